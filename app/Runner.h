@@ -1,0 +1,21 @@
+#pragma once
+// Wires the engine's services for one run of the game and steps the world.
+
+#include <string>
+
+#include "app/CommandLine.h"
+
+namespace App {
+
+// The level the game opens when --level is not given.
+inline constexpr const char* FirstLevel = "MainMenu";
+
+// Where levels/ and assets/ are: --data, else next to the executable, else the source tree.
+std::string FindDataDir(const std::string& requested, const std::string& executablePath);
+// --user-dir, else $XDG_DATA_HOME/duskroom, else ~/.local/share/duskroom.
+std::string FindUserDir(const std::string& requested);
+
+// Returns the process exit code.
+int Run(const Options& options, const std::string& executablePath);
+
+}  // namespace App

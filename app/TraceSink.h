@@ -1,0 +1,30 @@
+#pragma once
+// --trace: one JSON object per line for every log entry and every level load, stamped with the
+// frame, the game time and the active level, so two runs can be compared line by line.
+
+#include <fstream>
+#include <string>
+
+#include "engine/log/Log.h"
+
+namespace Engine {
+class World;
+}
+
+namespace App {
+
+class TraceSink : public Engine::LogSink {
+public:
+    // Throws std::runtime_error naming the file when it cannot be created.
+    TraceSink(const std::string& path, const Engine::World& world);
+    void Write(const Engine::LogEntry& entry) override;
+    void LevelLoaded(const std::string& level);
+
+private:
+    void WriteLine(const std::string& kind, const std::string& severity, const std::string& text,
+                   const std::string& context);
+    std::ofstream _out;
+    const Engine::World& _world;
+};
+
+}  // namespace App

@@ -1,0 +1,20 @@
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "app/Runner.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    App::ParseResult parsed = App::ParseCommandLine(args);
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "duskroom: %s\n", parsed.error.c_str());
+        return 2;
+    }
+    if (parsed.options.help) {
+        std::fputs(App::UsageText().c_str(), stdout);
+        return 0;
+    }
+    return App::Run(parsed.options, argv[0]);
+}

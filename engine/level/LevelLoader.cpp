@@ -1,0 +1,165 @@
+#include "engine/level/LevelLoader.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "engine/math/Math.h"
+
+namespace Engine {
+
+namespace fs = std::filesystem;
+
+LevelLoader::LevelLoader(const ComponentRegistry& registry, std::string levelsDir)
+    : _registry(registry), _levelsDir(std::move(levelsDir)) {}
+
+bool LevelLoader::IsValidLevelName(const std::string& name) {
+    if (name.empty() || name.size() > 128 || name[0] == '.') return false;
+    return std::all_of(name.begin(), name.end(), [](unsigned char c) {
+        return std::isalnum(c) || c == '_' || c == '-' || c == ' ' || c == '.';
+    }) && name.find("..") == std::string::npos;
+}
+
+std::vector<std::string> LevelLoader::LevelNames() const {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (auto& entry : fs::directory_iterator(_levelsDir, ec))
+        if (entry.is_regular_file() && entry.path().extension() == ".json") names.push_back(entry.path().stem().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+LevelSource::Result LevelLoader::Build(World& world, const std::string& levelName) {
+    if (!IsValidLevelName(levelName)) return {{}, "level name \"" + levelName + "\" is not a valid level name"};
+    std::string file = (fs::path(_levelsDir) / (levelName + ".json")).string();
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return {{}, file + ": level \"" + levelName + "\" not found"};
+    std::stringstream text;
+    text << in.rdbuf();
+    return BuildFromText(world, file, text.str());
+}
+
+LevelSource::Result LevelLoader::BuildFromText(World& world, const std::string& file, const std::string& text) {
+    Json data = Json::parse(text, nullptr, false);
+    if (data.is_discarded()) {
+        // Parse again with exceptions on, for the position of the fault.
+        try {
+            Json reparsed = Json::parse(text);
+            (void)reparsed;
+        } catch (const Json::parse_error& e) {
+            return {{}, file + ": malformed JSON: " + e.what()};
+        }
+        return {{}, file + ": malformed JSON"};
+    }
+    ReadContext ctx(file, world);
+    ctx.SetAssets(_assets);
+    try {
+        if (!data.is_object()) ctx.Fail("a level is an object with \"objects\"");
+        for (auto& [key, value] : data.items())
+            if (key != "objects" && key != "name") ctx.Fail("unknown key \"" + key + "\" at the top of the level");
+        if (!data.contains("objects") || !data["objects"].is_array()) ctx.Fail("\"objects\" must be a list");
+        for (auto& object : data["objects"]) ReadObject(object, ctx, nullptr, "", ctx.Roots());
+        ctx.RunFixups();
+    } catch (const LevelError& e) {
+        return {{}, e.what()};
+    }
+    return {ctx.Roots(), ""};
+}
+
+static const std::set<std::string> ObjectKeys = {"name", "tag", "layer", "active", "keep", "position",
+                                                 "rotation", "scale", "components", "children"};
+
+void LevelLoader::ReadObject(const Json& data, ReadContext& ctx, SceneObject* parent, const std::string& parentPath,
+                             std::vector<std::shared_ptr<SceneObject>>& siblings) {
+    if (!data.is_object()) {
+        ctx.SetCurrentObject(parent, parentPath);
+        ctx.Fail("an object entry must be a JSON object");
+    }
+    if (!data.contains("name") || !data["name"].is_string() || data["name"].get<std::string>().empty()) {
+        ctx.SetCurrentObject(parent, parentPath);
+        ctx.Fail("an object needs a non-empty \"name\"");
+    }
+    std::string name = data["name"].get<std::string>();
+    std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+    auto object = ctx.GetWorld().CreateStagedObject(name);
+    ctx.SetCurrentObject(object.get(), path);
+    ctx.SetComponent("");
+    if (parent) object->SetParent(parent, false);
+    else siblings.push_back(object);
+
+    for (auto& [key, value] : data.items()) {
+        if (!ObjectKeys.count(key)) ctx.Fail("unknown key \"" + key + "\"");
+        FieldScope scope(ctx, key);
+        if (key == "tag") {
+            std::string tag;
+            FieldCodec<std::string>::Read(value, tag, ctx);
+            object->SetTag(tag);
+        } else if (key == "layer") {
+            int layer = 0;
+            FieldCodec<int>::Read(value, layer, ctx);
+            if (layer < 0 || layer > 31) ctx.Fail("layer must be 0..31");
+            object->SetLayer(layer);
+        } else if (key == "active") {
+            bool active = true;
+            FieldCodec<bool>::Read(value, active, ctx);
+            object->SetActive(active);
+        } else if (key == "keep") {
+            bool keep = false;
+            FieldCodec<bool>::Read(value, keep, ctx);
+            if (keep && parent) ctx.Fail("only top-level objects can be kept across level loads");
+            if (keep) object->KeepOnLevelLoad();
+        } else if (key == "position") {
+            glm::vec3 p;
+            FieldCodec<glm::vec3>::Read(value, p, ctx);
+            object->GetTransform().SetLocalPosition(p);
+        } else if (key == "rotation") {
+            glm::quat r;
+            FieldCodec<glm::quat>::Read(value, r, ctx);
+            object->GetTransform().SetLocalRotation(r);
+        } else if (key == "scale") {
+            glm::vec3 s;
+            FieldCodec<glm::vec3>::Read(value, s, ctx);
+            object->GetTransform().SetLocalScale(s);
+        }
+    }
+    if (data.contains("components")) {
+        const Json& components = data["components"];
+        if (!components.is_array()) ctx.Fail("\"components\" must be a list");
+        for (std::size_t i = 0; i < components.size(); ++i) {
+            ctx.SetCurrentObject(object.get(), path);
+            ReadComponent(components[i], ctx, *object);
+        }
+    }
+    ctx.SetComponent("");
+    if (data.contains("children")) {
+        const Json& children = data["children"];
+        if (!children.is_array()) ctx.Fail("\"children\" must be a list");
+        for (auto& child : children) ReadObject(child, ctx, object.get(), path, siblings);
+    }
+}
+
+void LevelLoader::ReadComponent(const Json& data, ReadContext& ctx, SceneObject& object) {
+    ctx.SetComponent("");
+    if (!data.is_object() || !data.contains("type") || !data["type"].is_string())
+        ctx.Fail("a component needs a \"type\"");
+    std::string typeName = data["type"].get<std::string>();
+    ctx.SetComponent(typeName);
+    const ComponentType* type = _registry.Find(typeName);
+    if (!type) ctx.Fail("unknown component type \"" + typeName + "\"");
+    for (auto& [key, value] : data.items())
+        if (key != "type" && key != "enabled" && key != "fields") ctx.Fail("unknown key \"" + key + "\"");
+
+    std::shared_ptr<Component> component = type->create();
+    if (data.contains("enabled")) {
+        FieldScope scope(ctx, "enabled");
+        bool enabled = true;
+        FieldCodec<bool>::Read(data["enabled"], enabled, ctx);
+        component->SetEnabled(enabled);
+    }
+    object.AttachComponent(component);
+    if (data.contains("fields")) ReadFields(type->fields, component.get(), data["fields"], ctx, typeName);
+}
+
+}  // namespace Engine

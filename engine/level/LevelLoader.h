@@ -1,0 +1,48 @@
+#pragma once
+// Builds levels from JSON files in a levels folder:
+//
+//   { "objects": [ { "name": "Drawer", "tag": "Untagged", "layer": 7, "active": true,
+//                    "keep": false, "position": [0, 1, 0], "rotation": [0, 90, 0], "scale": [1, 1, 1],
+//                    "components": [ { "type": "OpenSlidingDoorAction", "enabled": true,
+//                                      "fields": { "_door": "./Front", "_time": 0.5 } } ],
+//                    "children": [ ... ] } ] }
+//
+// References are object paths from the level's top ("Room/Drawer"), relative to the object
+// holding the field ("." itself, "./Child", "../Sibling"), optionally naming a component type
+// and its index among components of that type on the object ("Room/Drawer:PlaySoundAction[1]").
+// Everything is validated before the level replaces the running one.
+
+#include <string>
+#include <vector>
+
+#include "engine/level/ComponentRegistry.h"
+#include "engine/scene/World.h"
+
+namespace Engine {
+
+class LevelLoader : public LevelSource {
+public:
+    LevelLoader(const ComponentRegistry& registry, std::string levelsDir);
+
+    Result Build(World& world, const std::string& levelName) override;
+    // `file` labels the messages; `text` is the level's JSON.
+    Result BuildFromText(World& world, const std::string& file, const std::string& text);
+
+    void SetAssets(AssetLoader* assets) { _assets = assets; }
+    const std::string& LevelsDir() const { return _levelsDir; }
+    // Names of the level files in the folder, sorted.
+    std::vector<std::string> LevelNames() const;
+    // Level names are plain names; anything that could leave the levels folder is refused.
+    static bool IsValidLevelName(const std::string& name);
+
+private:
+    void ReadObject(const Json& data, ReadContext& ctx, SceneObject* parent, const std::string& parentPath,
+                    std::vector<std::shared_ptr<SceneObject>>& siblings);
+    void ReadComponent(const Json& data, ReadContext& ctx, SceneObject& object);
+
+    const ComponentRegistry& _registry;
+    std::string _levelsDir;
+    AssetLoader* _assets = nullptr;
+};
+
+}  // namespace Engine

@@ -1,0 +1,75 @@
+#include "engine/level/ReadContext.h"
+
+#include "engine/scene/SceneObject.h"
+
+namespace Engine {
+
+void ReadContext::PushIndex(std::size_t index) {
+    std::string part = "[" + std::to_string(index) + "]";
+    _fields.push_back(part);
+}
+
+std::string ReadContext::FieldPath() const {
+    std::string path;
+    for (const auto& part : _fields) {
+        if (!path.empty() && part[0] != '[') path += '.';
+        path += part;
+    }
+    return path;
+}
+
+static std::string Describe(const std::string& file, const ReadContext::Place& place, const std::string& message) {
+    std::string text = file;
+    if (!place.objectPath.empty()) text += ": object \"" + place.objectPath + "\"";
+    if (!place.component.empty()) text += ", component " + place.component;
+    if (!place.field.empty()) text += ", field \"" + place.field + "\"";
+    return text + ": " + message;
+}
+
+void ReadContext::Fail(const std::string& message) const { Fail(Here(), message); }
+
+void ReadContext::Fail(const Place& place, const std::string& message) const {
+    throw LevelError(Describe(_file, place, message));
+}
+
+void ReadContext::RunFixups() {
+    for (auto& fixup : _fixups) fixup(*this);
+    _fixups.clear();
+}
+
+// Exactly one child of that name, or a clear error: a path must name one object.
+static SceneObject* UniqueChild(const ReadContext& ctx, const ReadContext::Place& place,
+                                const std::vector<std::shared_ptr<SceneObject>>& candidates,
+                                const std::string& name, const std::string& path) {
+    SceneObject* found = nullptr;
+    for (auto& c : candidates) {
+        if (c->Name() != name) continue;
+        if (found) ctx.Fail(place, "reference \"" + path + "\" is ambiguous: more than one object is named \"" + name + "\"");
+        found = c.get();
+    }
+    return found;
+}
+
+SceneObject* ReadContext::ResolveObject(const Place& place, const std::string& path) const {
+    if (path.empty()) return nullptr;
+    SceneObject* current = nullptr;
+    std::size_t start = 0;
+    if (path[0] == '.') current = place.object;  // ".", "./Child", "../Sibling" 
+    while (start < path.size()) {
+        std::size_t slash = path.find('/', start);
+        std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        if (part == ".") {
+        } else if (part == "..") {
+            current = current ? current->Parent() : nullptr;
+            if (!current) return nullptr;
+        } else if (!part.empty()) {
+            current = UniqueChild(*this, place, current ? current->Children() : _roots, part, path);
+            if (!current) return nullptr;
+        }
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    return current;
+}
+
+}  // namespace Engine

@@ -1,0 +1,91 @@
+#pragma once
+// What a field reader knows while a level is being read: where it is (file, object, field) for
+// error messages, and the fix-ups that resolve references once every object of the level exists.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/level/LevelError.h"
+
+namespace Engine {
+
+class SceneObject;
+class Component;
+class World;
+
+// Loads assets named by path under assets/ (clips, materials, textures). Backends add kinds.
+class AssetLoader {
+public:
+    virtual ~AssetLoader() = default;
+};
+
+class ReadContext {
+public:
+    ReadContext(std::string file, World& world) : _file(std::move(file)), _world(world) {}
+
+    const std::string& File() const { return _file; }
+    World& GetWorld() const { return _world; }
+    AssetLoader* Assets() const { return _assets; }
+    void SetAssets(AssetLoader* assets) { _assets = assets; }
+
+    // The object whose fields are being read (relative references start here).
+    SceneObject* CurrentObject() const { return _object; }
+    void SetCurrentObject(SceneObject* object, std::string path) {
+        _object = object;
+        _objectPath = std::move(path);
+    }
+    void SetComponent(std::string typeName) { _component = std::move(typeName); }
+
+    void PushField(const std::string& name) { _fields.push_back(name); }
+    void PushIndex(std::size_t index);
+    void PopField() { _fields.pop_back(); }
+    std::string FieldPath() const;
+
+    [[noreturn]] void Fail(const std::string& message) const;
+    // Like Fail, but for a place recorded earlier (fix-ups run after the walk).
+    struct Place {
+        std::string objectPath, component, field;
+        SceneObject* object = nullptr;
+    };
+    Place Here() const { return {_objectPath, _component, FieldPath(), _object}; }
+    [[noreturn]] void Fail(const Place& place, const std::string& message) const;
+
+    // Runs after every object exists; roots of the level being built.
+    void AddFixup(std::function<void(const ReadContext&)> fixup) { _fixups.push_back(std::move(fixup)); }
+    void RunFixups();
+    std::vector<std::shared_ptr<SceneObject>>& Roots() { return _roots; }
+    const std::vector<std::shared_ptr<SceneObject>>& Roots() const { return _roots; }
+
+    // Resolves "A/B/C" from the level's top, "." for `from`, "./B" relative to it.
+    SceneObject* ResolveObject(const Place& place, const std::string& path) const;
+
+private:
+    std::string _file;
+    World& _world;
+    AssetLoader* _assets = nullptr;
+    SceneObject* _object = nullptr;
+    std::string _objectPath;
+    std::string _component;
+    std::vector<std::string> _fields;
+    std::vector<std::function<void(const ReadContext&)>> _fixups;
+    std::vector<std::shared_ptr<SceneObject>> _roots;
+};
+
+// Scope guard for the field stack.
+class FieldScope {
+public:
+    FieldScope(ReadContext& ctx, const std::string& name) : _ctx(ctx) { ctx.PushField(name); }
+    FieldScope(ReadContext& ctx, std::size_t index) : _ctx(ctx) { ctx.PushIndex(index); }
+    ~FieldScope() { _ctx.PopField(); }
+    FieldScope(const FieldScope&) = delete;
+    FieldScope& operator=(const FieldScope&) = delete;
+
+private:
+    ReadContext& _ctx;
+};
+
+}  // namespace Engine

@@ -1,0 +1,27 @@
+#include "engine/random/Random.h"
+
+namespace Engine {
+
+std::mt19937_64& Random::Engine() {
+    static std::mt19937_64 engine(0x5eed);
+    return engine;
+}
+
+void Random::Seed(uint64_t seed) { Engine().seed(seed); }
+
+float Random::Value() {
+    // 2^24 + 1 equally likely steps so that both 0 and 1 can come out.
+    constexpr uint64_t steps = (1u << 24);
+    uint64_t draw = Engine()() % (steps + 1);
+    return static_cast<float>(static_cast<double>(draw) / static_cast<double>(steps));
+}
+
+float Random::Range(float min, float max) { return min + (max - min) * Value(); }
+
+int Random::Range(int min, int max) {
+    if (max <= min) return min;
+    uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(max) - min);
+    return static_cast<int>(min + static_cast<int64_t>(Engine()() % span));
+}
+
+}  // namespace Engine

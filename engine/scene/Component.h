@@ -1,0 +1,95 @@
+#pragma once
+// A behaviour attached to a scene object. Lifecycle hooks are virtuals that do nothing by
+// default; a component overrides only what it reacts to. "Active and enabled" = the component's
+// own flag and its object's active-in-hierarchy.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/routine/Routine.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Ref.h"
+
+namespace Engine {
+
+class Collider;
+class SceneObject;
+class Transform;
+class World;
+
+class Component : public Object, public std::enable_shared_from_this<Component> {
+public:
+    Component() = default;
+    ~Component() override = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    // Called once, when the object is first active after the component was attached
+    // (for a level: after every object of the level exists and every authored field is set).
+    virtual void OnCreate() {}
+    virtual void OnEnable() {}
+    virtual void OnDisable() {}
+    // Before the component's first frame step.
+    virtual void OnStart() {}
+    virtual void OnUpdate() {}
+    // After every component's step and the resumed routines of the frame.
+    virtual void OnLateUpdate() {}
+    virtual void OnTriggerEnter(Collider& /*other*/) {}
+    virtual void OnTriggerExit(Collider& /*other*/) {}
+    virtual void OnBecameVisible() {}
+    virtual void OnDestroy() {}
+
+    // Types that must step after others override this (1000, 2000, 3000 are used).
+    virtual int UpdateOrder() const { return 0; }
+    // The name levels use for this type; set by the registry, or the C++ type name.
+    virtual std::string TypeName() const;
+
+    bool Enabled() const { return _enabled; }
+    void SetEnabled(bool enabled);
+    bool IsActiveAndEnabled() const;
+
+    SceneObject& GetSceneObject() const;
+    Transform& GetTransform() const;
+    World& GetWorld() const;
+    std::string Path() const override;
+
+    template <class T>
+    T* GetComponent() const;
+
+    // Runs the routine's first step now; it then belongs to this component.
+    RoutineHandle StartRoutine(Routine routine);
+    void StopAllRoutines();
+
+    Ref<Component> GetRef() { return Ref<Component>(shared_from_this()); }
+    template <class T>
+    Ref<T> GetRefAs() {
+        return Ref<T>(std::dynamic_pointer_cast<T>(shared_from_this()));
+    }
+
+private:
+    friend class SceneObject;
+    friend class World;
+    friend class RoutineScheduler;
+    // Delivers OnCreate / OnEnable / OnDisable so the hooks match the current flags.
+    void Refresh();
+
+    SceneObject* _object = nullptr;  // owner; outlives us
+    bool _enabled = true;
+    bool _created = false;   // OnCreate delivered
+    bool _live = false;      // OnEnable delivered and OnDisable not yet
+    bool _started = false;   // OnStart delivered
+    uint64_t _sequence = 0;  // creation order, the tie-break within one update order
+    int _routineCount = 0;
+};
+
+}  // namespace Engine
+
+#include "engine/scene/SceneObject.h"
+
+namespace Engine {
+template <class T>
+T* Component::GetComponent() const {
+    return GetSceneObject().GetComponent<T>();
+}
+}  // namespace Engine

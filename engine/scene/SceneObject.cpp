@@ -1,0 +1,117 @@
+#include "engine/scene/SceneObject.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "engine/scene/World.h"
+
+namespace Engine {
+
+SceneObject::SceneObject(World& world, std::string name)
+    : _world(world), _name(std::move(name)), _transform(*this) {}
+
+SceneObject::~SceneObject() = default;
+
+void SceneObject::SetLayer(int layer) {
+    if (layer < 0 || layer > 31)
+        throw std::out_of_range("layer " + std::to_string(layer) + " of " + Path() + " is not in 0..31");
+    _layer = layer;
+}
+
+bool SceneObject::ActiveInHierarchy() const {
+    for (const SceneObject* o = this; o; o = o->_parent)
+        if (!o->_activeSelf) return false;
+    return true;
+}
+
+void SceneObject::SetActive(bool active) {
+    if (_activeSelf == active) return;
+    _activeSelf = active;
+    if (!_staged) RefreshActivation();
+}
+
+void SceneObject::KeepOnLevelLoad() {
+    if (_parent) SetParent(nullptr, true);
+    _keepOnLoad = true;
+}
+
+void SceneObject::CollectHierarchy(std::vector<SceneObject*>& out) {
+    out.push_back(this);
+    for (auto& child : _children) child->CollectHierarchy(out);
+}
+
+void SceneObject::RefreshActivation() {
+    // Collect first: a hook may reparent or create objects while we walk.
+    std::vector<SceneObject*> objects;
+    CollectHierarchy(objects);
+    for (SceneObject* object : objects) {
+        bool active = object->ActiveInHierarchy();
+        auto components = object->_components;
+        for (auto& component : components) {
+            if (!active) _world._routines.StopAll(component.get());
+            component->Refresh();
+        }
+    }
+}
+
+void SceneObject::AttachComponent(std::shared_ptr<Component> component) {
+    if (component->_object) throw std::logic_error("component is already attached");
+    component->_object = this;
+    _components.push_back(component);
+    if (_staged) return;
+    _world.Register(*component);
+    component->Refresh();
+}
+
+void SceneObject::SetParent(SceneObject* parent, bool keepWorldPose) {
+    if (parent == _parent) return;
+    for (SceneObject* p = parent; p; p = p->_parent)
+        if (p == this) throw std::logic_error("cannot parent " + Path() + " under its own child");
+    glm::vec3 position = _transform.Position();
+    glm::quat rotation = _transform.Rotation();
+    glm::vec3 scale = _transform.LossyScale();
+
+    auto self = shared_from_this();
+    auto& from = _parent ? _parent->_children : _world._roots;
+    from.erase(std::remove(from.begin(), from.end(), self), from.end());
+    _parent = parent;
+    if (parent) {
+        parent->_children.push_back(self);
+        _keepOnLoad = false;
+    } else if (!_staged) {
+        _world._roots.push_back(self);
+    }
+
+    if (keepWorldPose) {
+        _transform.SetPosition(position);
+        _transform.SetRotation(rotation);
+        glm::vec3 parentScale = parent ? parent->GetTransform().LossyScale() : glm::vec3(1.0f);
+        _transform.SetLocalScale(scale / glm::max(parentScale, glm::vec3(1e-12f)));
+    }
+    if (!_staged) RefreshActivation();
+}
+
+SceneObject* SceneObject::FindChild(const std::string& name) const {
+    for (auto& child : _children)
+        if (child->_name == name) return child.get();
+    return nullptr;
+}
+
+SceneObject* SceneObject::FindByPath(const std::string& relativePath) const {
+    const SceneObject* current = this;
+    std::size_t start = 0;
+    while (current && start <= relativePath.size()) {
+        std::size_t slash = relativePath.find('/', start);
+        std::string part = relativePath.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        if (!part.empty()) current = current->FindChild(part);
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    return const_cast<SceneObject*>(current);
+}
+
+std::string SceneObject::Path() const {
+    return _parent ? _parent->Path() + "/" + _name : _name;
+}
+
+}  // namespace Engine

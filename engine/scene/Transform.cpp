@@ -1,0 +1,64 @@
+#include "engine/scene/Transform.h"
+
+#include "engine/math/Math.h"
+#include "engine/scene/SceneObject.h"
+
+namespace Engine {
+
+Transform* Transform::Parent() const {
+    SceneObject* parent = _owner.Parent();
+    return parent ? &parent->GetTransform() : nullptr;
+}
+
+glm::vec3 Transform::LocalEulerAngles() const { return Math::ToEuler(_localRotation); }
+void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { _localRotation = Math::Euler(degrees); }
+
+glm::mat4 Transform::LocalToWorld() const {
+    glm::mat4 local = glm::translate(glm::mat4(1.0f), _localPosition) * glm::mat4_cast(_localRotation) *
+                      glm::scale(glm::mat4(1.0f), _localScale);
+    const Transform* parent = Parent();
+    return parent ? parent->LocalToWorld() * local : local;
+}
+
+glm::vec3 Transform::Position() const {
+    const Transform* parent = Parent();
+    return parent ? parent->TransformPoint(_localPosition) : _localPosition;
+}
+
+glm::quat Transform::Rotation() const {
+    const Transform* parent = Parent();
+    return parent ? glm::normalize(parent->Rotation() * _localRotation) : _localRotation;
+}
+
+glm::vec3 Transform::EulerAngles() const { return Math::ToEuler(Rotation()); }
+
+glm::vec3 Transform::LossyScale() const {
+    const Transform* parent = Parent();
+    return parent ? parent->LossyScale() * _localScale : _localScale;
+}
+
+void Transform::SetPosition(const glm::vec3& world) {
+    const Transform* parent = Parent();
+    _localPosition = parent ? parent->InverseTransformPoint(world) : world;
+}
+
+void Transform::SetRotation(const glm::quat& world) {
+    const Transform* parent = Parent();
+    _localRotation = glm::normalize(parent ? glm::inverse(parent->Rotation()) * world : world);
+}
+
+void Transform::SetEulerAngles(const glm::vec3& degrees) { SetRotation(Math::Euler(degrees)); }
+
+glm::vec3 Transform::Forward() const { return Rotation() * Math::Forward; }
+glm::vec3 Transform::Up() const { return Rotation() * Math::Up; }
+glm::vec3 Transform::Right() const { return Rotation() * Math::Right; }
+
+glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
+    return glm::vec3(LocalToWorld() * glm::vec4(local, 1.0f));
+}
+
+glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {
+    return glm::vec3(WorldToLocal() * glm::vec4(world, 1.0f));
+}
+
+}  // namespace Engine

@@ -1,0 +1,55 @@
+#pragma once
+// Position, rotation and scale of a scene object relative to its parent. Left-handed, y up,
+// z forward. The world pose is derived from the parent chain on demand.
+
+#include <glm/glm.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+namespace Engine {
+
+class SceneObject;
+
+class Transform {
+public:
+    explicit Transform(SceneObject& owner) : _owner(owner) {}
+
+    SceneObject& GetSceneObject() const { return _owner; }
+    Transform* Parent() const;
+
+    glm::vec3 LocalPosition() const { return _localPosition; }
+    glm::quat LocalRotation() const { return _localRotation; }
+    glm::vec3 LocalScale() const { return _localScale; }
+    // Euler angles in degrees, each in [0, 360), as the rotation's z-then-x-then-y turns.
+    glm::vec3 LocalEulerAngles() const;
+    void SetLocalPosition(const glm::vec3& p) { _localPosition = p; }
+    void SetLocalRotation(const glm::quat& r) { _localRotation = glm::normalize(r); }
+    void SetLocalScale(const glm::vec3& s) { _localScale = s; }
+    void SetLocalEulerAngles(const glm::vec3& degrees);
+
+    glm::vec3 Position() const;
+    glm::quat Rotation() const;
+    glm::vec3 EulerAngles() const;
+    glm::vec3 LossyScale() const;
+    void SetPosition(const glm::vec3& world);
+    void SetRotation(const glm::quat& world);
+    void SetEulerAngles(const glm::vec3& degrees);
+
+    glm::vec3 Forward() const;
+    glm::vec3 Up() const;
+    glm::vec3 Right() const;
+
+    glm::mat4 LocalToWorld() const;
+    glm::mat4 WorldToLocal() const { return glm::inverse(LocalToWorld()); }
+    glm::vec3 TransformPoint(const glm::vec3& local) const;
+    glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
+    glm::vec3 TransformDirection(const glm::vec3& local) const { return Rotation() * local; }
+
+private:
+    SceneObject& _owner;
+    glm::vec3 _localPosition{0.0f};
+    glm::quat _localRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 _localScale{1.0f};
+};
+
+}  // namespace Engine

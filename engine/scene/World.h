@@ -1,0 +1,158 @@
+#pragma once
+// One world steps one frame. The whole frame, phase by phase, is World::Step; read it top to
+// bottom to know what sees what:
+//
+//   1. clock advances; systems begin the frame (input)
+//   2. components that became active get OnStart, in the order they became active
+//   3. OnUpdate of every active, enabled component, by update order then creation order
+//   4. systems after updates (physics when stepped automatically, trigger enter/exit)
+//   5. routines whose waits are over resume, in start order
+//   6. OnLateUpdate, same order as 3
+//   7. systems after late updates (visibility, render)
+//   8. end of frame: destruction, then a requested level replacement; systems end the frame
+//
+// An object updated earlier sees the state a later one had at the end of the previous frame.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/routine/RoutineScheduler.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/time/FrameClock.h"
+
+namespace Engine {
+
+// A service that takes part in the frame (physics, render, audio, input). Does nothing by default.
+class WorldSystem {
+public:
+    virtual ~WorldSystem() = default;
+    virtual void BeginFrame(World&) {}
+    virtual void AfterUpdate(World&) {}
+    virtual void AfterLateUpdate(World&) {}
+    virtual void EndFrame(World&) {}
+};
+
+// Builds a level's objects without running any lifecycle call; the world commits them.
+class LevelSource {
+public:
+    virtual ~LevelSource() = default;
+    struct Result {
+        std::vector<std::shared_ptr<SceneObject>> roots;
+        std::string error;  // non-empty: the level could not be built; names file, object, field
+    };
+    virtual Result Build(World& world, const std::string& levelName) = 0;
+};
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // The world being stepped (the game has one); static services read their clock through it.
+    static World& Current();
+    static World* CurrentOrNull();
+
+    FrameClock& Clock() { return _clock; }
+    const FrameClock& Clock() const { return _clock; }
+    RoutineScheduler& Routines() { return _routines; }
+
+    void AddSystem(WorldSystem* system);
+    void RemoveSystem(WorldSystem* system);
+    template <class T>
+    T* FindSystem() const {
+        for (auto* s : _systems)
+            if (auto* t = dynamic_cast<T*>(s)) return t;
+        return nullptr;
+    }
+
+    SceneObject& CreateObject(std::string name, SceneObject* parent = nullptr);
+    // A detached object for a level being built: no lifecycle calls until committed.
+    std::shared_ptr<SceneObject> CreateStagedObject(std::string name);
+    // Marks for destruction at the end of the frame (children included).
+    void Destroy(SceneObject& object);
+    void Destroy(Component& component);
+
+    const std::vector<std::shared_ptr<SceneObject>>& Roots() const { return _roots; }
+    // "Root/Child/Leaf" from the top of the world; nullptr when absent.
+    SceneObject* Find(const std::string& path) const;
+    template <class T>
+    T* FindComponent() const;
+    template <class T>
+    std::vector<T*> FindComponents(bool includeInactive = false) const;
+
+    void Step(double unscaledDelta);
+
+    // Levels. LoadLevel replaces the level at the end of the frame; objects kept on load stay.
+    void SetLevelSource(LevelSource* source) { _levelSource = source; }
+    void LoadLevel(const std::string& name) { _pendingLevel = name; }
+    // Replaces the level now (start-up, tests). Returns the error, empty on success.
+    std::string LoadLevelNow(const std::string& name);
+    const std::string& ActiveLevelName() const { return _activeLevel; }
+    // Listeners told after each successful level replacement (trace, analytics).
+    std::vector<std::function<void(const std::string&)>> levelLoaded;
+
+private:
+    friend class SceneObject;
+    friend class Component;
+
+    static bool ShouldStep(const Component* c);
+    void Register(Component& component);
+    void BecameLive(Component& component);
+    void RefreshUpdateList();
+    void CommitStaged(const std::vector<std::shared_ptr<SceneObject>>& roots);
+    void ProcessDestruction();
+    void DestroyNow(SceneObject& object);
+    void DestroyNow(Component& component);
+    void MarkDestroyed(SceneObject& object);
+    void ReplaceLevel();
+    void ForEachObject(const std::function<void(SceneObject&)>& visit, bool includeInactive) const;
+
+    FrameClock _clock;
+    RoutineScheduler _routines;
+    std::vector<WorldSystem*> _systems;
+    std::vector<std::shared_ptr<SceneObject>> _roots;
+
+    std::vector<Component*> _updateList;  // sorted by (order, sequence)
+    std::vector<Component*> _added;       // registered since the last sort
+    std::vector<Component*> _pendingStart;
+    std::vector<Component*> _startBatch;  // reused
+    bool _updateListDirty = false;
+    uint64_t _nextSequence = 1;
+
+    std::vector<Ref<SceneObject>> _destroyObjects;
+    std::vector<Ref<Component>> _destroyComponents;
+
+    LevelSource* _levelSource = nullptr;
+    std::optional<std::string> _pendingLevel;
+    std::string _activeLevel;
+    std::string _lastLevelError;
+};
+
+template <class T>
+T* World::FindComponent() const {
+    T* found = nullptr;
+    ForEachObject(
+        [&](SceneObject& o) {
+            if (!found) found = o.GetComponent<T>();
+        },
+        false);
+    return found;
+}
+
+template <class T>
+std::vector<T*> World::FindComponents(bool includeInactive) const {
+    std::vector<T*> out;
+    ForEachObject(
+        [&](SceneObject& o) {
+            for (auto* c : o.GetComponents<T>()) out.push_back(c);
+        },
+        includeInactive);
+    return out;
+}
+
+}  // namespace Engine

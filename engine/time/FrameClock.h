@@ -1,0 +1,34 @@
+#pragma once
+// Game time. Every duration in the game is scaled time unless it says otherwise.
+
+#include <cstdint>
+
+namespace Engine {
+
+class FrameClock {
+public:
+    // Starts a new frame that lasted `unscaledDelta` seconds of real time.
+    void BeginFrame(double unscaledDelta);
+
+    double Time() const { return _time; }
+    float DeltaTime() const { return static_cast<float>(_delta); }
+    float UnscaledDeltaTime() const { return static_cast<float>(_unscaledDelta); }
+    double UnscaledTime() const { return _unscaledTime; }
+    float TimeScale() const { return _timeScale; }
+    void SetTimeScale(float scale) { _timeScale = scale < 0.0f ? 0.0f : scale; }
+    uint64_t FrameCount() const { return _frameCount; }
+    int TargetFrameRate() const { return _targetFrameRate; }
+    // -1: as fast as the platform allows.
+    void SetTargetFrameRate(int fps) { _targetFrameRate = fps; }
+
+private:
+    double _time = 0.0;
+    double _unscaledTime = 0.0;
+    double _delta = 0.0;
+    double _unscaledDelta = 0.0;
+    float _timeScale = 1.0f;
+    uint64_t _frameCount = 0;
+    int _targetFrameRate = -1;
+};
+
+}  // namespace Engine

@@ -1,0 +1,10 @@
+#include "game/GameComponents.h"
+
+#include "engine/level/ComponentRegistry.h"
+
+namespace Game {
+
+void RegisterComponents(Engine::ComponentRegistry& /*registry*/) {
+}
+
+}  // namespace Game
