@@ -33,14 +33,13 @@ bool Routine::ChildAwaiter::await_suspend(Handle h) {
     RoutineState* s = h.promise().state;
     if (s->stopped) return true;  // parked for good; the sweep frees it
     RoutineScheduler* scheduler = s->scheduler;
-    s->wait = RoutineState::Wait::Child;
     Handle started = std::exchange(child, {});
+    // The wait is marked only once the child is known to run on: a child that ends inside its
+    // first step must not resume us from Finish while we are still suspending.
     RoutineHandle handle = scheduler->Start(started, s->owner, s);
-    if (!handle.IsRunning()) {
-        // Ended inside its first step: carry on without suspending.
-        s->wait = RoutineState::Wait::None;
-        return false;
-    }
+    if (s->stopped) return true;
+    if (!handle.IsRunning()) return false;  // ended inside its first step: carry on
+    s->wait = RoutineState::Wait::Child;
     return true;
 }
 
