@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/CommandLine.h"
+#include "app/Runner.h"
 #include "core/Language.h"
 
 namespace {
@@ -102,6 +104,25 @@ TEST_F(LanguageEnvironment, OverrideAfterTheFirstUseCannotChangeIt) {
     EXPECT_FALSE(Language::IsRussian());
     EXPECT_THROW(Language::Override(true), std::logic_error);
     EXPECT_FALSE(Language::IsRussian());
+}
+
+TEST_F(LanguageEnvironment, TheLangFlagOfTheGameFixesTheLanguageForTheRun) {
+    struct Case {
+        const char* flag;
+        const char* system;
+        bool russian;
+    };
+    for (Case c : {Case{"ru", "en_US.UTF-8", true}, Case{"en", "uk_UA.UTF-8", false}, Case{"", "uk_UA.UTF-8", true}}) {
+        SCOPED_TRACE(c.flag);
+        Set({{"LANG", c.system}});
+        Language::ResetForTests();
+        std::vector<std::string> args{"--headless", "--level", "InteractionDemo", "--frames", "3"};
+        if (*c.flag) args.insert(args.end(), {"--lang", c.flag});
+        App::ParseResult parsed = App::ParseCommandLine(args);
+        ASSERT_EQ(parsed.error, "");
+        ASSERT_EQ(App::Run(parsed.options, DUSKROOM_BINARY_DIR "/app/duskroom"), 0);
+        EXPECT_EQ(Language::IsRussian(), c.russian);
+    }
 }
 
 }  // namespace
