@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "app/TraceSink.h"
+#include "core/Language.h"
 #include "engine/level/ComponentRegistry.h"
 #include "engine/level/LevelLoader.h"
 #include "engine/log/Log.h"
@@ -71,6 +72,8 @@ int Run(const Options& options, const std::string& executablePath) {
 
     Engine::Random::Seed(options.seed.value_or(static_cast<uint64_t>(
         std::chrono::steady_clock::now().time_since_epoch().count())));
+
+    if (!options.lang.empty()) Core::Language::Override(options.lang == "ru");
 
     auto& registry = Engine::ComponentRegistry::Global();
     Game::RegisterComponents(registry);

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -169,6 +170,20 @@ struct FieldCodec<std::vector<T>> {
             FieldScope scope(ctx, i);
             FieldCodec<T>::Read(j[i], out[i], ctx);
         }
+    }
+};
+
+// null reads as absent; anything else as a T. Lets a field tell "not authored" from empty.
+template <class T>
+struct FieldCodec<std::optional<T>> {
+    static void Read(const Json& j, std::optional<T>& out, ReadContext& ctx) {
+        if (j.is_null()) {
+            out.reset();
+            return;
+        }
+        // Read in place: reference fix-ups keep the address of what they fill.
+        out.emplace();
+        FieldCodec<T>::Read(j, *out, ctx);
     }
 };
 

@@ -1,0 +1,33 @@
+#pragma once
+// The one choice between the Russian and the English texts. Decided once, on first use, from the
+// system language (Russian, Belarusian and Ukrainian give Russian), or from --lang, and then fixed
+// for the rest of the process: a text shown early and one shown later never disagree.
+
+#include <optional>
+#include <string_view>
+
+namespace Core {
+
+class Language {
+public:
+    static bool IsRussian();
+
+    // The --lang choice for this run. Must come before the first IsRussian(); afterwards the
+    // language is fixed and this throws std::logic_error.
+    static void Override(bool isRussian);
+
+    // The system language as the platform reports it now: the first set of LC_ALL, LC_MESSAGES
+    // and LANG, else the first entry of LANGUAGE; unset or "C" reads as English.
+    static bool SystemIsRussian();
+    // "ru", "be_BY.UTF-8", "uk-UA", "ukr"... -> true; any other language -> false.
+    static bool IsRussianLocale(std::string_view locale);
+
+    // Tests only: forces the decision (or, with nullopt, forgets it so the next use decides
+    // again), whether or not it was already made. The game never calls this.
+    static void ResetForTests(std::optional<bool> isRussian = std::nullopt);
+
+private:
+    static std::optional<bool>& State();
+};
+
+}  // namespace Core

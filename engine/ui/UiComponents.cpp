@@ -1,0 +1,14 @@
+#include "engine/ui/UiComponents.h"
+
+#include "engine/level/ComponentRegistry.h"
+#include "engine/ui/FadeGroup.h"
+#include "engine/ui/TextLabel.h"
+
+namespace Engine {
+
+void RegisterUiComponents(ComponentRegistry& registry) {
+    registry.Register<FadeGroup>("FadeGroup");
+    registry.Register<TextLabel>("TextLabel");
+}
+
+}  // namespace Engine

@@ -1,0 +1,10 @@
+#pragma once
+
+namespace Engine {
+
+class ComponentRegistry;
+
+// Registers the user-interface components (FadeGroup, TextLabel) with the level loader.
+void RegisterUiComponents(ComponentRegistry& registry);
+
+}  // namespace Engine

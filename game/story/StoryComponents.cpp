@@ -1,0 +1,14 @@
+#include "game/story/StoryComponents.h"
+
+#include "engine/level/ComponentRegistry.h"
+#include "game/story/Subtitles.h"
+#include "game/story/TranslateText.h"
+
+namespace Game::Story {
+
+void RegisterStoryComponents(Engine::ComponentRegistry& registry) {
+    registry.Register<Subtitles>("Subtitles");
+    registry.Register<TranslateText>("TranslateText");
+}
+
+}  // namespace Game::Story
