@@ -8,6 +8,10 @@
 #include <thread>
 
 #include "app/TraceSink.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioComponents.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/level/AssetCache.h"
 #include "engine/level/ComponentRegistry.h"
 #include "engine/level/LevelLoader.h"
 #include "engine/log/Log.h"
@@ -72,9 +76,19 @@ int Run(const Options& options, const std::string& executablePath) {
     Engine::Random::Seed(options.seed.value_or(static_cast<uint64_t>(
         std::chrono::steady_clock::now().time_since_epoch().count())));
 
+    // The headless run mixes to a loopback device in step with the frames, like the tests.
+    Engine::AudioSystem audio(options.headless ? Engine::AudioSystem::Output::Loopback
+                                               : Engine::AudioSystem::Output::Device);
+    world.AddSystem(&audio);
+    if (trace) audio.soundStarted.push_back([trace](const Engine::SoundStarted& sound) { trace->SoundStarted(sound); });
+
     auto& registry = Engine::ComponentRegistry::Global();
+    Engine::RegisterAudioComponents(registry);
     Game::RegisterComponents(registry);
+    Engine::AssetCache assets((fs::path(dataDir) / "assets").string());
+    Engine::AudioClip::RegisterKind(assets);
     Engine::LevelLoader loader(registry, (fs::path(dataDir) / "levels").string());
+    loader.SetAssets(&assets);
     world.SetLevelSource(&loader);
 
     std::string level = options.level;
@@ -104,6 +118,7 @@ int Run(const Options& options, const std::string& executablePath) {
         world.Step(delta);
         if (!options.headless && !options.fixedDt) std::this_thread::sleep_for(std::chrono::milliseconds(16));
     }
+    world.RemoveSystem(&audio);
     Engine::Log::ClearSinks();
     return 0;
 }
