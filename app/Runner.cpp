@@ -17,6 +17,8 @@
 #include "engine/log/Log.h"
 #include "engine/random/Random.h"
 #include "engine/scene/World.h"
+#include "engine/ui/PointerComponents.h"
+#include "engine/ui/UiPointerSystem.h"
 #include "game/GameComponents.h"
 
 namespace App {
@@ -80,10 +82,14 @@ int Run(const Options& options, const std::string& executablePath) {
     Engine::AudioSystem audio(options.headless ? Engine::AudioSystem::Output::Loopback
                                                : Engine::AudioSystem::Output::Device);
     world.AddSystem(&audio);
+    // The platform layer reports pointer presses here.
+    Engine::UiPointerSystem pointer;
+    world.AddSystem(&pointer);
     if (trace) audio.soundStarted.push_back([trace](const Engine::SoundStarted& sound) { trace->SoundStarted(sound); });
 
     auto& registry = Engine::ComponentRegistry::Global();
     Engine::RegisterAudioComponents(registry);
+    Engine::RegisterPointerComponents(registry);
     Game::RegisterComponents(registry);
     Engine::AssetCache assets((fs::path(dataDir) / "assets").string());
     Engine::AudioClip::RegisterKind(assets);
@@ -118,6 +124,7 @@ int Run(const Options& options, const std::string& executablePath) {
         world.Step(delta);
         if (!options.headless && !options.fixedDt) std::this_thread::sleep_for(std::chrono::milliseconds(16));
     }
+    world.RemoveSystem(&pointer);
     world.RemoveSystem(&audio);
     Engine::Log::ClearSinks();
     return 0;

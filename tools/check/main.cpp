@@ -11,6 +11,7 @@
 #include "engine/level/AssetCache.h"
 #include "engine/level/ComponentRegistry.h"
 #include "engine/level/LevelLoader.h"
+#include "engine/ui/PointerComponents.h"
 #include "engine/log/Log.h"
 #include "engine/scene/World.h"
 #include "game/GameComponents.h"
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
     }
     auto& registry = Engine::ComponentRegistry::Global();
     Engine::RegisterAudioComponents(registry);
+    Engine::RegisterPointerComponents(registry);
     Game::RegisterComponents(registry);
     // Assets sit beside the levels folder; every clip a level names is decoded as the game would.
     Engine::AssetCache assets(((std::filesystem::path(dir) / "..").lexically_normal() / "assets").string());
