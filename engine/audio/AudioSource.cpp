@@ -87,6 +87,11 @@ void AudioSource::SetLoop(bool loop) {
     ApplyToVoices();
 }
 
+void AudioSource::SetSpatial(bool spatial) {
+    _spatial = spatial;
+    ApplyToVoices();
+}
+
 void AudioSource::SetDistances(float minDistance, float maxDistance) {
     _minDistance = std::max(minDistance, 0.0f);
     _maxDistance = std::max(maxDistance, _minDistance);

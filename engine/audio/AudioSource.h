@@ -38,7 +38,7 @@ public:
     bool Loop() const { return _loop; }
     void SetLoop(bool loop);
     bool Spatial() const { return _spatial; }
-    void SetSpatial(bool spatial) { _spatial = spatial; }
+    void SetSpatial(bool spatial);
     float MinDistance() const { return _minDistance; }
     float MaxDistance() const { return _maxDistance; }
     void SetDistances(float minDistance, float maxDistance);
