@@ -28,8 +28,8 @@ std::shared_ptr<OpenAlDevice> AudioSource::LiveDevice() const { return _device.l
 AudioSystem& AudioSource::RequireSystem(const char* what, const AudioClip& clip) {
     auto* system = GetWorld().FindSystem<AudioSystem>();
     if (!system)
-        throw std::logic_error(std::string("no AudioSystem in the world: cannot ") + what + " \"" + clip.Path() +
-                               "\" on " + GetSceneObject().Path());
+        throw std::logic_error(std::string("no AudioSystem in the world: cannot ") + what + " \"" +
+                               clip.Path() + "\" on " + GetSceneObject().Path());
     // Voices of a device that has gone (a replaced system) are gone with it.
     if (_device.lock() != system->Device()) {
         if (_device.expired()) {
@@ -104,7 +104,9 @@ void AudioSource::Play() {
         return;
     }
     if (!IsActiveAndEnabled()) {
-        Log::Warning("AudioSource on " + GetSceneObject().Path() + " is not active and enabled; it cannot play", this);
+        Log::Warning("AudioSource on " + GetSceneObject().Path() +
+                         " is not active and enabled; it cannot play",
+                     this);
         return;
     }
     AudioSystem& system = RequireSystem("play", *_clip);
@@ -115,16 +117,20 @@ void AudioSource::Play() {
     _main.volumeScale = 1.0f;
     device->StartVoice(_main.id, _main.clip, SettingsFor(_main));
     system.Track(*this);
-    system.Announce({_clip->Path(), GetSceneObject().Path(), std::max(_pitch, 0.0f), std::clamp(_volume, 0.0f, 1.0f), false});
+    system.Announce({_clip->Path(), GetSceneObject().Path(), std::max(_pitch, 0.0f),
+                     std::clamp(_volume, 0.0f, 1.0f), false});
 }
 
 void AudioSource::PlayOneShot(std::shared_ptr<AudioClip> clip, float volumeScale) {
     if (!clip) {
-        Log::Error("AudioSource on " + GetSceneObject().Path() + ": PlayOneShot was given no clip", this);
+        Log::Error("AudioSource on " + GetSceneObject().Path() + ": PlayOneShot was given no clip",
+                   this);
         return;
     }
     if (!IsActiveAndEnabled()) {
-        Log::Warning("AudioSource on " + GetSceneObject().Path() + " is not active and enabled; it cannot play", this);
+        Log::Warning("AudioSource on " + GetSceneObject().Path() +
+                         " is not active and enabled; it cannot play",
+                     this);
         return;
     }
     AudioSystem& system = RequireSystem("play", *clip);
@@ -141,8 +147,9 @@ void AudioSource::PlayOneShot(std::shared_ptr<AudioClip> clip, float volumeScale
         if (id) voice = &_shots.emplace_back(Voice{id, nullptr, 1.0f, 0});
     }
     if (!voice && !_shots.empty())
-        voice = &*std::min_element(_shots.begin(), _shots.end(),
-                                   [](const Voice& a, const Voice& b) { return a.started < b.started; });
+        voice = &*std::min_element(
+            _shots.begin(), _shots.end(),
+            [](const Voice& a, const Voice& b) { return a.started < b.started; });
     if (!voice || !voice->id) return;
     voice->clip = std::move(clip);
     voice->volumeScale = std::max(volumeScale, 0.0f);

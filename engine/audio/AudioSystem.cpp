@@ -11,7 +11,8 @@ namespace Engine {
 
 AudioSystem::AudioSystem(Output output, int sampleRate)
     : _device(std::make_shared<OpenAlDevice>(
-          output == Output::Device ? OpenAlDevice::Kind::Default : OpenAlDevice::Kind::Loopback, sampleRate)) {}
+          output == Output::Device ? OpenAlDevice::Kind::Default : OpenAlDevice::Kind::Loopback,
+          sampleRate)) {}
 
 // Sources still alive see the device expire and drop their voice ids.
 AudioSystem::~AudioSystem() = default;
@@ -54,8 +55,10 @@ void AudioSystem::EndFrame(World& world) {
             _clockStarted = true;
             // From the first frame on, the clock started at 0; joining later, the float delta is
             // as near as the clock tells.
-            _startTime = clock.FrameCount() <= 1 ? 0.0
-                                                 : clock.UnscaledTime() - static_cast<double>(clock.UnscaledDeltaTime());
+            _startTime =
+                clock.FrameCount() <= 1
+                    ? 0.0
+                    : clock.UnscaledTime() - static_cast<double>(clock.UnscaledDeltaTime());
         }
         // Whole frames due since the start, minus those already mixed: the fractions carry over.
         double due = (clock.UnscaledTime() - _startTime) * _device->SampleRate();

@@ -46,10 +46,12 @@ OpenAlDevice::OpenAlDevice(Kind kind, int sampleRate) : _sampleRate(sampleRate) 
 }
 
 void OpenAlDevice::OpenLoopback() {
-    auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
-    auto supported =
-        reinterpret_cast<LPALCISRENDERFORMATSUPPORTEDSOFT>(alcGetProcAddress(nullptr, "alcIsRenderFormatSupportedSOFT"));
-    auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+    auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
+        alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    auto supported = reinterpret_cast<LPALCISRENDERFORMATSUPPORTEDSOFT>(
+        alcGetProcAddress(nullptr, "alcIsRenderFormatSupportedSOFT"));
+    auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(
+        alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
     ALCdevice* device = open && supported && render ? open(nullptr) : nullptr;
     if (!device) {
         Log::Error("audio: the OpenAL loopback device is not available; sound is off");
@@ -57,12 +59,21 @@ void OpenAlDevice::OpenLoopback() {
     }
     if (!supported(device, _sampleRate, ALC_STEREO_SOFT, ALC_FLOAT_SOFT)) {
         alcCloseDevice(device);
-        Log::Error("audio: the loopback device cannot mix " + std::to_string(_sampleRate) + " Hz stereo; sound is off");
+        Log::Error("audio: the loopback device cannot mix " + std::to_string(_sampleRate) +
+                   " Hz stereo; sound is off");
         return;
     }
-    // Fixed format and no head-related filtering, so the mixed samples are the same on every machine.
-    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
-                                 ALC_FREQUENCY, _sampleRate, ALC_HRTF_SOFT, ALC_FALSE, 0};
+    // Fixed format and no head-related filtering, so the mixed samples are the same on every
+    // machine.
+    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
+                                 ALC_STEREO_SOFT,
+                                 ALC_FORMAT_TYPE_SOFT,
+                                 ALC_FLOAT_SOFT,
+                                 ALC_FREQUENCY,
+                                 _sampleRate,
+                                 ALC_HRTF_SOFT,
+                                 ALC_FALSE,
+                                 0};
     ALCcontext* context = alcCreateContext(device, attributes);
     if (!context) {
         alcCloseDevice(device);
@@ -88,7 +99,8 @@ OpenAlDevice::~OpenAlDevice() {
 
 void OpenAlDevice::MakeCurrent() const {
     // Tests may hold more than one device; AL calls go to the current context.
-    if (_context && alcGetCurrentContext() != AsContext(_context)) alcMakeContextCurrent(AsContext(_context));
+    if (_context && alcGetCurrentContext() != AsContext(_context))
+        alcMakeContextCurrent(AsContext(_context));
 }
 
 unsigned OpenAlDevice::CreateVoice() {
@@ -135,7 +147,8 @@ unsigned OpenAlDevice::BufferFor(const std::shared_ptr<AudioClip>& clip) {
     return id;
 }
 
-void OpenAlDevice::StartVoice(unsigned voice, const std::shared_ptr<AudioClip>& clip, const VoiceSettings& settings) {
+void OpenAlDevice::StartVoice(unsigned voice, const std::shared_ptr<AudioClip>& clip,
+                              const VoiceSettings& settings) {
     if (!_context || voice == 0 || !clip) return;
     MakeCurrent();
     alSourceStop(voice);
@@ -181,7 +194,8 @@ bool OpenAlDevice::IsVoicePlaying(unsigned voice) const {
     return state == AL_PLAYING;
 }
 
-void OpenAlDevice::SetListener(const glm::vec3& position, const glm::vec3& forward, const glm::vec3& up) {
+void OpenAlDevice::SetListener(const glm::vec3& position, const glm::vec3& forward,
+                               const glm::vec3& up) {
     if (!_context) return;
     MakeCurrent();
     glm::vec3 p = ToAl(position), f = ToAl(forward), u = ToAl(up);
@@ -197,7 +211,9 @@ void OpenAlDevice::Render(int64_t frames, std::vector<float>* capture) {
     while (frames > 0) {
         int64_t n = std::min(frames, RenderChunk);
         render(AsDevice(_device), _scratch.data(), static_cast<ALCsizei>(n));
-        if (capture) capture->insert(capture->end(), _scratch.begin(), _scratch.begin() + n * OutputChannels);
+        if (capture)
+            capture->insert(capture->end(), _scratch.begin(),
+                            _scratch.begin() + n * OutputChannels);
         frames -= n;
     }
 }

@@ -5,12 +5,11 @@
 // keep the real mixer in step with game time.
 
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 namespace Engine {
 
@@ -46,7 +45,8 @@ public:
     unsigned CreateVoice();
     void DestroyVoice(unsigned voice);
     // Plays `clip` from its start. The caller keeps the clip alive until StopVoice or DestroyVoice.
-    void StartVoice(unsigned voice, const std::shared_ptr<AudioClip>& clip, const VoiceSettings& settings);
+    void StartVoice(unsigned voice, const std::shared_ptr<AudioClip>& clip,
+                    const VoiceSettings& settings);
     void ApplySettings(unsigned voice, const VoiceSettings& settings);
     // Stops and lets go of the clip's buffer.
     void StopVoice(unsigned voice);

@@ -11,10 +11,13 @@ AssetCache::AssetCache(std::string assetsDir) : _assetsDir(std::move(assetsDir))
 std::string AssetCache::Resolve(const std::string& path) const {
     if (path.empty()) throw AssetError("empty asset path");
     fs::path relative(path);
-    bool escapes = relative.is_absolute() || relative.has_root_name() || path.find('\\') != std::string::npos;
+    bool escapes =
+        relative.is_absolute() || relative.has_root_name() || path.find('\\') != std::string::npos;
     for (const auto& part : relative)
         if (part == "..") escapes = true;
-    if (escapes) throw AssetError("asset path \"" + path + "\" must be a relative path inside the assets folder");
+    if (escapes)
+        throw AssetError("asset path \"" + path +
+                         "\" must be a relative path inside the assets folder");
     return (fs::path(_assetsDir) / relative).string();
 }
 
@@ -23,7 +26,8 @@ std::shared_ptr<void> AssetCache::LoadAsset(std::type_index kind, const std::str
     if (auto found = _loaded.find(key); found != _loaded.end()) return found->second;
     auto loader = _kinds.find(kind);
     if (loader == _kinds.end())
-        throw AssetError("cannot load \"" + path + "\": no loader for assets of type " + kind.name());
+        throw AssetError("cannot load \"" + path + "\": no loader for assets of type " +
+                         kind.name());
     std::shared_ptr<void> asset = loader->second(Resolve(path), path);
     if (!asset) throw AssetError("cannot load \"" + path + "\"");
     _loaded.emplace(std::move(key), asset);

@@ -28,8 +28,10 @@ public:
 
     // `load(file, path)` decodes the file at `file` (the full name) for the asset `path`.
     template <class T>
-    void AddKind(std::function<std::shared_ptr<T>(const std::string& file, const std::string& path)> load) {
-        _kinds[typeid(T)] = [load = std::move(load)](const std::string& file, const std::string& path) {
+    void AddKind(
+        std::function<std::shared_ptr<T>(const std::string& file, const std::string& path)> load) {
+        _kinds[typeid(T)] = [load = std::move(load)](const std::string& file,
+                                                     const std::string& path) {
             return std::static_pointer_cast<void>(load(file, path));
         };
     }

@@ -5,6 +5,8 @@
 
 namespace Engine {
 
-void RegisterPointerComponents(ComponentRegistry& registry) { registry.Register<ScreenElement>("ScreenElement"); }
+void RegisterPointerComponents(ComponentRegistry& registry) {
+    registry.Register<ScreenElement>("ScreenElement");
+}
 
 }  // namespace Engine

@@ -30,15 +30,18 @@ static int SiblingOrder(const SceneObject& o) {
     return element ? element->Order() : 0;
 }
 
-static void Collect(const std::vector<std::shared_ptr<SceneObject>>& siblings, std::vector<ScreenElement*>& out) {
+static void Collect(const std::vector<std::shared_ptr<SceneObject>>& siblings,
+                    std::vector<ScreenElement*>& out) {
     std::vector<SceneObject*> sorted;
     sorted.reserve(siblings.size());
     for (auto& s : siblings)
         if (s->ActiveSelf() && !s->IsDestroyRequested()) sorted.push_back(s.get());
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const SceneObject* a, const SceneObject* b) { return SiblingOrder(*a) < SiblingOrder(*b); });
+    std::stable_sort(sorted.begin(), sorted.end(), [](const SceneObject* a, const SceneObject* b) {
+        return SiblingOrder(*a) < SiblingOrder(*b);
+    });
     for (SceneObject* o : sorted) {
-        if (auto* element = o->GetComponent<ScreenElement>(); element && element->Enabled()) out.push_back(element);
+        if (auto* element = o->GetComponent<ScreenElement>(); element && element->Enabled())
+            out.push_back(element);
         Collect(o->Children(), out);
     }
 }

@@ -4,9 +4,8 @@
 // also hit order (last drawn is on top): the scene tree depth first, a parent before its children,
 // siblings by `_order` and then by their place among the siblings.
 
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "engine/level/Fields.h"
 #include "engine/scene/Component.h"

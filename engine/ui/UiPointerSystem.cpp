@@ -8,8 +8,12 @@
 
 namespace Engine {
 
-void UiPointerSystem::PointerDown(glm::vec2 position, int pointerId) { _queue.push_back({true, {position, pointerId}}); }
-void UiPointerSystem::PointerUp(glm::vec2 position, int pointerId) { _queue.push_back({false, {position, pointerId}}); }
+void UiPointerSystem::PointerDown(glm::vec2 position, int pointerId) {
+    _queue.push_back({true, {position, pointerId}});
+}
+void UiPointerSystem::PointerUp(glm::vec2 position, int pointerId) {
+    _queue.push_back({false, {position, pointerId}});
+}
 
 bool UiPointerSystem::BlocksInput(const SceneObject& object) {
     for (const SceneObject* o = &object; o; o = o->Parent())
@@ -29,7 +33,8 @@ ScreenElement* UiPointerSystem::HitTest(const World& world, glm::vec2 position) 
     auto elements = ScreenElement::InDrawOrder(world);
     for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
         ScreenElement* e = *it;
-        if (e->ReceivesPointer() && e->Contains(position) && BlocksInput(e->GetSceneObject())) return e;
+        if (e->ReceivesPointer() && e->Contains(position) && BlocksInput(e->GetSceneObject()))
+            return e;
     }
     return nullptr;
 }
@@ -68,13 +73,16 @@ void UiPointerSystem::Down(World& world, const PointerEvent& event) {
 }
 
 void UiPointerSystem::Up(World& world, const PointerEvent& event) {
-    auto press = std::find_if(_presses.begin(), _presses.end(), [&](const Press& p) { return p.pointerId == event.pointerId; });
+    auto press = std::find_if(_presses.begin(), _presses.end(),
+                              [&](const Press& p) { return p.pointerId == event.pointerId; });
     if (press == _presses.end()) return;
     Ref<SceneObject> pressed = press->target;
     _presses.erase(press);
     SceneObject* target = pressed.Get();
     // Gone, switched off or made non-interactable since the press: it hears nothing more.
-    if (!target || target->IsDestroyRequested() || !target->ActiveInHierarchy() || !IsInteractable(*target)) return;
+    if (!target || target->IsDestroyRequested() || !target->ActiveInHierarchy() ||
+        !IsInteractable(*target))
+        return;
     Tell(*target, [&](PointerListener& l) { l.OnPointerUp(event); });
     if (ListenerObjectAt(world, event.position) == target)
         Tell(*target, [&](PointerListener& l) { l.OnPointerClick(event); });
@@ -83,8 +91,10 @@ void UiPointerSystem::Up(World& world, const PointerEvent& event) {
 void UiPointerSystem::BeginFrame(World& world) {
     _handing.swap(_queue);
     for (const Queued& q : _handing) {
-        if (q.down) Down(world, q.event);
-        else Up(world, q.event);
+        if (q.down)
+            Down(world, q.event);
+        else
+            Up(world, q.event);
     }
     _handing.clear();
 }

@@ -9,9 +9,8 @@
 // fade group the press is caught but nothing is told. A click is a press and a release of the
 // same pointer on the same listener object. A failing listener is logged; the others still hear.
 
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "engine/scene/Ref.h"
 #include "engine/scene/World.h"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "AudioTestSupport.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/level/AssetCache.h"
-#include "AudioTestSupport.h"
 
 using namespace AudioTest;
 using Engine::AssetError;
@@ -24,14 +24,16 @@ TEST(AudioClip, DecodesAGenerated16BitWavWithItsLengthAndSamples) {
         EXPECT_EQ(clip->SampleRate(), c.rate);
         EXPECT_EQ(clip->Channels(), c.channels);
         EXPECT_EQ(clip->Frames() * c.channels, static_cast<int64_t>(samples.size()));
-        EXPECT_NEAR(clip->Length(), static_cast<double>(samples.size() / c.channels) / c.rate, 1e-12);
+        EXPECT_NEAR(clip->Length(), static_cast<double>(samples.size() / c.channels) / c.rate,
+                    1e-12);
         EXPECT_EQ(clip->Samples(), samples);
     }
 }
 
 TEST(AudioClip, DecodesOggVorbis) {
     // 0.5 s of a 440 Hz sine at half scale, mono, 22050 Hz.
-    auto clip = AudioClip::Load(std::string(DUSKROOM_FIXTURES_DIR) + "/audio/sounds/tone.ogg", "sounds/tone.ogg");
+    auto clip = AudioClip::Load(std::string(DUSKROOM_FIXTURES_DIR) + "/audio/sounds/tone.ogg",
+                                "sounds/tone.ogg");
     EXPECT_EQ(clip->Channels(), 1);
     EXPECT_EQ(clip->SampleRate(), 22050);
     EXPECT_NEAR(clip->Length(), 0.5, 0.001);
@@ -62,7 +64,9 @@ TEST(AudioClip, AFileThatIsMissingOrCannotBeDecodedIsAnErrorNamingItsPath) {
             assets.Load<AudioClip>(c.path);
             ADD_FAILURE() << "loaded";
         } catch (const AssetError& e) {
-            EXPECT_NE(std::string(e.what()).find(std::string("\"") + c.path + "\""), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(std::string("\"") + c.path + "\""),
+                      std::string::npos)
+                << e.what();
             EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
         }
     }

@@ -34,8 +34,9 @@ struct LevelFixture {
         std::ofstream(dir.Path() / "assets" / "sounds" / "broken.ogg") << "not vorbis";
     }
     Engine::LevelSource::Result Build(const std::string& components) {
-        std::string text = R"({ "objects": [ { "name": "Room", "children": [ { "name": "Door", "components": [)" +
-                           components + "] } ] } ] }";
+        std::string text =
+            R"({ "objects": [ { "name": "Room", "children": [ { "name": "Door", "components": [)" +
+            components + "] } ] } ] }";
         return loader.BuildFromText(w.world, "levels/test.json", text);
     }
 };
@@ -44,7 +45,8 @@ struct LevelFixture {
 
 TEST(AudioLevel, AClipFieldLoadsThePathUnderAssetsAndSharesIt) {
     LevelFixture f;
-    auto built = f.Build(R"({ "type": "AudioSource", "fields": { "_clip": "sounds/door.wav", "_volume": 0.5 } },
+    auto built = f.Build(
+        R"({ "type": "AudioSource", "fields": { "_clip": "sounds/door.wav", "_volume": 0.5 } },
                              { "type": "ClipList", "fields": { "_clips": ["sounds/door.wav", null] } })");
     ASSERT_EQ(built.error, "");
     auto* door = built.roots.at(0)->FindByPath("Door");
@@ -65,15 +67,16 @@ TEST(AudioLevel, AMissingOrBrokenClipFailsTheLevelNamingFileObjectFieldAndPath) 
         const char* field;
         const char* detail;
     } cases[] = {
-        {R"({ "type": "AudioSource", "fields": { "_clip": "sounds/missing.wav" } })", "field \"_clip\"",
-         "\"sounds/missing.wav\": no such file"},
-        {R"({ "type": "AudioSource", "fields": { "_clip": "sounds/broken.ogg" } })", "field \"_clip\"",
-         "\"sounds/broken.ogg\": cannot decode"},
+        {R"({ "type": "AudioSource", "fields": { "_clip": "sounds/missing.wav" } })",
+         "field \"_clip\"", "\"sounds/missing.wav\": no such file"},
+        {R"({ "type": "AudioSource", "fields": { "_clip": "sounds/broken.ogg" } })",
+         "field \"_clip\"", "\"sounds/broken.ogg\": cannot decode"},
         {R"({ "type": "ClipList", "fields": { "_clips": ["sounds/door.wav", "sounds/gone.ogg"] } })",
          "field \"_clips[1]\"", "\"sounds/gone.ogg\""},
-        {R"({ "type": "AudioSource", "fields": { "_clip": 3 } })", "field \"_clip\"", "expected the path of a sound clip"},
-        {R"({ "type": "AudioSource", "fields": { "_clip": "../levels/test.json" } })", "field \"_clip\"",
-         "inside the assets folder"},
+        {R"({ "type": "AudioSource", "fields": { "_clip": 3 } })", "field \"_clip\"",
+         "expected the path of a sound clip"},
+        {R"({ "type": "AudioSource", "fields": { "_clip": "../levels/test.json" } })",
+         "field \"_clip\"", "inside the assets folder"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.components);
@@ -81,7 +84,8 @@ TEST(AudioLevel, AMissingOrBrokenClipFailsTheLevelNamingFileObjectFieldAndPath) 
         auto built = f.Build(c.components);
         EXPECT_TRUE(built.roots.empty());
         for (const char* part : {"levels/test.json", "object \"Room/Door\"", c.field, c.detail})
-            EXPECT_NE(built.error.find(part), std::string::npos) << part << " not in: " << built.error;
+            EXPECT_NE(built.error.find(part), std::string::npos)
+                << part << " not in: " << built.error;
     }
 }
 
@@ -89,7 +93,8 @@ TEST(AudioLevel, WithoutAnAssetLoaderAClipFieldIsALevelError) {
     LevelFixture f;
     f.loader.SetAssets(nullptr);
     auto built = f.Build(R"({ "type": "AudioSource", "fields": { "_clip": "sounds/door.wav" } })");
-    EXPECT_NE(built.error.find("field \"_clip\": cannot load sound clip \"sounds/door.wav\": no asset loader"),
+    EXPECT_NE(built.error.find(
+                  "field \"_clip\": cannot load sound clip \"sounds/door.wav\": no asset loader"),
               std::string::npos)
         << built.error;
 }
@@ -98,7 +103,8 @@ TEST(AudioLevel, ASourceAuthoredToPlayOnAwakeStartsWithItsLevel) {
     LevelFixture f;
     f.w.world.SetLevelSource(&f.loader);
     std::filesystem::create_directories(f.dir.Path() / "levels");
-    std::ofstream(f.dir.Path() / "levels" / "Hall.json") << R"({ "objects": [ { "name": "Ambience", "components": [
+    std::ofstream(f.dir.Path() / "levels" / "Hall.json")
+        << R"({ "objects": [ { "name": "Ambience", "components": [
         { "type": "AudioSource", "fields": { "_clip": "sounds/door.wav", "_playOnAwake": true, "_loop": true } } ] } ] })";
     ASSERT_EQ(f.w.world.LoadLevelNow("Hall"), "");
     auto* source = f.w.world.FindComponent<AudioSource>();

@@ -37,7 +37,10 @@ TEST(AudioSource, TheLoopbackMixesExactlyTheFramesOfTheDeltasSoFar) {
         double dt;
         int frames;
         int64_t expected;
-    } cases[] = {{1.0 / 60.0, 600, 480000}, {0.0123, 1000, 590400}, {1.0 / 48000.0 / 3.0, 9, 3}, {0.25, 4, 48000}};
+    } cases[] = {{1.0 / 60.0, 600, 480000},
+                 {0.0123, 1000, 590400},
+                 {1.0 / 48000.0 / 3.0, 9, 3},
+                 {0.25, 4, 48000}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dt);
         AudioWorld w;
@@ -121,7 +124,8 @@ TEST(AudioSource, StopDisableAndDestroyEndEverySound) {
         EXPECT_FALSE(source.IsPlaying());  // enabling again does not resume
     }
     {
-        // A destroyed source is freed while the system tracks it; the next frames must not touch it.
+        // A destroyed source is freed while the system tracks it; the next frames must not touch
+        // it.
         AudioWorld w;
         w.audio.SetCapture(true);
         AudioSource& source = w.Source();
@@ -217,7 +221,8 @@ TEST(AudioSource, ASpatialSourceIsHeardFromItsSideOfTheListener) {
     source.GetTransform().SetPosition({-3.0f, 0.0f, 0.0f});  // moved while playing
     std::tie(left, right) = window();
     EXPECT_GT(left, 2.0f * right);
-    listenerObject.GetTransform().SetRotation(Engine::Math::Euler({0.0f, 180.0f, 0.0f}));  // turned round
+    listenerObject.GetTransform().SetRotation(
+        Engine::Math::Euler({0.0f, 180.0f, 0.0f}));  // turned round
     std::tie(left, right) = window();
     EXPECT_GT(right, 2.0f * left);
     // Distance: far away is quieter than near.
@@ -233,7 +238,8 @@ TEST(AudioSource, EverySoundStartedIsAnnounced) {
     AudioWorld w;
     std::vector<Engine::SoundStarted> heard;
     w.audio.soundStarted.push_back([&](const Engine::SoundStarted& s) { heard.push_back(s); });
-    w.audio.soundStarted.push_back([](const Engine::SoundStarted&) { throw std::runtime_error("listener fault"); });
+    w.audio.soundStarted.push_back(
+        [](const Engine::SoundStarted&) { throw std::runtime_error("listener fault"); });
     auto& room = w.world.CreateObject("Room");
     auto& door = w.world.CreateObject("Door", &room).AddComponent<AudioSource>();
     door.SetClip(ToneClip("sounds/door.wav", 0.2));

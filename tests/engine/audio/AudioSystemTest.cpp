@@ -27,7 +27,8 @@ TEST(AudioSystemDeathTest, WithNoSoundDeviceTheGameFallsBackToTheLoopbackWithOne
             bool playing = source.IsPlaying();
             for (int i = 0; i < 6; ++i) world.Step(0.1);
             bool ok = audio.IsLoopback() && log->entries.size() == 1 &&
-                      log->Contains(Engine::LogLevel::Warning, "no sound device") && playing && !source.IsPlaying();
+                      log->Contains(Engine::LogLevel::Warning, "no sound device") && playing &&
+                      !source.IsPlaying();
             world.RemoveSystem(&audio);
             std::_Exit(ok ? 0 : 1);
         },
@@ -54,7 +55,8 @@ TEST(AudioSystem, TheTraceOfAHeadlessRunHasALineForEverySoundStarted) {
     TempDir dir("audio-trace");
     WriteWav(dir.Path() / "assets" / "sounds" / "hum.wav", 8000, 1, Tone(8000, 1, 0.5));
     std::filesystem::create_directories(dir.Path() / "levels");
-    std::ofstream(dir.Path() / "levels" / "Hall.json") << R"({ "objects": [ { "name": "Room", "children": [
+    std::ofstream(dir.Path() / "levels" / "Hall.json")
+        << R"({ "objects": [ { "name": "Room", "children": [
         { "name": "Speaker", "components": [ { "type": "AudioSource",
           "fields": { "_clip": "sounds/hum.wav", "_playOnAwake": true, "_volume": 0.5, "_pitch": 1.25 } } ] } ] } ] })";
     App::Options options;
@@ -69,7 +71,9 @@ TEST(AudioSystem, TheTraceOfAHeadlessRunHasALineForEverySoundStarted) {
     std::ifstream trace(options.traceFile);
     std::stringstream text;
     text << trace.rdbuf();
-    EXPECT_NE(text.str().find(R"("kind":"sound","text":"sounds/hum.wav pitch 1.25 volume 0.5","context":"Room/Speaker")"),
-              std::string::npos)
+    EXPECT_NE(
+        text.str().find(
+            R"("kind":"sound","text":"sounds/hum.wav pitch 1.25 volume 0.5","context":"Room/Speaker")"),
+        std::string::npos)
         << text.str();
 }

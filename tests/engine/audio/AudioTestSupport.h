@@ -1,6 +1,8 @@
 #pragma once
 // A world with a loopback AudioSystem, stepped with fixed deltas, and clips made on the spot.
 
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -10,8 +12,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
@@ -20,24 +20,27 @@
 namespace AudioTest {
 
 // A sine at `frequency`, `seconds` long, at `amplitude` of full scale, every channel alike.
-inline std::vector<int16_t> Tone(int sampleRate, int channels, double seconds, double frequency = 440.0,
-                                 double amplitude = 0.5) {
+inline std::vector<int16_t> Tone(int sampleRate, int channels, double seconds,
+                                 double frequency = 440.0, double amplitude = 0.5) {
     auto frames = static_cast<std::size_t>(std::llround(seconds * sampleRate));
     std::vector<int16_t> samples(frames * static_cast<std::size_t>(channels));
     for (std::size_t i = 0; i < frames; ++i) {
-        auto v = static_cast<int16_t>(std::lround(amplitude * 32767.0 * std::sin(2.0 * M_PI * frequency * i / sampleRate)));
+        auto v = static_cast<int16_t>(
+            std::lround(amplitude * 32767.0 * std::sin(2.0 * M_PI * frequency * i / sampleRate)));
         for (int c = 0; c < channels; ++c) samples[i * channels + c] = v;
     }
     return samples;
 }
 
-inline std::shared_ptr<Engine::AudioClip> ToneClip(const std::string& name, double seconds, int sampleRate = 48000) {
+inline std::shared_ptr<Engine::AudioClip> ToneClip(const std::string& name, double seconds,
+                                                   int sampleRate = 48000) {
     return Engine::AudioClip::FromSamples(name, sampleRate, 1, Tone(sampleRate, 1, seconds));
 }
 
-// A canonical 16-bit PCM WAV file, written byte by byte so the decoder is checked against the format,
-// not against itself.
-inline void WriteWav(const std::filesystem::path& file, int sampleRate, int channels, const std::vector<int16_t>& samples) {
+// A canonical 16-bit PCM WAV file, written byte by byte so the decoder is checked against the
+// format, not against itself.
+inline void WriteWav(const std::filesystem::path& file, int sampleRate, int channels,
+                     const std::vector<int16_t>& samples) {
     std::filesystem::create_directories(file.parent_path());
     std::ofstream out(file, std::ios::binary);
     auto u32 = [&](uint32_t v) {
@@ -67,7 +70,8 @@ inline void WriteWav(const std::filesystem::path& file, int sampleRate, int chan
 class TempDir {
 public:
     explicit TempDir(const std::string& name)
-        : _path(std::filesystem::temp_directory_path() / ("duskroom-" + name + "-" + std::to_string(::getpid()))) {
+        : _path(std::filesystem::temp_directory_path() /
+                ("duskroom-" + name + "-" + std::to_string(::getpid()))) {
         std::filesystem::remove_all(_path);
         std::filesystem::create_directories(_path);
     }
@@ -100,7 +104,8 @@ struct AudioWorld {
 // Largest absolute sample of one channel (0 left, 1 right) of captured stereo output.
 inline float Peak(const std::vector<float>& stereo, int channel) {
     float peak = 0.0f;
-    for (std::size_t i = static_cast<std::size_t>(channel); i < stereo.size(); i += 2) peak = std::max(peak, std::abs(stereo[i]));
+    for (std::size_t i = static_cast<std::size_t>(channel); i < stereo.size(); i += 2)
+        peak = std::max(peak, std::abs(stereo[i]));
     return peak;
 }
 

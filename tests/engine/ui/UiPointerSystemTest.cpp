@@ -42,8 +42,8 @@ struct Screen {
     Screen() { world.AddSystem(&pointer); }
     ~Screen() { world.RemoveSystem(&pointer); }
 
-    SceneObject& Element(const std::string& name, glm::vec2 position, glm::vec2 size, SceneObject* parent = nullptr,
-                         int order = 0, bool listener = true) {
+    SceneObject& Element(const std::string& name, glm::vec2 position, glm::vec2 size,
+                         SceneObject* parent = nullptr, int order = 0, bool listener = true) {
         SceneObject& o = world.CreateObject(name, parent);
         auto& e = o.AddComponent<ScreenElement>();
         e.SetPosition(position);
@@ -68,8 +68,8 @@ using Events = std::vector<std::string>;
 
 TEST(UiPointer, TheTopmostElementUnderThePointerGetsThePress) {
     Screen s;
-    // Panel (0,0 100x100) with a Button at (10,10) inside it; Later (60,60 20x20) drawn after Panel;
-    // Popup (order 5, 20..50) above every other root though created first among them.
+    // Panel (0,0 100x100) with a Button at (10,10) inside it; Later (60,60 20x20) drawn after
+    // Panel; Popup (order 5, 20..50) above every other root though created first among them.
     SceneObject& popup = s.Element("Popup", {20, 20}, {30, 30}, nullptr, 5);
     SceneObject& panel = s.Element("Panel", {0, 0}, {100, 100});
     s.Element("Button", {10, 10}, {30, 30}, &panel);
@@ -79,21 +79,20 @@ TEST(UiPointer, TheTopmostElementUnderThePointerGetsThePress) {
         glm::vec2 at;
         const char* expected;  // "" for nobody
     } cases[] = {
-        {{5, 5}, "Panel"},      // the panel alone
-        {{12, 12}, "Button"},   // a child is above its parent
-        {{39.9f, 15}, "Button"},
-        {{40, 15}, "Panel"},     // right edge excluded
-        {{25, 25}, "Popup"},     // higher order above the button
-        {{65, 65}, "Later"},     // a later sibling above an earlier one
-        {{99, 99}, "Panel"},
-        {{100, 50}, ""},        // outside everything
+        {{5, 5}, "Panel"},                             // the panel alone
+        {{12, 12}, "Button"},                          // a child is above its parent
+        {{39.9f, 15}, "Button"}, {{40, 15}, "Panel"},  // right edge excluded
+        {{25, 25}, "Popup"},                           // higher order above the button
+        {{65, 65}, "Later"},                           // a later sibling above an earlier one
+        {{99, 99}, "Panel"},     {{100, 50}, ""},      // outside everything
         {{-1, 5}, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.at.x) + "," + std::to_string(c.at.y));
         Events expected;
-        if (*c.expected) expected = {std::string(c.expected) + ":down", std::string(c.expected) + ":up",
-                                     std::string(c.expected) + ":click"};
+        if (*c.expected)
+            expected = {std::string(c.expected) + ":down", std::string(c.expected) + ":up",
+                        std::string(c.expected) + ":click"};
         EXPECT_EQ(s.Tap(c.at), expected);
     }
 }
@@ -214,7 +213,8 @@ TEST(UiPointer, AFailingListenerIsLoggedAndTheOthersStillHear) {
     button.GetComponent<Recorder>()->failOnClick = true;
     button.AddComponent<Recorder>().heard = &s.heard;
     Engine::ScopedCapture log;
-    EXPECT_EQ(s.Tap({10, 10}), (Events{"Button:down", "Button:down", "Button:up", "Button:up", "Button:click"}));
+    EXPECT_EQ(s.Tap({10, 10}),
+              (Events{"Button:down", "Button:down", "Button:up", "Button:up", "Button:click"}));
     EXPECT_TRUE(log->Contains(Engine::LogLevel::Exception, "click handler failed"));
     ASSERT_FALSE(log->entries.empty());
     EXPECT_NE(log->entries.back().contextPath.find("Button"), std::string::npos);
