@@ -11,8 +11,8 @@
 #include <array>
 #include <concepts>
 #include <exception>
-#include <memory>
 #include <functional>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <utility>
