@@ -9,11 +9,17 @@
 
 #include "app/TraceSink.h"
 #include "core/Language.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioComponents.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/level/AssetCache.h"
 #include "engine/level/ComponentRegistry.h"
 #include "engine/level/LevelLoader.h"
 #include "engine/log/Log.h"
 #include "engine/random/Random.h"
 #include "engine/scene/World.h"
+#include "engine/ui/PointerComponents.h"
+#include "engine/ui/UiPointerSystem.h"
 #include "game/GameComponents.h"
 
 namespace App {
@@ -74,10 +80,23 @@ int Run(const Options& options, const std::string& executablePath) {
         std::chrono::steady_clock::now().time_since_epoch().count())));
 
     if (!options.lang.empty()) Core::Language::Override(options.lang == "ru");
+    // The headless run mixes to a loopback device in step with the frames, like the tests.
+    Engine::AudioSystem audio(options.headless ? Engine::AudioSystem::Output::Loopback
+                                               : Engine::AudioSystem::Output::Device);
+    world.AddSystem(&audio);
+    // The platform layer reports pointer presses here.
+    Engine::UiPointerSystem pointer;
+    world.AddSystem(&pointer);
+    if (trace) audio.soundStarted.push_back([trace](const Engine::SoundStarted& sound) { trace->SoundStarted(sound); });
 
     auto& registry = Engine::ComponentRegistry::Global();
+    Engine::RegisterAudioComponents(registry);
+    Engine::RegisterPointerComponents(registry);
     Game::RegisterComponents(registry);
+    Engine::AssetCache assets((fs::path(dataDir) / "assets").string());
+    Engine::AudioClip::RegisterKind(assets);
     Engine::LevelLoader loader(registry, (fs::path(dataDir) / "levels").string());
+    loader.SetAssets(&assets);
     world.SetLevelSource(&loader);
 
     std::string level = options.level;
@@ -107,6 +126,8 @@ int Run(const Options& options, const std::string& executablePath) {
         world.Step(delta);
         if (!options.headless && !options.fixedDt) std::this_thread::sleep_for(std::chrono::milliseconds(16));
     }
+    world.RemoveSystem(&pointer);
+    world.RemoveSystem(&audio);
     Engine::Log::ClearSinks();
     return 0;
 }

@@ -1,8 +1,10 @@
 #include "app/TraceSink.h"
 
 #include <nlohmann/json.hpp>
+#include <cstdio>
 #include <stdexcept>
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/scene/World.h"
 
 namespace App {
@@ -31,5 +33,13 @@ void TraceSink::Write(const Engine::LogEntry& entry) {
 }
 
 void TraceSink::LevelLoaded(const std::string& level) { WriteLine("levelLoad", "", level, ""); }
+
+void TraceSink::SoundStarted(const Engine::SoundStarted& sound) {
+    // Fixed form, so two runs compare line by line: "<clip> pitch <p> volume <v>[ one-shot]".
+    char numbers[64];
+    std::snprintf(numbers, sizeof numbers, " pitch %.4g volume %.4g", static_cast<double>(sound.pitch),
+                  static_cast<double>(sound.volume));
+    WriteLine("sound", "", sound.clip + numbers + (sound.oneShot ? " one-shot" : ""), sound.object);
+}
 
 }  // namespace App

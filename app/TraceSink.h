@@ -1,5 +1,5 @@
 #pragma once
-// --trace: one JSON object per line for every log entry and every level load, stamped with the
+// --trace: one JSON object per line for every log entry, level load and sound started, stamped with the
 // frame, the game time and the active level, so two runs can be compared line by line.
 
 #include <fstream>
@@ -9,6 +9,7 @@
 
 namespace Engine {
 class World;
+struct SoundStarted;
 }
 
 namespace App {
@@ -19,6 +20,7 @@ public:
     TraceSink(const std::string& path, const Engine::World& world);
     void Write(const Engine::LogEntry& entry) override;
     void LevelLoaded(const std::string& level);
+    void SoundStarted(const Engine::SoundStarted& sound);
 
 private:
     void WriteLine(const std::string& kind, const std::string& severity, const std::string& text,

@@ -9,8 +9,11 @@
 // cover numbers, strings, vectors, rotations, colours, enums, lists, records and references.
 
 #include <array>
+#include <concepts>
+#include <exception>
 #include <functional>
 #include <optional>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -207,6 +210,35 @@ struct FieldCodec<T> {
             return list.Readers();
         }();
         ReadFields(readers, &out, j, ctx, "record");
+    }
+};
+
+// Assets (clips, textures) are shared, immutable data held by std::shared_ptr. A level names one
+// by its path under assets/ ("sounds/door.wav"), or null for none; it is loaded while the level is
+// read, so a missing or undecodable file fails the level with the file, object and field.
+// An asset type says what it is called in messages: `static constexpr const char* AssetKind`.
+template <class T>
+concept AssetType = requires {
+    { T::AssetKind } -> std::convertible_to<const char*>;
+};
+
+template <AssetType T>
+struct FieldCodec<std::shared_ptr<T>> {
+    static void Read(const Json& j, std::shared_ptr<T>& out, ReadContext& ctx) {
+        if (j.is_null()) {
+            out.reset();
+            return;
+        }
+        if (!j.is_string()) ctx.Fail(std::string("expected the path of a ") + T::AssetKind + ", got " + JsonKind(j));
+        std::string path = j.get<std::string>();
+        if (!ctx.Assets()) ctx.Fail(std::string("cannot load ") + T::AssetKind + " \"" + path + "\": no asset loader");
+        try {
+            out = ctx.Assets()->template Load<T>(path);
+        } catch (const LevelError&) {
+            throw;
+        } catch (const std::exception& e) {
+            ctx.Fail(e.what());
+        }
     }
 };
 

@@ -1,8 +1,14 @@
 #include "engine/level/ReadContext.h"
 
+#include <stdexcept>
+
 #include "engine/scene/SceneObject.h"
 
 namespace Engine {
+
+std::shared_ptr<void> AssetLoader::LoadAsset(std::type_index kind, const std::string& path) {
+    throw std::runtime_error("cannot load \"" + path + "\": no loader for assets of type " + kind.name());
+}
 
 void ReadContext::PushIndex(std::size_t index) {
     std::string part = "[" + std::to_string(index) + "]";

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeindex>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -21,6 +22,16 @@ class World;
 class AssetLoader {
 public:
     virtual ~AssetLoader() = default;
+
+    // The asset of type T at `path` ("sounds/door.wav"); throws an exception naming the path when
+    // it is missing, cannot be decoded, or no loader knows T.
+    template <class T>
+    std::shared_ptr<T> Load(const std::string& path) {
+        return std::static_pointer_cast<T>(LoadAsset(typeid(T), path));
+    }
+
+protected:
+    virtual std::shared_ptr<void> LoadAsset(std::type_index kind, const std::string& path);
 };
 
 class ReadContext {

@@ -6,8 +6,12 @@
 #include <string>
 
 #include "app/Runner.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioComponents.h"
+#include "engine/level/AssetCache.h"
 #include "engine/level/ComponentRegistry.h"
 #include "engine/level/LevelLoader.h"
+#include "engine/ui/PointerComponents.h"
 #include "engine/log/Log.h"
 #include "engine/scene/World.h"
 #include "game/GameComponents.h"
@@ -24,8 +28,14 @@ int main(int argc, char** argv) {
         return 2;
     }
     auto& registry = Engine::ComponentRegistry::Global();
+    Engine::RegisterAudioComponents(registry);
+    Engine::RegisterPointerComponents(registry);
     Game::RegisterComponents(registry);
+    // Assets sit beside the levels folder; every clip a level names is decoded as the game would.
+    Engine::AssetCache assets(((std::filesystem::path(dir) / "..").lexically_normal() / "assets").string());
+    Engine::AudioClip::RegisterKind(assets);
     Engine::LevelLoader loader(registry, dir);
+    loader.SetAssets(&assets);
     auto names = loader.LevelNames();
     int bad = 0;
     for (const auto& name : names) {

@@ -1,0 +1,14 @@
+#include "engine/audio/AudioComponents.h"
+
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/level/ComponentRegistry.h"
+
+namespace Engine {
+
+void RegisterAudioComponents(ComponentRegistry& registry) {
+    registry.Register<AudioSource>("AudioSource");
+    registry.Register<AudioListener>("AudioListener");
+}
+
+}  // namespace Engine

@@ -1,0 +1,76 @@
+#pragma once
+// The audio service of a world: owns the OpenAL device, keeps playing sources' voices in step
+// with their transforms and the listener, and, on a loopback device, mixes at the end of every
+// frame exactly the samples of that frame's real (unscaled) delta. The running total is kept in
+// whole samples from the start, so no fraction is lost however the deltas fall; a sound's play
+// state therefore follows the frame clock, and tests read back exactly what was mixed.
+//
+// Real time, not scaled time, drives the loopback because that is what a sound card does: a game
+// paused with time scale 0 still hears its sounds play out.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/scene/Ref.h"
+#include "engine/scene/World.h"
+
+namespace Engine {
+
+class AudioListener;
+class AudioSource;
+class OpenAlDevice;
+
+// Told for every sound started (the trace writes these).
+struct SoundStarted {
+    std::string clip;    // the clip's path under assets/
+    std::string object;  // the path of the source's scene object
+    float pitch = 1.0f;
+    float volume = 1.0f;  // for a one-shot: the source's volume times the shot's own
+    bool oneShot = false;
+};
+
+class AudioSystem : public WorldSystem {
+public:
+    enum class Output {
+        Device,    // the default sound device (the game)
+        Loopback,  // mixed only at the end of each frame (tests, CI, --headless)
+    };
+    explicit AudioSystem(Output output = Output::Loopback, int sampleRate = 48000);
+    ~AudioSystem() override;
+
+    bool IsLoopback() const;
+    int SampleRate() const;
+    // Sample frames mixed so far on a loopback device.
+    int64_t RenderedFrames() const { return _renderedFrames; }
+
+    // Keeps every mixed sample frame (interleaved stereo floats) until cleared; loopback only.
+    void SetCapture(bool capture) { _capture = capture; }
+    const std::vector<float>& Captured() const { return _captured; }
+    void ClearCaptured() { _captured.clear(); }
+
+    std::vector<std::function<void(const SoundStarted&)>> soundStarted;
+
+    void EndFrame(World& world) override;
+
+private:
+    friend class AudioSource;
+    friend class AudioListener;
+    const std::shared_ptr<OpenAlDevice>& Device() const { return _device; }
+    void Track(AudioSource& source);
+    void Announce(const SoundStarted& sound);
+    void SetListener(AudioListener* listener);
+
+    std::shared_ptr<OpenAlDevice> _device;
+    std::vector<Ref<AudioSource>> _playing;  // synced every frame while they play
+    Ref<AudioListener> _listener;
+    bool _capture = false;
+    std::vector<float> _captured;
+    bool _clockStarted = false;
+    double _startTime = 0.0;
+    int64_t _renderedFrames = 0;
+};
+
+}  // namespace Engine

@@ -1,0 +1,234 @@
+#include "engine/audio/OpenAlDevice.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <AL/alext.h>
+
+#include <algorithm>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/log/Log.h"
+
+namespace Engine {
+
+namespace {
+
+ALCdevice* AsDevice(void* p) { return static_cast<ALCdevice*>(p); }
+ALCcontext* AsContext(void* p) { return static_cast<ALCcontext*>(p); }
+
+// OpenAL is right-handed with -z forward; the engine is left-handed with +z forward.
+glm::vec3 ToAl(const glm::vec3& v) { return {v.x, v.y, -v.z}; }
+
+// Frames mixed per render call; keeps the scratch buffer small whatever the frame delta.
+constexpr int64_t RenderChunk = 4096;
+
+}  // namespace
+
+OpenAlDevice::OpenAlDevice(Kind kind, int sampleRate) : _sampleRate(sampleRate) {
+    if (kind == Kind::Default) {
+        ALCdevice* device = alcOpenDevice(nullptr);
+        if (device) {
+            ALCcontext* context = alcCreateContext(device, nullptr);
+            if (context) {
+                _device = device;
+                _context = context;
+                ALCint frequency = 0;
+                alcGetIntegerv(device, ALC_FREQUENCY, 1, &frequency);
+                if (frequency > 0) _sampleRate = frequency;
+                MakeCurrent();
+                return;
+            }
+            alcCloseDevice(device);
+        }
+        Log::Warning("audio: no sound device could be opened; mixing to a loopback device instead");
+    }
+    OpenLoopback();
+}
+
+void OpenAlDevice::OpenLoopback() {
+    auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
+        alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    auto supported = reinterpret_cast<LPALCISRENDERFORMATSUPPORTEDSOFT>(
+        alcGetProcAddress(nullptr, "alcIsRenderFormatSupportedSOFT"));
+    auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(
+        alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+    ALCdevice* device = open && supported && render ? open(nullptr) : nullptr;
+    if (!device) {
+        Log::Error("audio: the OpenAL loopback device is not available; sound is off");
+        return;
+    }
+    if (!supported(device, _sampleRate, ALC_STEREO_SOFT, ALC_FLOAT_SOFT)) {
+        alcCloseDevice(device);
+        Log::Error("audio: the loopback device cannot mix " + std::to_string(_sampleRate) +
+                   " Hz stereo; sound is off");
+        return;
+    }
+    // Fixed format and no head-related filtering, so the mixed samples are the same on every
+    // machine.
+    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
+                                 ALC_STEREO_SOFT,
+                                 ALC_FORMAT_TYPE_SOFT,
+                                 ALC_FLOAT_SOFT,
+                                 ALC_FREQUENCY,
+                                 _sampleRate,
+                                 ALC_HRTF_SOFT,
+                                 ALC_FALSE,
+                                 0};
+    ALCcontext* context = alcCreateContext(device, attributes);
+    if (!context) {
+        alcCloseDevice(device);
+        Log::Error("audio: no OpenAL context on the loopback device; sound is off");
+        return;
+    }
+    _device = device;
+    _context = context;
+    _render = reinterpret_cast<void*>(render);
+    _loopback = true;
+    _scratch.resize(static_cast<std::size_t>(RenderChunk * OutputChannels));
+    MakeCurrent();
+}
+
+OpenAlDevice::~OpenAlDevice() {
+    if (!_context) return;
+    MakeCurrent();
+    for (auto& [clip, buffer] : _buffers) alDeleteBuffers(1, &buffer.id);
+    alcMakeContextCurrent(nullptr);
+    alcDestroyContext(AsContext(_context));
+    alcCloseDevice(AsDevice(_device));
+}
+
+void OpenAlDevice::MakeCurrent() const {
+    // Tests may hold more than one device; AL calls go to the current context.
+    if (_context && alcGetCurrentContext() != AsContext(_context))
+        alcMakeContextCurrent(AsContext(_context));
+}
+
+unsigned OpenAlDevice::CreateVoice() {
+    if (!_context) return 0;
+    MakeCurrent();
+    alGetError();
+    ALuint source = 0;
+    alGenSources(1, &source);
+    if (alGetError() != AL_NO_ERROR || source == 0) {
+        Log::Warning("audio: the mixer has no free voice; a sound is dropped");
+        return 0;
+    }
+    return source;
+}
+
+void OpenAlDevice::DestroyVoice(unsigned voice) {
+    if (!_context || voice == 0) return;
+    MakeCurrent();
+    alSourceStop(voice);
+    alSourcei(voice, AL_BUFFER, 0);
+    alDeleteSources(1, &voice);
+}
+
+unsigned OpenAlDevice::BufferFor(const std::shared_ptr<AudioClip>& clip) {
+    auto found = _buffers.find(clip.get());
+    if (found != _buffers.end()) {
+        if (found->second.clip.lock() == clip) return found->second.id;
+        // A freed clip's address reused by a new one.
+        alDeleteBuffers(1, &found->second.id);
+        _buffers.erase(found);
+    }
+    alGetError();
+    ALuint id = 0;
+    alGenBuffers(1, &id);
+    const auto& samples = clip->Samples();
+    alBufferData(id, clip->Channels() == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, samples.data(),
+                 static_cast<ALsizei>(samples.size() * sizeof(int16_t)), clip->SampleRate());
+    if (alGetError() != AL_NO_ERROR) {
+        if (id) alDeleteBuffers(1, &id);
+        Log::Error("audio: the mixer refused the samples of \"" + clip->Path() + "\"");
+        return 0;
+    }
+    _buffers[clip.get()] = {clip, id};
+    return id;
+}
+
+void OpenAlDevice::StartVoice(unsigned voice, const std::shared_ptr<AudioClip>& clip,
+                              const VoiceSettings& settings) {
+    if (!_context || voice == 0 || !clip) return;
+    MakeCurrent();
+    alSourceStop(voice);
+    unsigned buffer = BufferFor(clip);
+    if (buffer == 0) return;
+    alSourcei(voice, AL_BUFFER, static_cast<ALint>(buffer));
+    ApplySettings(voice, settings);
+    alSourceRewind(voice);
+    alSourcePlay(voice);
+}
+
+void OpenAlDevice::ApplySettings(unsigned voice, const VoiceSettings& settings) {
+    if (!_context || voice == 0) return;
+    MakeCurrent();
+    alSourcef(voice, AL_GAIN, std::clamp(settings.gain, 0.0f, 1.0f));
+    alSourcef(voice, AL_PITCH, std::max(settings.pitch, 0.0f));
+    alSourcei(voice, AL_LOOPING, settings.loop ? AL_TRUE : AL_FALSE);
+    if (settings.spatial) {
+        glm::vec3 p = ToAl(settings.position);
+        alSourcei(voice, AL_SOURCE_RELATIVE, AL_FALSE);
+        alSource3f(voice, AL_POSITION, p.x, p.y, p.z);
+        alSourcef(voice, AL_REFERENCE_DISTANCE, std::max(settings.minDistance, 0.0f));
+        alSourcef(voice, AL_MAX_DISTANCE, std::max(settings.maxDistance, settings.minDistance));
+    } else {
+        // At the listener: heard the same wherever the listener is.
+        alSourcei(voice, AL_SOURCE_RELATIVE, AL_TRUE);
+        alSource3f(voice, AL_POSITION, 0.0f, 0.0f, 0.0f);
+    }
+}
+
+void OpenAlDevice::StopVoice(unsigned voice) {
+    if (!_context || voice == 0) return;
+    MakeCurrent();
+    alSourceStop(voice);
+    alSourcei(voice, AL_BUFFER, 0);
+}
+
+bool OpenAlDevice::IsVoicePlaying(unsigned voice) const {
+    if (!_context || voice == 0) return false;
+    MakeCurrent();
+    ALint state = AL_STOPPED;
+    alGetSourcei(voice, AL_SOURCE_STATE, &state);
+    return state == AL_PLAYING;
+}
+
+void OpenAlDevice::SetListener(const glm::vec3& position, const glm::vec3& forward,
+                               const glm::vec3& up) {
+    if (!_context) return;
+    MakeCurrent();
+    glm::vec3 p = ToAl(position), f = ToAl(forward), u = ToAl(up);
+    const ALfloat orientation[] = {f.x, f.y, f.z, u.x, u.y, u.z};
+    alListener3f(AL_POSITION, p.x, p.y, p.z);
+    alListenerfv(AL_ORIENTATION, orientation);
+}
+
+void OpenAlDevice::Render(int64_t frames, std::vector<float>* capture) {
+    if (!_loopback || frames <= 0) return;
+    MakeCurrent();
+    auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(_render);
+    while (frames > 0) {
+        int64_t n = std::min(frames, RenderChunk);
+        render(AsDevice(_device), _scratch.data(), static_cast<ALCsizei>(n));
+        if (capture)
+            capture->insert(capture->end(), _scratch.begin(),
+                            _scratch.begin() + n * OutputChannels);
+        frames -= n;
+    }
+}
+
+void OpenAlDevice::CollectUnusedBuffers() {
+    if (!_context) return;
+    MakeCurrent();
+    for (auto it = _buffers.begin(); it != _buffers.end();) {
+        if (it->second.clip.expired()) {
+            alDeleteBuffers(1, &it->second.id);
+            it = _buffers.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace Engine

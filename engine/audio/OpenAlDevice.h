@@ -1,0 +1,81 @@
+#pragma once
+// The OpenAL Soft backend: one device and context, the clips' buffers and the voices (AL
+// sources) that AudioSources play through. No AL type leaves this file's .cpp; voices are plain
+// ids. A loopback device mixes only when asked (Render), which is how tests, CI and --headless
+// keep the real mixer in step with game time.
+
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace Engine {
+
+class AudioClip;
+
+// What a voice plays with; positions are in the engine's left-handed world space.
+struct VoiceSettings {
+    float gain = 1.0f;
+    float pitch = 1.0f;
+    bool loop = false;
+    bool spatial = false;
+    glm::vec3 position{0.0f};
+    float minDistance = 1.0f;
+    float maxDistance = 500.0f;
+};
+
+class OpenAlDevice {
+public:
+    enum class Kind { Default, Loopback };
+    // Opens the device. A default device that cannot be opened falls back to a loopback device
+    // with one warning; when even that fails the device is silent (no voices) with one error.
+    OpenAlDevice(Kind kind, int sampleRate);
+    ~OpenAlDevice();
+    OpenAlDevice(const OpenAlDevice&) = delete;
+    OpenAlDevice& operator=(const OpenAlDevice&) = delete;
+
+    bool IsOpen() const { return _context != nullptr; }
+    bool IsLoopback() const { return _loopback; }
+    int SampleRate() const { return _sampleRate; }
+    static constexpr int OutputChannels = 2;
+
+    // 0 when no voice can be had (the mixer is full or the device is silent); logs a warning.
+    unsigned CreateVoice();
+    void DestroyVoice(unsigned voice);
+    // Plays `clip` from its start. The caller keeps the clip alive until StopVoice or DestroyVoice.
+    void StartVoice(unsigned voice, const std::shared_ptr<AudioClip>& clip,
+                    const VoiceSettings& settings);
+    void ApplySettings(unsigned voice, const VoiceSettings& settings);
+    // Stops and lets go of the clip's buffer.
+    void StopVoice(unsigned voice);
+    bool IsVoicePlaying(unsigned voice) const;
+
+    void SetListener(const glm::vec3& position, const glm::vec3& forward, const glm::vec3& up);
+
+    // Loopback only: mixes `frames` sample frames; appends them (interleaved stereo floats) to
+    // `capture` when given.
+    void Render(int64_t frames, std::vector<float>* capture);
+    // Frees the buffers of clips nobody holds any more.
+    void CollectUnusedBuffers();
+
+private:
+    void MakeCurrent() const;
+    unsigned BufferFor(const std::shared_ptr<AudioClip>& clip);
+    void OpenLoopback();
+
+    struct Buffer {
+        std::weak_ptr<AudioClip> clip;
+        unsigned id = 0;
+    };
+    void* _device = nullptr;   // ALCdevice*
+    void* _context = nullptr;  // ALCcontext*
+    void* _render = nullptr;   // alcRenderSamplesSOFT
+    bool _loopback = false;
+    int _sampleRate;
+    std::unordered_map<const AudioClip*, Buffer> _buffers;
+    std::vector<float> _scratch;
+};
+
+}  // namespace Engine
