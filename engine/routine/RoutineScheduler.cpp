@@ -17,7 +17,8 @@ bool RoutineHandle::IsRunning() const {
 bool Routine::TimeAwaiter::await_suspend(Handle h) {
     RoutineState* s = h.promise().state;
     s->wait = RoutineState::Wait::Time;
-    s->resumeTime = s->scheduler->_clock.Time() + seconds;
+    // Negative and NaN waits count as 0: a NaN target would never be reached.
+    s->resumeTime = s->scheduler->_clock.Time() + (seconds > 0.0 ? seconds : 0.0);
     s->suspendFrame = s->scheduler->_clock.FrameCount();
     return true;
 }
@@ -33,14 +34,13 @@ bool Routine::ChildAwaiter::await_suspend(Handle h) {
     RoutineState* s = h.promise().state;
     if (s->stopped) return true;  // parked for good; the sweep frees it
     RoutineScheduler* scheduler = s->scheduler;
-    s->wait = RoutineState::Wait::Child;
     Handle started = std::exchange(child, {});
+    // The wait is set only once the child's first step is over: a child that ends inside it
+    // must not resume us from Finish, since returning false below resumes us already.
     RoutineHandle handle = scheduler->Start(started, s->owner, s);
-    if (!handle.IsRunning()) {
-        // Ended inside its first step: carry on without suspending.
-        s->wait = RoutineState::Wait::None;
-        return false;
-    }
+    if (s->stopped) return true;              // the child's step stopped us; parked for the sweep
+    if (!handle.IsRunning()) return false;    // ended inside its first step: carry on at once
+    s->wait = RoutineState::Wait::Child;
     return true;
 }
 
@@ -136,8 +136,11 @@ void RoutineScheduler::Finish(RoutineState* state) {
 
 void RoutineScheduler::ResumeReady() {
     _snapshot.assign(_running.begin(), _running.end());
+    // One sweep after the pass, not one per routine that ends in it.
+    ++_depth;
     for (RoutineState* state : _snapshot)
         if (IsReady(*state)) Resume(state);
+    --_depth;
     if (_needsSweep) Sweep();
 }
 
