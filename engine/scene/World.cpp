@@ -70,6 +70,7 @@ bool World::ShouldStep(const Component* c) { return c->_live && !c->_destroyRequ
 
 void World::Step(double unscaledDelta) {
     _clock.BeginFrame(unscaledDelta);
+    _stepping = true;
     for (auto* system : _systems) RunGuarded(nullptr, [&] { system->BeginFrame(*this); });
 
     // Components that joined this frame step from the next one; the list is walked by index
@@ -101,6 +102,7 @@ void World::Step(double unscaledDelta) {
 
     for (auto* system : _systems) RunGuarded(nullptr, [&] { system->AfterLateUpdate(*this); });
 
+    _stepping = false;
     ProcessDestruction();
     if (_pendingLevel) ReplaceLevel();
     for (auto* system : _systems) RunGuarded(nullptr, [&] { system->EndFrame(*this); });
@@ -183,6 +185,7 @@ void World::ProcessDestruction() {
 
 std::string World::LoadLevelNow(const std::string& name) {
     _pendingLevel = name;
+    if (_stepping || _routines.IsResuming()) return {};
     ReplaceLevel();
     return _lastLevelError;
 }

@@ -90,7 +90,9 @@ public:
     // Levels. LoadLevel replaces the level at the end of the frame; objects kept on load stay.
     void SetLevelSource(LevelSource* source) { _levelSource = source; }
     void LoadLevel(const std::string& name) { _pendingLevel = name; }
-    // Replaces the level now (start-up, tests). Returns the error, empty on success.
+    // Replaces the level now (start-up, tests). Returns the error, empty on success. Called from
+    // inside a frame or a routine step it acts as LoadLevel: freeing the level there would pull
+    // the components out from under the loop that is calling them.
     std::string LoadLevelNow(const std::string& name);
     const std::string& ActiveLevelName() const { return _activeLevel; }
     // Listeners told after each successful level replacement (trace, analytics).
@@ -122,6 +124,7 @@ private:
     std::vector<Component*> _pendingStart;
     std::vector<Component*> _startBatch;  // reused
     bool _updateListDirty = false;
+    bool _stepping = false;  // inside Step, before end-of-frame destruction
     uint64_t _nextSequence = 1;
 
     std::vector<Ref<SceneObject>> _destroyObjects;
