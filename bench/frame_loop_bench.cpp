@@ -12,6 +12,7 @@
 
 namespace {
 uint64_t g_allocations = 0;  // main thread only, like the world
+bool g_failed = false;       // makes the exit status say what the report says
 
 void* CountedAlloc(std::size_t size) {
     ++g_allocations;
@@ -72,11 +73,16 @@ Engine::Routine EveryFewSeconds(uint64_t& ticks, double seconds) {
     }
 }
 
+void Fail(benchmark::State& state, const char* why) {
+    g_failed = true;
+    state.SkipWithError(why);
+}
+
 // Steps warm-up frames, then times steady frames and counts what they allocate.
 void StepSteadyFrames(benchmark::State& state, Engine::World& world) {
     // Building the world allocates; seeing none means the counting operator new is not in use
     // and a zero below would prove nothing.
-    if (g_allocations == 0) state.SkipWithError("the allocation counter is not installed");
+    if (g_allocations == 0) Fail(state, "the allocation counter is not installed");
     for (int i = 0; i < WarmUpFrames; ++i) world.Step(FrameDelta);
     uint64_t before = g_allocations;
     for (auto _ : state) world.Step(FrameDelta);
@@ -84,7 +90,7 @@ void StepSteadyFrames(benchmark::State& state, Engine::World& world) {
     double perFrame = static_cast<double>(allocations) / static_cast<double>(state.iterations());
     state.counters["allocs_per_frame"] = perFrame;
     state.counters["allocs_total"] = static_cast<double>(allocations);
-    if (allocations > 0) state.SkipWithError("steady frames allocate on the heap");
+    if (allocations > 0) Fail(state, "steady frames allocate on the heap");
 }
 
 void BM_UpdateTenThousandComponents(benchmark::State& state) {
@@ -93,7 +99,7 @@ void BM_UpdateTenThousandComponents(benchmark::State& state) {
     for (int i = 0; i < 10000; ++i) counters.push_back(&world.CreateObject("Object").AddComponent<Counter>());
     StepSteadyFrames(state, world);
     if (counters.back()->updates != static_cast<uint64_t>(state.iterations()) + WarmUpFrames)
-        state.SkipWithError("not every component was updated every frame");
+        Fail(state, "not every component was updated every frame");
     state.counters["components"] = 10000;
 }
 BENCHMARK(BM_UpdateTenThousandComponents)->Unit(benchmark::kMicrosecond);
@@ -107,7 +113,7 @@ void BM_ThousandRoutinesWaitingNextFrame(benchmark::State& state) {
     }
     StepSteadyFrames(state, world);
     if (ticks != 1000 * (static_cast<uint64_t>(state.iterations()) + WarmUpFrames))
-        state.SkipWithError("not every routine resumed every frame");
+        Fail(state, "not every routine resumed every frame");
     state.counters["routines"] = 1000;
 }
 BENCHMARK(BM_ThousandRoutinesWaitingNextFrame)->Unit(benchmark::kMicrosecond);
@@ -126,4 +132,10 @@ BENCHMARK(BM_ThousandRoutinesWaitingSeconds)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return g_failed ? 1 : 0;
+}
