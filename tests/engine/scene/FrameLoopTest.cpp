@@ -288,5 +288,62 @@ TEST_F(FrameLoopTest, FailedLevelLoadKeepsTheRunningLevel) {
     EXPECT_TRUE(capture->Contains(LogLevel::Error, "Broken.json"));
 }
 
+TEST_F(FrameLoopTest, RoutineStartedInOnDestroyDoesNotOutliveItsComponent) {
+    Probe& p = AddProbe("p");
+    p.onDestroy = [&] { p.StartRoutine(TickEveryFrame(log)); };
+    Step();
+    world.Destroy(p.GetSceneObject());
+    Step();
+    EXPECT_TRUE(log.Has("p.OnDestroy"));
+    EXPECT_EQ(world.Routines().RunningCount(), 0u);
+    StepFrames(2);
+    EXPECT_FALSE(log.Has("routine"));
+}
+
+TEST_F(FrameLoopTest, LevelLoadRequestedWhileALevelIsBeingReplacedWaitsForTheNextFrame) {
+    ProbeLevels levels{log};
+    world.SetLevelSource(&levels);
+    ASSERT_EQ(world.LoadLevelNow("First"), "");
+    world.FindComponent<Probe>()->onDestroy = [&] { world.LoadLevelNow("Third"); };
+    EXPECT_EQ(world.LoadLevelNow("Second"), "");
+    EXPECT_EQ(world.ActiveLevelName(), "Second");
+    EXPECT_EQ(log.Count("First.OnDestroy"), 1);
+    Step();
+    EXPECT_EQ(world.ActiveLevelName(), "Third");
+    EXPECT_EQ(world.Roots().size(), 1u);
+}
+
+TEST_F(FrameLoopTest, SystemRemovingItselfMidPhaseDoesNotMakeOthersMissThePhase) {
+    struct OneShot : Engine::WorldSystem {
+        int calls = 0;
+        void BeginFrame(Engine::World& w) override {
+            ++calls;
+            w.RemoveSystem(this);
+            w.AddSystem(&replacement);
+        }
+        Engine::WorldSystem replacement;
+    } oneShot;
+    world.AddSystem(&oneShot);
+    world.AddSystem(&phases);
+    StepFrames(3);
+    EXPECT_EQ(oneShot.calls, 1);
+    EXPECT_EQ(log.Count("system.BeginFrame"), 3);
+    EXPECT_EQ(log.Count("system.EndFrame"), 3);
+    EXPECT_EQ(world.FindSystem<OneShot>(), nullptr);
+}
+
+TEST_F(FrameLoopTest, LevelListenerMayAddAnotherListener) {
+    ProbeLevels levels{log};
+    world.SetLevelSource(&levels);
+    int added = 0;
+    world.levelLoaded.push_back([&](const std::string& name) {
+        log.Add("loaded " + name);
+        for (int i = 0; i < 8; ++i) world.levelLoaded.push_back([&](const std::string&) { ++added; });
+    });
+    ASSERT_EQ(world.LoadLevelNow("First"), "");
+    EXPECT_TRUE(log.Has("loaded First"));
+    EXPECT_EQ(added, 8);
+}
+
 }  // namespace
 }  // namespace EngineTest
