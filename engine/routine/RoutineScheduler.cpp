@@ -162,23 +162,30 @@ void RoutineScheduler::StopEverything() {
 }
 
 void RoutineScheduler::Sweep() {
-    _needsSweep = false;
-    // Compact in place: keeps start order and allocates nothing.
-    std::size_t kept = 0;
-    for (RoutineState* state : _running) {
-        if (!state->finished && !state->stopped) {
-            _running[kept++] = state;
-            continue;
+    // Destroying a frame runs its locals' destructors, which may start or stop routines: walk by
+    // index so that appends are safe, and hold the depth so that nothing sweeps underneath us.
+    ++_depth;
+    while (_needsSweep) {
+        _needsSweep = false;
+        // Compact in place: keeps start order and allocates nothing.
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < _running.size(); ++i) {
+            RoutineState* state = _running[i];
+            if (!state->finished && !state->stopped) {
+                _running[kept++] = state;
+                continue;
+            }
+            if (state->owner) --state->owner->_routineCount;
+            // Nothing may resume the frame once it is destroyed.
+            Routine::Handle handle = std::exchange(state->handle, {});
+            if (handle) handle.destroy();
+            state->inUse = false;
+            ++state->generation;
+            _free.push_back(state->slot);
         }
-        if (state->owner) --state->owner->_routineCount;
-        // Destroying a frame runs its locals' destructors; nothing may resume it afterwards.
-        if (state->handle) state->handle.destroy();
-        state->handle = {};
-        state->inUse = false;
-        ++state->generation;
-        _free.push_back(state->slot);
+        _running.resize(kept);
     }
-    _running.resize(kept);
+    --_depth;
 }
 
 }  // namespace Engine

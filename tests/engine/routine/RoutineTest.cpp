@@ -2,6 +2,7 @@
 // resumes, what stops a routine and what does not, and what a failure inside a step does.
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <stdexcept>
 
@@ -447,6 +448,53 @@ TEST_F(RoutineTest, ManyRoutinesStartingAndEndingInOneFrameKeepStartOrder) {
     EXPECT_EQ(routineCalls, (std::vector<std::string>{"1 end 0", "1 end 1", "1 end 2", "1 end 3", "2 next 0",
                                                       "2 next 1", "2 next 2", "2 next 3"}));
     EXPECT_EQ(world.Routines().RunningCount(), 0u);
+}
+
+// Cleanup written as a local's destructor runs when a stopped routine's frame is freed; it may
+// itself start and stop routines.
+struct OnExit {
+    std::function<void()> action;
+    ~OnExit() { action(); }
+};
+
+Routine WithCleanup(CallLog& log, std::function<void()> cleanup) {
+    OnExit onExit{std::move(cleanup)};
+    for (;;) {
+        co_await NextFrame();
+        log.Add("working");
+    }
+}
+
+TEST_F(RoutineTest, CleanupInAStoppedRoutineMayStartAndStopRoutines) {
+    Probe& other = AddProbe("Other");
+    Probe& third = AddProbe("Third");
+    for (int i = 0; i < 8; ++i) third.StartRoutine(Forever(log, "third"));
+    for (int i = 0; i < 16; ++i) {
+        owner.StartRoutine(WithCleanup(log, [&] {
+            // Enough starts to grow the running list while it is being swept.
+            for (int j = 0; j < 4; ++j) other.StartRoutine(EveryFrame(log, "fade", 1));
+            third.StopAllRoutines();
+        }));
+    }
+    Step();
+    owner.StopAllRoutines();
+    EXPECT_EQ(world.Routines().RunningCount(), 64u);
+    StepFrames(2);
+    EXPECT_EQ(log.Count("fade"), 64);
+    EXPECT_EQ(log.Count("third"), 8);
+    EXPECT_EQ(world.Routines().RunningCount(), 0u);
+}
+
+TEST_F(RoutineTest, RoutinesOfAnObjectKeptAcrossLevelLoadsGoOn) {
+    ProbeLevels levels{log};
+    world.SetLevelSource(&levels);
+    owner.GetSceneObject().KeepOnLevelLoad();
+    ASSERT_EQ(world.LoadLevelNow("First"), "");
+    owner.StartRoutine(EveryFrame(log, "tick", 3));
+    world.LoadLevel("Second");
+    StepFrames(3);
+    EXPECT_EQ(world.ActiveLevelName(), "Second");
+    EXPECT_EQ(log.Count("tick"), 3);
 }
 
 }  // namespace
