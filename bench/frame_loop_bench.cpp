@@ -37,8 +37,12 @@ void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
     ++g_allocations;
     return std::malloc(size ? size : 1);
 }
-void* operator new(std::size_t size, std::align_val_t align) { return CountedAlignedAlloc(size, align); }
-void* operator new[](std::size_t size, std::align_val_t align) { return CountedAlignedAlloc(size, align); }
+void* operator new(std::size_t size, std::align_val_t align) {
+    return CountedAlignedAlloc(size, align);
+}
+void* operator new[](std::size_t size, std::align_val_t align) {
+    return CountedAlignedAlloc(size, align);
+}
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
@@ -96,7 +100,8 @@ void StepSteadyFrames(benchmark::State& state, Engine::World& world) {
 void BM_UpdateTenThousandComponents(benchmark::State& state) {
     Engine::World world;
     std::vector<Counter*> counters;
-    for (int i = 0; i < 10000; ++i) counters.push_back(&world.CreateObject("Object").AddComponent<Counter>());
+    for (int i = 0; i < 10000; ++i)
+        counters.push_back(&world.CreateObject("Object").AddComponent<Counter>());
     StepSteadyFrames(state, world);
     if (counters.back()->updates != static_cast<uint64_t>(state.iterations()) + WarmUpFrames)
         Fail(state, "not every component was updated every frame");
@@ -123,12 +128,34 @@ void BM_ThousandRoutinesWaitingSeconds(benchmark::State& state) {
     uint64_t ticks = 0;
     auto& component = world.CreateObject("Owner").AddComponent<Engine::Component>();
     // Waits from one to ten frames long: most routines only get checked in a given frame.
-    for (int i = 0; i < 1000; ++i) (void)component.StartRoutine(EveryFewSeconds(ticks, FrameDelta * (1 + i % 10)));
+    for (int i = 0; i < 1000; ++i)
+        (void)component.StartRoutine(EveryFewSeconds(ticks, FrameDelta * (1 + i % 10)));
     StepSteadyFrames(state, world);
     benchmark::DoNotOptimize(ticks);
     state.counters["routines"] = 1000;
 }
 BENCHMARK(BM_ThousandRoutinesWaitingSeconds)->Unit(benchmark::kMicrosecond);
+
+Engine::Routine OneFrame() { co_await Engine::NextFrame(); }
+
+// Not a steady frame: a routine that starts and ends each frame. Its coroutine frame comes from
+// the heap; reported so that pooling can be judged by a figure, not a guess.
+void BM_StartAndEndOneRoutinePerFrame(benchmark::State& state) {
+    Engine::World world;
+    auto& component = world.CreateObject("Owner").AddComponent<Engine::Component>();
+    for (int i = 0; i < WarmUpFrames; ++i) {
+        (void)component.StartRoutine(OneFrame());
+        world.Step(FrameDelta);
+    }
+    uint64_t before = g_allocations;
+    for (auto _ : state) {
+        (void)component.StartRoutine(OneFrame());
+        world.Step(FrameDelta);
+    }
+    state.counters["allocs_per_routine"] =
+        static_cast<double>(g_allocations - before) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_StartAndEndOneRoutinePerFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,14 +1,14 @@
 // The random source: seeded runs repeat, float ranges include both ends and never leave them,
 // integer ranges exclude the upper end.
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <climits>
 #include <map>
 #include <vector>
 
 #include "engine/random/Random.h"
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -77,10 +77,11 @@ TEST_P(FloatRangeEnds, AreReachedExactlyAndNeverPassed) {
 
 // Mixed signs round min + (max - min) past max; equal ends give that value.
 INSTANTIATE_TEST_SUITE_P(Ranges, FloatRangeEnds,
-                         ::testing::Values(FloatRange{0.0f, 1.0f}, FloatRange{-165.955994f, 994.369629f},
-                                           FloatRange{-994.259338f, 545.478394f}, FloatRange{0.1f, 0.3f},
-                                           FloatRange{5.0f, -2.5f}, FloatRange{4.0f, 4.0f},
-                                           FloatRange{-1e30f, 1e30f}));
+                         ::testing::Values(FloatRange{0.0f, 1.0f},
+                                           FloatRange{-165.955994f, 994.369629f},
+                                           FloatRange{-994.259338f, 545.478394f},
+                                           FloatRange{0.1f, 0.3f}, FloatRange{5.0f, -2.5f},
+                                           FloatRange{4.0f, 4.0f}, FloatRange{-1e30f, 1e30f}));
 
 TEST(Random, IntRangeExcludesTheUpperEndAndCoversTheRest) {
     Random::Seed(11);
@@ -100,12 +101,13 @@ class DegenerateIntRange : public ::testing::TestWithParam<IntCase> {};
 
 TEST_P(DegenerateIntRange, GivesTheLowerEnd) {
     Random::Seed(5);
-    for (int i = 0; i < 100; ++i) EXPECT_EQ(Random::Range(GetParam().min, GetParam().max), GetParam().expected);
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(Random::Range(GetParam().min, GetParam().max), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ranges, DegenerateIntRange,
-                         ::testing::Values(IntCase{0, 0, 0}, IntCase{0, 1, 0}, IntCase{7, 7, 7}, IntCase{5, 3, 5},
-                                           IntCase{INT_MAX, INT_MAX, INT_MAX}));
+                         ::testing::Values(IntCase{0, 0, 0}, IntCase{0, 1, 0}, IntCase{7, 7, 7},
+                                           IntCase{5, 3, 5}, IntCase{INT_MAX, INT_MAX, INT_MAX}));
 
 TEST(Random, FullIntRangeStaysInsideIt) {
     Random::Seed(9);

@@ -126,14 +126,15 @@ TEST_P(SecondsWait, ResumesInTheFirstFrameInWhichTheWaitHasPassed) {
 
 INSTANTIATE_TEST_SUITE_P(
     Waits, SecondsWait,
-    ::testing::Values(SecondsCase{"Deltas04Wait1", 0.4, 1.0, 3}, SecondsCase{"TenFramesOfOneTenth", 0.1, 1.0, 10},
-                      SecondsCase{"SixtyFps", 1.0 / 60.0, 1.0, 60},
-                      // 0.7 rounds below 0.7 as a float; two such frames must still end a wait of 1.4.
-                      SecondsCase{"RoundedDeltaSumsJustShort", 0.7, 1.4, 2},
-                      SecondsCase{"OneLongFrameEndsALongerWaitThanDelta", 5.0, 1.0, 1},
-                      SecondsCase{"ZeroWaitsOneFrame", 0.5, 0.0, 1},
-                      SecondsCase{"NegativeWaitsOneFrame", 0.5, -3.0, 1},
-                      SecondsCase{"NotANumberWaitsOneFrame", 0.5, std::numeric_limits<double>::quiet_NaN(), 1}),
+    ::testing::Values(
+        SecondsCase{"Deltas04Wait1", 0.4, 1.0, 3}, SecondsCase{"TenFramesOfOneTenth", 0.1, 1.0, 10},
+        SecondsCase{"SixtyFps", 1.0 / 60.0, 1.0, 60},
+        // 0.7 rounds below 0.7 as a float; two such frames must still end a wait of 1.4.
+        SecondsCase{"RoundedDeltaSumsJustShort", 0.7, 1.4, 2},
+        SecondsCase{"OneLongFrameEndsALongerWaitThanDelta", 5.0, 1.0, 1},
+        SecondsCase{"ZeroWaitsOneFrame", 0.5, 0.0, 1},
+        SecondsCase{"NegativeWaitsOneFrame", 0.5, -3.0, 1},
+        SecondsCase{"NotANumberWaitsOneFrame", 0.5, std::numeric_limits<double>::quiet_NaN(), 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RoutineTest, WaitStartedDuringAFrameCountsFromThatFrame) {
@@ -189,7 +190,8 @@ TEST_F(RoutineTest, AwaitingARoutineResumesInTheFrameItEnds) {
     StepDeltas({0.4, 0.4});
     EXPECT_TRUE(log.TakeMarks().empty());
     Step(0.4);
-    EXPECT_EQ(log.TakeMarks(), (std::vector<std::string>{"child end", "child freed", "parent end"}));
+    EXPECT_EQ(log.TakeMarks(),
+              (std::vector<std::string>{"child end", "child freed", "parent end"}));
     EXPECT_EQ(world.Routines().RunningCount(), 0u);
 }
 
@@ -313,12 +315,13 @@ TEST_P(RoutineEnds, SilentlyWithTheOwnersObject) {
 
 INSTANTIATE_TEST_SUITE_P(
     Owner, RoutineEnds,
-    ::testing::Values(EndCase{"Deactivated", [](RoutineTest&, Engine::SceneObject& o) { o.SetActive(false); }},
-                      EndCase{"AncestorDeactivated",
-                              [](RoutineTest&, Engine::SceneObject& o) { o.Parent()->SetActive(false); }},
-                      EndCase{"Destroyed", [](RoutineTest&, Engine::SceneObject& o) { o.GetWorld().Destroy(o); }},
-                      EndCase{"LevelReplaced",
-                              [](RoutineTest&, Engine::SceneObject& o) { o.GetWorld().LoadLevel("Second"); }}),
+    ::testing::Values(
+        EndCase{"Deactivated", [](RoutineTest&, Engine::SceneObject& o) { o.SetActive(false); }},
+        EndCase{"AncestorDeactivated",
+                [](RoutineTest&, Engine::SceneObject& o) { o.Parent()->SetActive(false); }},
+        EndCase{"Destroyed", [](RoutineTest&, Engine::SceneObject& o) { o.GetWorld().Destroy(o); }},
+        EndCase{"LevelReplaced",
+                [](RoutineTest&, Engine::SceneObject& o) { o.GetWorld().LoadLevel("Second"); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RoutineTest, ReactivatingTheObjectDoesNotReviveStoppedRoutines) {
@@ -364,7 +367,8 @@ TEST_F(RoutineTest, FailureInAStepEndsThatRoutineOnlyAndIsLoggedWithTheComponent
 TEST_F(RoutineTest, FailureInTheFirstStepIsLoggedAndStartRoutineReturns) {
     RoutineHandle handle = owner.StartRoutine(ThrowAtOnce());
     EXPECT_FALSE(handle.IsRunning());
-    EXPECT_EQ(Logged(LogLevel::Exception), (std::vector<std::string>{"first step failed (OwnerObject:Probe)"}));
+    EXPECT_EQ(Logged(LogLevel::Exception),
+              (std::vector<std::string>{"first step failed (OwnerObject:Probe)"}));
 }
 
 TEST_F(RoutineTest, FailureInAnAwaitedRoutineEndsItAndTheAwaiterGoesOn) {
@@ -444,9 +448,11 @@ TEST_F(RoutineTest, ManyRoutinesStartingAndEndingInOneFrameKeepStartOrder) {
     StepFrames(3);
     std::vector<std::string> routineCalls;
     for (auto& c : log.Calls())
-        if (c.text.find('.') == std::string::npos) routineCalls.push_back(std::to_string(c.frame) + " " + c.text);
-    EXPECT_EQ(routineCalls, (std::vector<std::string>{"1 end 0", "1 end 1", "1 end 2", "1 end 3", "2 next 0",
-                                                      "2 next 1", "2 next 2", "2 next 3"}));
+        if (c.text.find('.') == std::string::npos)
+            routineCalls.push_back(std::to_string(c.frame) + " " + c.text);
+    EXPECT_EQ(routineCalls,
+              (std::vector<std::string>{"1 end 0", "1 end 1", "1 end 2", "1 end 3", "2 next 0",
+                                        "2 next 1", "2 next 2", "2 next 3"}));
     EXPECT_EQ(world.Routines().RunningCount(), 0u);
 }
 

@@ -35,18 +35,33 @@ TEST_F(FrameLoopTest, OneFrameRunsEveryPhaseInOrder) {
     log.Take();
 
     Step();
-    EXPECT_EQ(log.Take(), (Strings{"system.BeginFrame", "p3000.OnStart", "a0.OnStart", "p2000.OnStart",
-                                   "p1000.OnStart", "b0.OnStart", "a0.OnUpdate", "b0.OnUpdate", "p1000.OnUpdate",
-                                   "p2000.OnUpdate", "p3000.OnUpdate", "system.AfterUpdate", "routine",
-                                   "a0.OnLateUpdate", "b0.OnLateUpdate", "p1000.OnLateUpdate",
-                                   "p2000.OnLateUpdate", "p3000.OnLateUpdate", "system.AfterLateUpdate",
+    EXPECT_EQ(log.Take(), (Strings{"system.BeginFrame",
+                                   "p3000.OnStart",
+                                   "a0.OnStart",
+                                   "p2000.OnStart",
+                                   "p1000.OnStart",
+                                   "b0.OnStart",
+                                   "a0.OnUpdate",
+                                   "b0.OnUpdate",
+                                   "p1000.OnUpdate",
+                                   "p2000.OnUpdate",
+                                   "p3000.OnUpdate",
+                                   "system.AfterUpdate",
+                                   "routine",
+                                   "a0.OnLateUpdate",
+                                   "b0.OnLateUpdate",
+                                   "p1000.OnLateUpdate",
+                                   "p2000.OnLateUpdate",
+                                   "p3000.OnLateUpdate",
+                                   "system.AfterLateUpdate",
                                    "system.EndFrame"}));
     Step();
-    EXPECT_EQ(log.Take(), (Strings{"system.BeginFrame", "a0.OnUpdate", "b0.OnUpdate", "p1000.OnUpdate",
-                                   "p2000.OnUpdate", "p3000.OnUpdate", "system.AfterUpdate", "routine",
-                                   "a0.OnLateUpdate", "b0.OnLateUpdate", "p1000.OnLateUpdate",
-                                   "p2000.OnLateUpdate", "p3000.OnLateUpdate", "system.AfterLateUpdate",
-                                   "system.EndFrame"}));
+    EXPECT_EQ(
+        log.Take(),
+        (Strings{"system.BeginFrame", "a0.OnUpdate", "b0.OnUpdate", "p1000.OnUpdate",
+                 "p2000.OnUpdate", "p3000.OnUpdate", "system.AfterUpdate", "routine",
+                 "a0.OnLateUpdate", "b0.OnLateUpdate", "p1000.OnLateUpdate", "p2000.OnLateUpdate",
+                 "p3000.OnLateUpdate", "system.AfterLateUpdate", "system.EndFrame"}));
 }
 
 TEST_F(FrameLoopTest, ComponentAddedDuringAnUpdateStartsInTheNextFrame) {
@@ -57,12 +72,13 @@ TEST_F(FrameLoopTest, ComponentAddedDuringAnUpdateStartsInTheNextFrame) {
     };
     Step();
     Strings frame1 = log.Take();
-    EXPECT_EQ(frame1, (Strings{"spawner.OnCreate", "spawner.OnEnable", "spawner.OnStart", "spawner.OnUpdate",
-                               "added.OnCreate", "added.OnEnable", "spawner.OnLateUpdate"}));
+    EXPECT_EQ(frame1, (Strings{"spawner.OnCreate", "spawner.OnEnable", "spawner.OnStart",
+                               "spawner.OnUpdate", "added.OnCreate", "added.OnEnable",
+                               "spawner.OnLateUpdate"}));
     Step();
     // Its lower update order puts it first from now on.
-    EXPECT_EQ(log.Take(), (Strings{"added.OnStart", "added.OnUpdate", "spawner.OnUpdate", "added.OnLateUpdate",
-                                   "spawner.OnLateUpdate"}));
+    EXPECT_EQ(log.Take(), (Strings{"added.OnStart", "added.OnUpdate", "spawner.OnUpdate",
+                                   "added.OnLateUpdate", "spawner.OnLateUpdate"}));
 }
 
 TEST_F(FrameLoopTest, ComponentAddedInOnStartStartsNextFrame) {
@@ -119,8 +135,9 @@ TEST_F(FrameLoopTest, DestructionLandsAtTheEndOfTheFrame) {
     Step();
     EXPECT_TRUE(validDuringFrame);
     // The victim updated before the destroy call and still gets its late update this frame.
-    EXPECT_EQ(log.Take(), (Strings{"system.BeginFrame", "victim.OnUpdate", "killer.OnUpdate", "system.AfterUpdate",
-                                   "victim.OnLateUpdate", "killer.OnLateUpdate", "system.AfterLateUpdate",
+    EXPECT_EQ(log.Take(), (Strings{"system.BeginFrame", "victim.OnUpdate", "killer.OnUpdate",
+                                   "system.AfterUpdate", "victim.OnLateUpdate",
+                                   "killer.OnLateUpdate", "system.AfterLateUpdate",
                                    "victim.OnDisable", "victim.OnDestroy", "system.EndFrame"}));
     EXPECT_FALSE(victimRef.IsValid());
     EXPECT_FALSE(victimObject.IsValid());
@@ -178,7 +195,8 @@ TEST_F(FrameLoopTest, OnDestroyMayDestroyMoreInTheSameFrame) {
 TEST_F(FrameLoopTest, ComponentAddedAndDestroyedInTheSameFrameNeverStarts) {
     Probe& spawner = AddProbe("spawner");
     spawner.onUpdate = [&] {
-        if (world.Clock().FrameCount() == 1) world.Destroy(AddProbe(spawner.GetSceneObject(), "brief"));
+        if (world.Clock().FrameCount() == 1)
+            world.Destroy(AddProbe(spawner.GetSceneObject(), "brief"));
     };
     StepFrames(3);
     EXPECT_EQ(log.FrameOf("brief.OnCreate"), 1u);
@@ -195,7 +213,8 @@ TEST_F(FrameLoopTest, FailingUpdateIsLoggedAndTheNextComponentStillRuns) {
     StepFrames(2);
     EXPECT_EQ(log.Count("good.OnUpdate"), 2);
     EXPECT_EQ(log.Count("bad.OnLateUpdate"), 2);
-    EXPECT_EQ(Logged(LogLevel::Exception), (Strings{"update failed (badObject:Probe)", "update failed (badObject:Probe)"}));
+    EXPECT_EQ(Logged(LogLevel::Exception),
+              (Strings{"update failed (badObject:Probe)", "update failed (badObject:Probe)"}));
 }
 
 // A failure in any hook is logged with the component and leaves the others alone.
@@ -215,7 +234,8 @@ TEST_P(FailingHook, IsLoggedWithTheComponentAndOthersGoOn) {
     GetParam().hook(bad) = [] { throw std::runtime_error("hook failed"); };
     object.SetActive(true);
     StepFrames(2);
-    EXPECT_EQ(Logged(LogLevel::Exception).size(), std::string(GetParam().name) == "OnUpdate" ? 2u : 1u);
+    EXPECT_EQ(Logged(LogLevel::Exception).size(),
+              std::string(GetParam().name) == "OnUpdate" ? 2u : 1u);
     EXPECT_TRUE(capture->Contains(LogLevel::Exception, "hook failed"));
     EXPECT_EQ(capture->entries.front().contextPath, "Object:Probe");
     EXPECT_EQ(log.Count("after.OnUpdate"), 2);
@@ -224,11 +244,20 @@ TEST_P(FailingHook, IsLoggedWithTheComponentAndOthersGoOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Hooks, FailingHook,
-                         ::testing::Values(HookCase{"OnCreate", [](Probe& p) -> auto& { return p.onCreate; }},
-                                           HookCase{"OnEnable", [](Probe& p) -> auto& { return p.onEnable; }},
-                                           HookCase{"OnStart", [](Probe& p) -> auto& { return p.onStart; }},
-                                           HookCase{"OnUpdate", [](Probe& p) -> auto& { return p.onUpdate; }}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         ::testing::Values(HookCase{"OnCreate", [](Probe& p) -> auto& { return p.onCreate;
+}  // namespace
+}  // namespace EngineTest
+, HookCase{"OnEnable", [](Probe& p) -> auto& {return p.onEnable;
+}
+}
+, HookCase{"OnStart", [](Probe& p) -> auto& {return p.onStart;
+}
+}
+, HookCase{"OnUpdate", [](Probe& p) -> auto& {return p.onUpdate;
+}
+}),
+                         [](const auto& info) {
+    return std::string(info.param.name); });
 
 TEST_F(FrameLoopTest, UsingAMissingReferenceIsLoggedAsAMissingReferenceAndTheLoopGoesOn) {
     Probe& holder = AddProbe("holder");
@@ -282,7 +311,8 @@ TEST_F(FrameLoopTest, FailedLevelLoadKeepsTheRunningLevel) {
     ProbeLevels levels{log};
     world.SetLevelSource(&levels);
     ASSERT_EQ(world.LoadLevelNow("First"), "");
-    EXPECT_EQ(world.LoadLevelNow("Broken"), "Broken.json: object \"A\": field \"_x\": not a number");
+    EXPECT_EQ(world.LoadLevelNow("Broken"),
+              "Broken.json: object \"A\": field \"_x\": not a number");
     EXPECT_EQ(world.ActiveLevelName(), "First");
     EXPECT_NE(world.Find("FirstRoot"), nullptr);
     EXPECT_TRUE(capture->Contains(LogLevel::Error, "Broken.json"));
@@ -338,7 +368,8 @@ TEST_F(FrameLoopTest, LevelListenerMayAddAnotherListener) {
     int added = 0;
     world.levelLoaded.push_back([&](const std::string& name) {
         log.Add("loaded " + name);
-        for (int i = 0; i < 8; ++i) world.levelLoaded.push_back([&](const std::string&) { ++added; });
+        for (int i = 0; i < 8; ++i)
+            world.levelLoaded.push_back([&](const std::string&) { ++added; });
     });
     ASSERT_EQ(world.LoadLevelNow("First"), "");
     EXPECT_TRUE(log.Has("loaded First"));

@@ -31,7 +31,8 @@ protected:
     Engine::SceneObject& grandchild = world.CreateObject("Grandchild", &child);
 };
 
-TEST_F(SceneObjectTest, DeactivatingAParentDisablesItsChildrensComponentsAndReactivatingEnablesThem) {
+TEST_F(SceneObjectTest,
+       DeactivatingAParentDisablesItsChildrensComponentsAndReactivatingEnablesThem) {
     AddProbe(parent, "parent");
     AddProbe(child, "child");
     AddProbe(grandchild, "grandchild");
@@ -228,15 +229,17 @@ TEST_P(LayerTest, OnlyLayersZeroToThirtyOneAreAccepted) {
             ADD_FAILURE() << "layer " << GetParam().layer << " was accepted";
         } catch (const std::out_of_range& e) {
             EXPECT_NE(std::string(e.what()).find("Thing"), std::string::npos) << e.what();
-            EXPECT_NE(std::string(e.what()).find(std::to_string(GetParam().layer)), std::string::npos);
+            EXPECT_NE(std::string(e.what()).find(std::to_string(GetParam().layer)),
+                      std::string::npos);
         }
         EXPECT_EQ(object.Layer(), 7);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Layers, LayerTest,
-                         ::testing::Values(LayerCase{0, true}, LayerCase{31, true}, LayerCase{-1, false},
-                                           LayerCase{32, false}, LayerCase{128, false}));
+                         ::testing::Values(LayerCase{0, true}, LayerCase{31, true},
+                                           LayerCase{-1, false}, LayerCase{32, false},
+                                           LayerCase{128, false}));
 
 }  // namespace
 }  // namespace EngineTest

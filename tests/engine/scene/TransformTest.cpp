@@ -65,7 +65,8 @@ TEST_F(WorldTest, WorldPositionAndRotationSettersRoundTripUnderAParent) {
     t.SetEulerAngles({0, 45, 0});
     ExpectNear(t.Position(), {1, 2, 3}, "position");
     ExpectNear(t.EulerAngles(), {0, 45, 0}, "euler");
-    ExpectNear(t.InverseTransformPoint(t.TransformPoint({0.5f, -2, 7})), {0.5f, -2, 7}, "round trip");
+    ExpectNear(t.InverseTransformPoint(t.TransformPoint({0.5f, -2, 7})), {0.5f, -2, 7},
+               "round trip");
     // A point one unit ahead of the child is one parent-scaled unit along its forward.
     ExpectNear(t.TransformPoint({0, 0, 1}) - t.Position(), t.Forward() * 2.0f, "scaled forward");
 }

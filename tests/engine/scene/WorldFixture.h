@@ -61,7 +61,8 @@ private:
 
 class Probe : public Engine::Component {
 public:
-    Probe(CallLog& log, std::string name, int order = 0) : _log(log), _name(std::move(name)), _order(order) {}
+    Probe(CallLog& log, std::string name, int order = 0)
+        : _log(log), _name(std::move(name)), _order(order) {}
 
     std::function<void()> onCreate, onEnable, onDisable, onStart, onUpdate, onLateUpdate, onDestroy;
 

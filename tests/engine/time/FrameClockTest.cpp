@@ -1,11 +1,11 @@
 // The frame clock: scaled and unscaled time, the time scale, the frame count, and bad deltas.
 
+#include <gtest/gtest.h>
+
 #include <limits>
 
 #include "engine/scene/World.h"
 #include "engine/time/FrameClock.h"
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -60,11 +60,12 @@ TEST_P(BadDelta, CountsAsAnEmptyFrame) {
     EXPECT_EQ(clock.FrameCount(), 2u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Deltas, BadDelta,
-                         ::testing::Values(BadValue{"Negative", -1.0},
-                                           BadValue{"NotANumber", std::numeric_limits<double>::quiet_NaN()},
-                                           BadValue{"Infinite", std::numeric_limits<double>::infinity()}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Deltas, BadDelta,
+    ::testing::Values(BadValue{"Negative", -1.0},
+                      BadValue{"NotANumber", std::numeric_limits<double>::quiet_NaN()},
+                      BadValue{"Infinite", std::numeric_limits<double>::infinity()}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 class BadTimeScale : public ::testing::TestWithParam<BadValue> {};
 
@@ -79,11 +80,12 @@ TEST_P(BadTimeScale, StopsTimeInsteadOfPoisoningIt) {
     EXPECT_DOUBLE_EQ(clock.Time(), 0.5);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scales, BadTimeScale,
-                         ::testing::Values(BadValue{"Negative", -2.0},
-                                           BadValue{"NotANumber", std::numeric_limits<double>::quiet_NaN()},
-                                           BadValue{"Infinite", std::numeric_limits<double>::infinity()}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Scales, BadTimeScale,
+    ::testing::Values(BadValue{"Negative", -2.0},
+                      BadValue{"NotANumber", std::numeric_limits<double>::quiet_NaN()},
+                      BadValue{"Infinite", std::numeric_limits<double>::infinity()}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FrameClock, WorldAdvancesItsClockOncePerStep) {
     Engine::World world;
