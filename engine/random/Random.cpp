@@ -1,5 +1,8 @@
 #include "engine/random/Random.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace Engine {
 
 std::mt19937_64& Random::Engine() {
@@ -16,7 +19,14 @@ float Random::Value() {
     return static_cast<float>(static_cast<double>(draw) / static_cast<double>(steps));
 }
 
-float Random::Range(float min, float max) { return min + (max - min) * Value(); }
+// min + (max - min) * unit rounds past max (or short of it) when the ends have mixed signs or
+// far-apart magnitudes; std::lerp is exact at both ends and monotonic between them.
+float Random::FromUnit(float min, float max, float unit) {
+    float v = std::lerp(min, max, unit);
+    return std::clamp(v, std::min(min, max), std::max(min, max));
+}
+
+float Random::Range(float min, float max) { return FromUnit(min, max, Value()); }
 
 int Random::Range(int min, int max) {
     if (max <= min) return min;

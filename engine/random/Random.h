@@ -13,6 +13,8 @@ public:
     static float Value();
     // Uniform in [min, max], both ends included.
     static float Range(float min, float max);
+    // Maps a unit draw onto [min, max]: exactly min at 0, exactly max at 1, never outside.
+    static float FromUnit(float min, float max, float unit);
     // Uniform in [min, max); min when max <= min.
     static int Range(int min, int max);
 

@@ -17,7 +17,8 @@ bool RoutineHandle::IsRunning() const {
 bool Routine::TimeAwaiter::await_suspend(Handle h) {
     RoutineState* s = h.promise().state;
     s->wait = RoutineState::Wait::Time;
-    s->resumeTime = s->scheduler->_clock.Time() + seconds;
+    // Negative and NaN waits count as 0: a NaN target would never be reached.
+    s->resumeTime = s->scheduler->_clock.Time() + (seconds > 0.0 ? seconds : 0.0);
     s->suspendFrame = s->scheduler->_clock.FrameCount();
     return true;
 }
@@ -34,11 +35,11 @@ bool Routine::ChildAwaiter::await_suspend(Handle h) {
     if (s->stopped) return true;  // parked for good; the sweep frees it
     RoutineScheduler* scheduler = s->scheduler;
     Handle started = std::exchange(child, {});
-    // The wait is marked only once the child is known to run on: a child that ends inside its
-    // first step must not resume us from Finish while we are still suspending.
+    // The wait is set only once the child's first step is over: a child that ends inside it
+    // must not resume us from Finish, since returning false below resumes us already.
     RoutineHandle handle = scheduler->Start(started, s->owner, s);
-    if (s->stopped) return true;
-    if (!handle.IsRunning()) return false;  // ended inside its first step: carry on
+    if (s->stopped) return true;              // the child's step stopped us; parked for the sweep
+    if (!handle.IsRunning()) return false;    // ended inside its first step: carry on at once
     s->wait = RoutineState::Wait::Child;
     return true;
 }
@@ -135,8 +136,11 @@ void RoutineScheduler::Finish(RoutineState* state) {
 
 void RoutineScheduler::ResumeReady() {
     _snapshot.assign(_running.begin(), _running.end());
+    // One sweep after the pass, not one per routine that ends in it.
+    ++_depth;
     for (RoutineState* state : _snapshot)
         if (IsReady(*state)) Resume(state);
+    --_depth;
     if (_needsSweep) Sweep();
 }
 
@@ -158,23 +162,30 @@ void RoutineScheduler::StopEverything() {
 }
 
 void RoutineScheduler::Sweep() {
-    _needsSweep = false;
-    // Compact in place: keeps start order and allocates nothing.
-    std::size_t kept = 0;
-    for (RoutineState* state : _running) {
-        if (!state->finished && !state->stopped) {
-            _running[kept++] = state;
-            continue;
+    // Destroying a frame runs its locals' destructors, which may start or stop routines: walk by
+    // index so that appends are safe, and hold the depth so that nothing sweeps underneath us.
+    ++_depth;
+    while (_needsSweep) {
+        _needsSweep = false;
+        // Compact in place: keeps start order and allocates nothing.
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < _running.size(); ++i) {
+            RoutineState* state = _running[i];
+            if (!state->finished && !state->stopped) {
+                _running[kept++] = state;
+                continue;
+            }
+            if (state->owner) --state->owner->_routineCount;
+            // Nothing may resume the frame once it is destroyed.
+            Routine::Handle handle = std::exchange(state->handle, {});
+            if (handle) handle.destroy();
+            state->inUse = false;
+            ++state->generation;
+            _free.push_back(state->slot);
         }
-        if (state->owner) --state->owner->_routineCount;
-        // Destroying a frame runs its locals' destructors; nothing may resume it afterwards.
-        if (state->handle) state->handle.destroy();
-        state->handle = {};
-        state->inUse = false;
-        ++state->generation;
-        _free.push_back(state->slot);
+        _running.resize(kept);
     }
-    _running.resize(kept);
+    --_depth;
 }
 
 }  // namespace Engine

@@ -46,6 +46,8 @@ public:
 
     bool IsRunning(uint32_t slot, uint32_t generation) const;
     std::size_t RunningCount() const { return _running.size(); }
+    // True while a routine step is on the stack.
+    bool IsResuming() const { return _depth > 0; }
     const FrameClock& Clock() const { return _clock; }
 
 private:

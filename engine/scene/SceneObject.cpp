@@ -1,6 +1,7 @@
 #include "engine/scene/SceneObject.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "engine/scene/World.h"
@@ -85,8 +86,14 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPose) {
     if (keepWorldPose) {
         _transform.SetPosition(position);
         _transform.SetRotation(rotation);
-        glm::vec3 parentScale = parent ? parent->GetTransform().LossyScale() : glm::vec3(1.0f);
-        _transform.SetLocalScale(scale / glm::max(parentScale, glm::vec3(1e-12f)));
+        // Scale in the new parent's frame: a turned parent's x scale may fall on our z.
+        glm::mat3 parentLinear = parent ? glm::mat3(parent->GetTransform().LocalToWorld()) : glm::mat3(1.0f);
+        if (std::abs(glm::determinant(parentLinear)) > 1e-12f) {
+            glm::mat3 world = glm::mat3_cast(rotation) * glm::mat3(glm::scale(glm::mat4(1.0f), scale));
+            glm::mat3 local =
+                glm::mat3_cast(glm::inverse(_transform.LocalRotation())) * glm::inverse(parentLinear) * world;
+            _transform.SetLocalScale({local[0][0], local[1][1], local[2][2]});
+        }
     }
     if (!_staged) RefreshActivation();
 }

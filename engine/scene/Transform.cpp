@@ -33,8 +33,11 @@ glm::quat Transform::Rotation() const {
 glm::vec3 Transform::EulerAngles() const { return Math::ToEuler(Rotation()); }
 
 glm::vec3 Transform::LossyScale() const {
-    const Transform* parent = Parent();
-    return parent ? parent->LossyScale() * _localScale : _localScale;
+    if (!Parent()) return _localScale;
+    // The world matrix with the world rotation taken out, so that a turned parent's scale lands on
+    // the axis it really stretches. Lossy only where a non-uniform scale shears a turned child.
+    glm::mat3 unrotated = glm::mat3_cast(glm::inverse(Rotation())) * glm::mat3(LocalToWorld());
+    return {unrotated[0][0], unrotated[1][1], unrotated[2][2]};
 }
 
 void Transform::SetPosition(const glm::vec3& world) {

@@ -27,7 +27,10 @@ World* World::CurrentOrNull() { return g_current; }
 
 void World::AddSystem(WorldSystem* system) { _systems.push_back(system); }
 void World::RemoveSystem(WorldSystem* system) {
-    _systems.erase(std::remove(_systems.begin(), _systems.end(), system), _systems.end());
+    if (_systemWalks > 0)
+        std::replace(_systems.begin(), _systems.end(), system, static_cast<WorldSystem*>(nullptr));
+    else
+        std::erase(_systems, system);
 }
 
 SceneObject& World::CreateObject(std::string name, SceneObject* parent) {
@@ -70,7 +73,8 @@ bool World::ShouldStep(const Component* c) { return c->_live && !c->_destroyRequ
 
 void World::Step(double unscaledDelta) {
     _clock.BeginFrame(unscaledDelta);
-    for (auto* system : _systems) RunGuarded(nullptr, [&] { system->BeginFrame(*this); });
+    _busy = true;
+    ForEachSystem([&](WorldSystem& system) { system.BeginFrame(*this); });
 
     // Components that joined this frame step from the next one; the list is walked by index
     // because a step may register new components.
@@ -90,7 +94,7 @@ void World::Step(double unscaledDelta) {
         if (World::ShouldStep(c) && c->_started) RunGuarded(c, [&] { c->OnUpdate(); });
     }
 
-    for (auto* system : _systems) RunGuarded(nullptr, [&] { system->AfterUpdate(*this); });
+    ForEachSystem([&](WorldSystem& system) { system.AfterUpdate(*this); });
 
     _routines.ResumeReady();
 
@@ -99,11 +103,12 @@ void World::Step(double unscaledDelta) {
         if (World::ShouldStep(c) && c->_started) RunGuarded(c, [&] { c->OnLateUpdate(); });
     }
 
-    for (auto* system : _systems) RunGuarded(nullptr, [&] { system->AfterLateUpdate(*this); });
+    ForEachSystem([&](WorldSystem& system) { system.AfterLateUpdate(*this); });
 
     ProcessDestruction();
     if (_pendingLevel) ReplaceLevel();
-    for (auto* system : _systems) RunGuarded(nullptr, [&] { system->EndFrame(*this); });
+    ForEachSystem([&](WorldSystem& system) { system.EndFrame(*this); });
+    _busy = false;
 }
 
 void World::MarkDestroyed(SceneObject& object) {
@@ -127,8 +132,9 @@ void World::DestroyNow(Component& c) {
         c._live = false;
         RunGuarded(&c, [&] { c.OnDisable(); });
     }
-    _routines.StopAll(&c);
     if (c._created) RunGuarded(&c, [&] { c.OnDestroy(); });
+    // After OnDestroy, which may still start routines: none may outlive the component.
+    _routines.StopAll(&c);
     c._destroyRequested = true;
 }
 
@@ -183,7 +189,10 @@ void World::ProcessDestruction() {
 
 std::string World::LoadLevelNow(const std::string& name) {
     _pendingLevel = name;
+    if (_busy || _routines.IsResuming()) return {};
+    _busy = true;
     ReplaceLevel();
+    _busy = false;
     return _lastLevelError;
 }
 
@@ -209,7 +218,11 @@ void World::ReplaceLevel() {
     ProcessDestruction();
     _activeLevel = name;
     CommitStaged(built.roots);
-    for (auto& listener : levelLoaded) RunGuarded(nullptr, [&] { listener(name); });
+    // By index, each copied: a listener may add listeners.
+    for (std::size_t i = 0; i < levelLoaded.size(); ++i) {
+        auto listener = levelLoaded[i];
+        RunGuarded(nullptr, [&] { listener(name); });
+    }
 }
 
 void World::CommitStaged(const std::vector<std::shared_ptr<SceneObject>>& roots) {

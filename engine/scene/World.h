@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/routine/RoutineScheduler.h"
+#include "engine/scene/Guard.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/time/FrameClock.h"
 
@@ -90,7 +91,9 @@ public:
     // Levels. LoadLevel replaces the level at the end of the frame; objects kept on load stay.
     void SetLevelSource(LevelSource* source) { _levelSource = source; }
     void LoadLevel(const std::string& name) { _pendingLevel = name; }
-    // Replaces the level now (start-up, tests). Returns the error, empty on success.
+    // Replaces the level now (start-up, tests). Returns the error, empty on success. Called from
+    // inside a frame, a routine step or another replacement it acts as LoadLevel (and returns
+    // empty): freeing the level there would pull components out from under their callers.
     std::string LoadLevelNow(const std::string& name);
     const std::string& ActiveLevelName() const { return _activeLevel; }
     // Listeners told after each successful level replacement (trace, analytics).
@@ -111,10 +114,21 @@ private:
     void MarkDestroyed(SceneObject& object);
     void ReplaceLevel();
     void ForEachObject(const std::function<void(SceneObject&)>& visit, bool includeInactive) const;
+    // Walks by index and a removal only blanks the slot while walking, so that a system may add
+    // or remove systems from its own hook without the others missing the phase.
+    template <class F>
+    void ForEachSystem(F&& phase) {
+        ++_systemWalks;
+        for (std::size_t i = 0; i < _systems.size(); ++i) {
+            if (WorldSystem* system = _systems[i]) RunGuarded(nullptr, [&] { phase(*system); });
+        }
+        if (--_systemWalks == 0) std::erase(_systems, nullptr);
+    }
 
     FrameClock _clock;
     RoutineScheduler _routines;
     std::vector<WorldSystem*> _systems;
+    int _systemWalks = 0;
     std::vector<std::shared_ptr<SceneObject>> _roots;
 
     std::vector<Component*> _updateList;  // sorted by (order, sequence)
@@ -122,6 +136,7 @@ private:
     std::vector<Component*> _pendingStart;
     std::vector<Component*> _startBatch;  // reused
     bool _updateListDirty = false;
+    bool _busy = false;  // inside Step or a level replacement: LoadLevelNow must wait
     uint64_t _nextSequence = 1;
 
     std::vector<Ref<SceneObject>> _destroyObjects;

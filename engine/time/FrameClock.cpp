@@ -1,9 +1,12 @@
 #include "engine/time/FrameClock.h"
 
+#include <cmath>
+
 namespace Engine {
 
 void FrameClock::BeginFrame(double unscaledDelta) {
-    if (unscaledDelta < 0.0) unscaledDelta = 0.0;
+    // A negative, NaN or infinite delta (clock trouble on the platform) counts as an empty frame.
+    if (!(unscaledDelta >= 0.0) || !std::isfinite(unscaledDelta)) unscaledDelta = 0.0;
     ++_frameCount;
     _unscaledDelta = unscaledDelta;
     _unscaledTime += unscaledDelta;

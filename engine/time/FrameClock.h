@@ -1,6 +1,7 @@
 #pragma once
 // Game time. Every duration in the game is scaled time unless it says otherwise.
 
+#include <cmath>
 #include <cstdint>
 
 namespace Engine {
@@ -15,7 +16,8 @@ public:
     float UnscaledDeltaTime() const { return static_cast<float>(_unscaledDelta); }
     double UnscaledTime() const { return _unscaledTime; }
     float TimeScale() const { return _timeScale; }
-    void SetTimeScale(float scale) { _timeScale = scale < 0.0f ? 0.0f : scale; }
+    // Negative, NaN and infinite scales stop time: any of them would poison every later time.
+    void SetTimeScale(float scale) { _timeScale = scale >= 0.0f && std::isfinite(scale) ? scale : 0.0f; }
     uint64_t FrameCount() const { return _frameCount; }
     int TargetFrameRate() const { return _targetFrameRate; }
     // -1: as fast as the platform allows.

@@ -1,0 +1,168 @@
+// Per-frame cost of the frame loop and the routine scheduler, and proof that steady frames do
+// not touch the heap: a counting global operator new sees every allocation in the process.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+
+#include "engine/routine/Routine.h"
+#include "engine/scene/World.h"
+
+namespace {
+uint64_t g_allocations = 0;  // main thread only, like the world
+bool g_failed = false;       // makes the exit status say what the report says
+
+void* CountedAlloc(std::size_t size) {
+    ++g_allocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* CountedAlignedAlloc(std::size_t size, std::align_val_t align) {
+    ++g_allocations;
+    std::size_t a = static_cast<std::size_t>(align);
+    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
+    throw std::bad_alloc();
+}
+}  // namespace
+
+void* operator new(std::size_t size) { return CountedAlloc(size); }
+void* operator new[](std::size_t size) { return CountedAlloc(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    ++g_allocations;
+    return std::malloc(size ? size : 1);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    ++g_allocations;
+    return std::malloc(size ? size : 1);
+}
+void* operator new(std::size_t size, std::align_val_t align) {
+    return CountedAlignedAlloc(size, align);
+}
+void* operator new[](std::size_t size, std::align_val_t align) {
+    return CountedAlignedAlloc(size, align);
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+
+namespace {
+
+constexpr double FrameDelta = 1.0 / 60.0;
+constexpr int WarmUpFrames = 10;
+
+class Counter : public Engine::Component {
+public:
+    void OnUpdate() override { ++updates; }
+    uint64_t updates = 0;
+};
+
+Engine::Routine EveryFrame(uint64_t& ticks) {
+    for (;;) {
+        co_await Engine::NextFrame();
+        ++ticks;
+    }
+}
+
+Engine::Routine EveryFewSeconds(uint64_t& ticks, double seconds) {
+    for (;;) {
+        co_await Engine::Seconds(seconds);
+        ++ticks;
+    }
+}
+
+void Fail(benchmark::State& state, const char* why) {
+    g_failed = true;
+    state.SkipWithError(why);
+}
+
+// Steps warm-up frames, then times steady frames and counts what they allocate.
+void StepSteadyFrames(benchmark::State& state, Engine::World& world) {
+    // Building the world allocates; seeing none means the counting operator new is not in use
+    // and a zero below would prove nothing.
+    if (g_allocations == 0) Fail(state, "the allocation counter is not installed");
+    for (int i = 0; i < WarmUpFrames; ++i) world.Step(FrameDelta);
+    uint64_t before = g_allocations;
+    for (auto _ : state) world.Step(FrameDelta);
+    uint64_t allocations = g_allocations - before;
+    double perFrame = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+    state.counters["allocs_per_frame"] = perFrame;
+    state.counters["allocs_total"] = static_cast<double>(allocations);
+    if (allocations > 0) Fail(state, "steady frames allocate on the heap");
+}
+
+void BM_UpdateTenThousandComponents(benchmark::State& state) {
+    Engine::World world;
+    std::vector<Counter*> counters;
+    for (int i = 0; i < 10000; ++i)
+        counters.push_back(&world.CreateObject("Object").AddComponent<Counter>());
+    StepSteadyFrames(state, world);
+    if (counters.back()->updates != static_cast<uint64_t>(state.iterations()) + WarmUpFrames)
+        Fail(state, "not every component was updated every frame");
+    state.counters["components"] = 10000;
+}
+BENCHMARK(BM_UpdateTenThousandComponents)->Unit(benchmark::kMicrosecond);
+
+void BM_ThousandRoutinesWaitingNextFrame(benchmark::State& state) {
+    Engine::World world;
+    uint64_t ticks = 0;
+    for (int owner = 0; owner < 10; ++owner) {
+        auto& component = world.CreateObject("Owner").AddComponent<Engine::Component>();
+        for (int i = 0; i < 100; ++i) (void)component.StartRoutine(EveryFrame(ticks));
+    }
+    StepSteadyFrames(state, world);
+    if (ticks != 1000 * (static_cast<uint64_t>(state.iterations()) + WarmUpFrames))
+        Fail(state, "not every routine resumed every frame");
+    state.counters["routines"] = 1000;
+}
+BENCHMARK(BM_ThousandRoutinesWaitingNextFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_ThousandRoutinesWaitingSeconds(benchmark::State& state) {
+    Engine::World world;
+    uint64_t ticks = 0;
+    auto& component = world.CreateObject("Owner").AddComponent<Engine::Component>();
+    // Waits from one to ten frames long: most routines only get checked in a given frame.
+    for (int i = 0; i < 1000; ++i)
+        (void)component.StartRoutine(EveryFewSeconds(ticks, FrameDelta * (1 + i % 10)));
+    StepSteadyFrames(state, world);
+    benchmark::DoNotOptimize(ticks);
+    state.counters["routines"] = 1000;
+}
+BENCHMARK(BM_ThousandRoutinesWaitingSeconds)->Unit(benchmark::kMicrosecond);
+
+Engine::Routine OneFrame() { co_await Engine::NextFrame(); }
+
+// Not a steady frame: a routine that starts and ends each frame. Its coroutine frame comes from
+// the heap; reported so that pooling can be judged by a figure, not a guess.
+void BM_StartAndEndOneRoutinePerFrame(benchmark::State& state) {
+    Engine::World world;
+    auto& component = world.CreateObject("Owner").AddComponent<Engine::Component>();
+    for (int i = 0; i < WarmUpFrames; ++i) {
+        (void)component.StartRoutine(OneFrame());
+        world.Step(FrameDelta);
+    }
+    uint64_t before = g_allocations;
+    for (auto _ : state) {
+        (void)component.StartRoutine(OneFrame());
+        world.Step(FrameDelta);
+    }
+    state.counters["allocs_per_routine"] =
+        static_cast<double>(g_allocations - before) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_StartAndEndOneRoutinePerFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return g_failed ? 1 : 0;
+}
