@@ -87,13 +87,17 @@ TEST(GlyphAtlas, GlyphsAreCopiedIntoTheirOwnRectanglesOnce) {
                     << "glyph " << glyph.glyphIndex;
             }
         }
-        // No two glyphs share texels.
+        // A blank texel around every glyph, so filtering never samples a neighbour or the edge.
+        EXPECT_GE(glyph.x, 1);
+        EXPECT_GE(glyph.y, 1);
+        EXPECT_LT(glyph.x + glyph.width, size);
+        EXPECT_LT(glyph.y + glyph.height, size);
         for (std::size_t j = 0; j < i; ++j) {
             const Engine::AtlasGlyph& other = *glyphs[j];
             if (other.width == 0 || other.glyphIndex == glyph.glyphIndex) continue;
-            const bool apart = glyph.x + glyph.width <= other.x || other.x + other.width <= glyph.x ||
-                               glyph.y + glyph.height <= other.y || other.y + other.height <= glyph.y;
-            EXPECT_TRUE(apart) << glyph.glyphIndex << " overlaps " << other.glyphIndex;
+            const bool apart = glyph.x + glyph.width < other.x || other.x + other.width < glyph.x ||
+                               glyph.y + glyph.height < other.y || other.y + other.height < glyph.y;
+            EXPECT_TRUE(apart) << glyph.glyphIndex << " touches " << other.glyphIndex;
         }
     }
 }
