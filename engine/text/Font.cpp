@@ -14,9 +14,16 @@ namespace Engine {
 
 namespace {
 
+// FreeType's documented way of getting its error texts, which builds without error strings lack.
 std::string FreeTypeMessage(FT_Error error) {
-    const char* text = FT_Error_String(error);  // null unless FreeType was built with messages
-    return text != nullptr ? std::string(text) : "FreeType error " + std::to_string(error);
+#undef FTERRORS_H_
+#define FT_ERRORDEF(name, value, text) \
+    case value:                        \
+        return text;
+#define FT_ERROR_START_LIST switch (error) {
+#define FT_ERROR_END_LIST }
+#include FT_ERRORS_H
+    return "FreeType error " + std::to_string(error);
 }
 
 constexpr float FromFixed26(FT_Pos value) { return static_cast<float>(value) / 64.0f; }
@@ -35,14 +42,18 @@ struct Font::Face {
     }
 };
 
-Font::Font(std::string path, int pixelSize) : _path(std::move(path)), _pixelSize(pixelSize) {
+Font::Font(std::string path, int pixelSize)
+    : _path(path.empty() ? std::string(DefaultPath) : std::move(path)), _pixelSize(pixelSize) {
     if (pixelSize < 1 || pixelSize > 1024) {
         throw FontError("font '" + _path + "': pixelSize " + std::to_string(pixelSize) +
                         " is outside 1..1024");
     }
     std::error_code error;
-    if (!std::filesystem::is_regular_file(_path, error)) {
+    if (!std::filesystem::exists(_path, error)) {
         throw FontError("font file not found: '" + _path + "'");
+    }
+    if (!std::filesystem::is_regular_file(_path, error)) {
+        throw FontError("font path '" + _path + "' is not a file");
     }
 
     _face = std::make_unique<Face>();

@@ -26,8 +26,8 @@ public:
     // Debian's fonts-dejavu-core; used when no setting names another file.
     static constexpr const char* DefaultPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
-    // Throws FontError naming the path when the file is missing or not a font, or naming
-    // "pixelSize" when the size is not within 1..1024.
+    // An empty path (a setting left unset) means DefaultPath. Throws FontError naming the path
+    // when the file is missing or not a font, or naming "pixelSize" when it is not in 1..1024.
     Font(std::string path, int pixelSize);
     explicit Font(int pixelSize) : Font(DefaultPath, pixelSize) {}
     ~Font();

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace Engine {
 
@@ -20,11 +21,11 @@ int AtLeastPowerOfTwo(int value, int minimum) {
 
 }  // namespace
 
-GlyphAtlas::GlyphAtlas(const Font& font, int pageSize) : _font(font) {
+GlyphAtlas::GlyphAtlas(Font font, int pageSize) : _font(std::move(font)) {
     if (pageSize < 16 || pageSize > 8192) {
         throw std::invalid_argument("GlyphAtlas: pageSize " + std::to_string(pageSize) + " is outside 16..8192");
     }
-    const int biggest = std::max(font.MaxGlyphWidth(), font.MaxGlyphHeight()) + 2 * Padding;
+    const int biggest = std::max(_font.MaxGlyphWidth(), _font.MaxGlyphHeight()) + 2 * Padding;
     _pageSize = AtLeastPowerOfTwo(biggest, pageSize);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Glyphs of one Font, rasterised on first use into 8-bit coverage pages for the renderer to
-// upload as single-channel textures. A full page is never resized: a new page is opened, so a
+// upload as single-channel textures (GL_R8 / GL_RED). A full page is never resized: a new page is opened, so a
 // glyph's page and UV rectangle never change once handed out and earlier layouts stay valid.
 // Main thread only.
 
@@ -38,9 +38,14 @@ struct AtlasGlyph {
 
 class GlyphAtlas {
 public:
-    // The font must outlive the atlas. A page is at least pageSize square, and large enough
-    // for the font's biggest glyph, so every glyph fits an empty page.
-    explicit GlyphAtlas(const Font& font, int pageSize = 1024);
+    // The atlas owns its font: glyph records and pages are only valid for that font and size.
+    // A page is at least pageSize square (rounded up to a power of two, so rows need no
+    // unpack alignment) and large enough for the font's biggest glyph, so every glyph fits an
+    // empty page. Throws std::invalid_argument naming pageSize outside 16..8192.
+    explicit GlyphAtlas(Font font, int pageSize = 1024);
+    // Glyph references and the layouts built from them point into the atlas, so it stays put.
+    GlyphAtlas(const GlyphAtlas&) = delete;
+    GlyphAtlas& operator=(const GlyphAtlas&) = delete;
 
     // The glyph for a code point, rasterised on first use; code points the font lacks give
     // the font's replacement glyph. The reference stays valid for the atlas's lifetime.
@@ -68,7 +73,7 @@ private:
     void Place(int width, int height, int& outPage, int& outX, int& outY);
     Page& OpenPage();
 
-    const Font& _font;
+    Font _font;
     int _pageSize = 0;
     std::vector<Page> _pages;
     std::unordered_map<char32_t, const AtlasGlyph*> _byCodePoint;

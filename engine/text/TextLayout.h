@@ -71,7 +71,8 @@ struct TextLayoutResult {
 
 class TextLayout {
 public:
-    // The atlas must outlive the layout; glyphs are added to it as text needs them.
+    // The atlas must outlive the layout; glyphs are added to it as text needs them. A layout
+    // holds only scratch buffers: keep one per atlas and reuse it.
     explicit TextLayout(GlyphAtlas& atlas) : _atlas(atlas) {}
 
     // Replaces outResult's contents, reusing its buffers. Throws std::invalid_argument naming

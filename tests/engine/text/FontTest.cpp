@@ -29,6 +29,7 @@ TEST(Font, AFontThatCannotBeLoadedGivesAnErrorNamingThePath) {
     EXPECT_NE(ErrorOf(missing, 24).find("not found"), std::string::npos);
     EXPECT_NE(ErrorOf(notAFont, 24).find(notAFont), std::string::npos) << ErrorOf(notAFont, 24);
     EXPECT_NE(ErrorOf(directory, 24).find(directory), std::string::npos);
+    EXPECT_NE(ErrorOf(notAFont, 24).find("unknown file format"), std::string::npos) << "FreeType's reason is kept";
     EXPECT_NE(ErrorOf(Engine::Font::DefaultPath, 0).find("pixelSize"), std::string::npos);
     EXPECT_NE(ErrorOf(Engine::Font::DefaultPath, -5).find("pixelSize"), std::string::npos);
 }
@@ -36,6 +37,7 @@ TEST(Font, AFontThatCannotBeLoadedGivesAnErrorNamingThePath) {
 TEST(Font, TheDefaultFontHasLatinAndCyrillicAndSaneMetrics) {
     Engine::Font font(32);
     EXPECT_EQ(font.Path(), Engine::Font::DefaultPath);
+    EXPECT_EQ(Engine::Font("", 12).Path(), Engine::Font::DefaultPath) << "an unset setting means the default";
     for (char32_t codePoint : std::u32string(U"AzЖяЁё€")) {
         EXPECT_NE(font.GlyphIndex(codePoint), 0u) << static_cast<unsigned>(codePoint);
     }
@@ -52,8 +54,8 @@ TEST(Font, TheDefaultFontHasLatinAndCyrillicAndSaneMetrics) {
 }
 
 TEST(GlyphAtlas, GlyphsAreCopiedIntoTheirOwnRectanglesOnce) {
-    Engine::Font font(32);
-    Engine::GlyphAtlas atlas(font, 256);
+    Engine::GlyphAtlas atlas(Engine::Font(32), 256);
+    const Engine::Font& font = atlas.GetFont();
     const std::u32string text = U"Hello, world Привет, мир WЖ";
     std::vector<const Engine::AtlasGlyph*> glyphs;
     for (char32_t codePoint : text) {
@@ -103,8 +105,7 @@ TEST(GlyphAtlas, GlyphsAreCopiedIntoTheirOwnRectanglesOnce) {
 }
 
 TEST(GlyphAtlas, AFullPageOpensANewOneAndEarlierGlyphsKeepTheirPlace) {
-    Engine::Font font(40);
-    Engine::GlyphAtlas atlas(font, 16);  // rounded up to fit the biggest glyph: a handful per page
+    Engine::GlyphAtlas atlas(Engine::Font(40), 16);  // rounded up to fit the biggest glyph: a handful per page
     const Engine::AtlasGlyph first = atlas.Glyph(U'A');
     const std::uint64_t firstRevision = atlas.PageRevision(0);
     for (char32_t codePoint = U'А'; codePoint <= U'я'; ++codePoint) {
@@ -123,11 +124,12 @@ TEST(GlyphAtlas, AFullPageOpensANewOneAndEarlierGlyphsKeepTheirPlace) {
         EXPECT_GE(glyph.uv.u0, 0.0f);
         EXPECT_LE(glyph.uv.v1, 1.0f);
     }
+    EXPECT_THROW(Engine::GlyphAtlas(Engine::Font(12), 8), std::invalid_argument);
 }
 
 TEST(GlyphAtlas, CodePointsTheFontLacksGetTheReplacementGlyph) {
-    Engine::Font font(24);
-    Engine::GlyphAtlas atlas(font);
+    Engine::GlyphAtlas atlas(Engine::Font(24));
+    const Engine::Font& font = atlas.GetFont();
     const Engine::AtlasGlyph& missing = atlas.Glyph(U'中');
     EXPECT_TRUE(missing.isReplacement);
     EXPECT_EQ(missing.glyphIndex, font.ReplacementGlyph());

@@ -12,12 +12,12 @@ namespace {
 class TextLayoutTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        _font = new Engine::Font(32);
-        _atlas = new Engine::GlyphAtlas(*_font);
+        _atlas = new Engine::GlyphAtlas(Engine::Font(32));
+        _font = &_atlas->GetFont();
     }
     static void TearDownTestSuite() {
         delete _atlas;
-        delete _font;
+        _atlas = nullptr;
     }
 
     struct Bounds {
@@ -45,11 +45,11 @@ protected:
     }
 
     Engine::TextLayout _layout{*_atlas};
-    static Engine::Font* _font;
+    static const Engine::Font* _font;
     static Engine::GlyphAtlas* _atlas;
 };
 
-Engine::Font* TextLayoutTest::_font = nullptr;
+const Engine::Font* TextLayoutTest::_font = nullptr;
 Engine::GlyphAtlas* TextLayoutTest::_atlas = nullptr;
 
 TEST_F(TextLayoutTest, CyrillicGetsOneRealGlyphQuadPerVisibleCharacterInOrder) {

@@ -33,8 +33,7 @@ Ink InkOf(const Engine::RasterImage& image) {
 }
 
 TEST(TextRaster, DrawsEnglishAndRussianInsideTheirLayoutsAndWritesAPngToLookAt) {
-    Engine::Font font(40);
-    Engine::GlyphAtlas atlas(font);
+    Engine::GlyphAtlas atlas(Engine::Font(40));
     Engine::TextLayout layout(atlas);
     const int width = 480;
     const int lineHeight = 80;
@@ -89,8 +88,7 @@ TEST(TextRaster, DrawsEnglishAndRussianInsideTheirLayoutsAndWritesAPngToLookAt) 
 }
 
 TEST(TextRaster, AWrappedCentredParagraphStaysInsideItsBox) {
-    Engine::Font font(28);
-    Engine::GlyphAtlas atlas(font);
+    Engine::GlyphAtlas atlas(Engine::Font(28));
     Engine::TextLayout layout(atlas);
     const int width = 420;
     const int height = 220;
@@ -116,8 +114,7 @@ TEST(TextRaster, AWrappedCentredParagraphStaysInsideItsBox) {
 }
 
 TEST(TextRaster, DrawingIsClippedToTheImage) {
-    Engine::Font font(32);
-    Engine::GlyphAtlas atlas(font);
+    Engine::GlyphAtlas atlas(Engine::Font(32));
     Engine::TextLayout layout(atlas);
     const Engine::TextLayoutResult result = layout.Layout("Ж");
     Engine::RasterImage image(8, 8, 1);
