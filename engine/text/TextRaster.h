@@ -1,10 +1,11 @@
 #pragma once
-// Draws a laid-out text on the CPU, sampling the atlas's coverage pages the way the GPU
-// path does. For tests and debugging images; the game draws text through the renderer.
+// Draws a laid-out text on the CPU, sampling the atlas pages through the quads' UVs as the
+// renderer does (nearest texel). For tests and debugging images; the game draws through the renderer.
 
 #include "engine/text/GlyphAtlas.h"
 #include "engine/text/TextLayout.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -20,11 +21,12 @@ struct RasterImage {
     int channels = 0;
     std::vector<std::uint8_t> pixels;
 
-    std::uint8_t* At(int x, int y) {
-        return &pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) *
-                       static_cast<std::size_t>(channels)];
+    std::size_t Index(int x, int y) const {
+        return (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) *
+               static_cast<std::size_t>(channels);
     }
-    const std::uint8_t* At(int x, int y) const { return const_cast<RasterImage*>(this)->At(x, y); }
+    std::uint8_t* At(int x, int y) { return &pixels[Index(x, y)]; }
+    const std::uint8_t* At(int x, int y) const { return &pixels[Index(x, y)]; }
 };
 
 struct RgbaColor {
