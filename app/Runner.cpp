@@ -12,6 +12,10 @@
 #include "engine/level/LevelLoader.h"
 #include "engine/log/Log.h"
 #include "engine/random/Random.h"
+#include "engine/render/NullRenderBackend.h"
+#include "engine/render/RenderAssets.h"
+#include "engine/render/RenderComponents.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/scene/World.h"
 #include "game/GameComponents.h"
 
@@ -73,7 +77,13 @@ int Run(const Options& options, const std::string& executablePath) {
         std::chrono::steady_clock::now().time_since_epoch().count())));
 
     auto& registry = Engine::ComponentRegistry::Global();
+    Engine::RegisterRenderComponents(registry);
     Game::RegisterComponents(registry);
+    Engine::RenderAssets::SetRoot((fs::path(dataDir) / "assets").string());
+    // Visibility drives game logic, so even a headless run renders (to nothing).
+    Engine::NullRenderBackend nullBackend;
+    Engine::RenderSystem render(nullBackend);
+    world.AddSystem(&render);
     Engine::LevelLoader loader(registry, (fs::path(dataDir) / "levels").string());
     world.SetLevelSource(&loader);
 
@@ -104,6 +114,7 @@ int Run(const Options& options, const std::string& executablePath) {
         world.Step(delta);
         if (!options.headless && !options.fixedDt) std::this_thread::sleep_for(std::chrono::milliseconds(16));
     }
+    world.RemoveSystem(&render);
     Engine::Log::ClearSinks();
     return 0;
 }
