@@ -13,10 +13,15 @@
 #include "engine/audio/AudioComponents.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/level/AssetCache.h"
+#include "engine/EngineComponents.h"
 #include "engine/level/ComponentRegistry.h"
 #include "engine/level/LevelLoader.h"
 #include "engine/log/Log.h"
 #include "engine/random/Random.h"
+#include "engine/render/NullRenderBackend.h"
+#include "engine/render/RenderAssets.h"
+#include "engine/render/RenderComponents.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/scene/World.h"
 #include "engine/ui/PointerComponents.h"
 #include "engine/ui/UiPointerSystem.h"
@@ -90,11 +95,15 @@ int Run(const Options& options, const std::string& executablePath) {
     if (trace) audio.soundStarted.push_back([trace](const Engine::SoundStarted& sound) { trace->SoundStarted(sound); });
 
     auto& registry = Engine::ComponentRegistry::Global();
-    Engine::RegisterAudioComponents(registry);
-    Engine::RegisterPointerComponents(registry);
+    Engine::RegisterEngineComponents(registry);
     Game::RegisterComponents(registry);
     Engine::AssetCache assets((fs::path(dataDir) / "assets").string());
     Engine::AudioClip::RegisterKind(assets);
+    Engine::RenderAssets::SetRoot((fs::path(dataDir) / "assets").string());
+    // Visibility drives game logic, so even a headless run renders (to nothing).
+    Engine::NullRenderBackend nullBackend;
+    Engine::RenderSystem render(nullBackend);
+    world.AddSystem(&render);
     Engine::LevelLoader loader(registry, (fs::path(dataDir) / "levels").string());
     loader.SetAssets(&assets);
     world.SetLevelSource(&loader);
@@ -128,6 +137,7 @@ int Run(const Options& options, const std::string& executablePath) {
     }
     world.RemoveSystem(&pointer);
     world.RemoveSystem(&audio);
+    world.RemoveSystem(&render);
     Engine::Log::ClearSinks();
     return 0;
 }

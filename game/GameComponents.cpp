@@ -1,14 +1,12 @@
 #include "game/GameComponents.h"
 
 #include "engine/level/ComponentRegistry.h"
-#include "engine/ui/UiComponents.h"
 #include "game/interaction/InteractionComponents.h"
 #include "game/story/StoryComponents.h"
 
 namespace Game {
 
 void RegisterComponents(Engine::ComponentRegistry& registry) {
-    Engine::RegisterUiComponents(registry);
     Game::Story::RegisterStoryComponents(registry);
     Game::RegisterInteractionComponents(registry);
 }

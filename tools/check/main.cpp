@@ -9,6 +9,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioComponents.h"
 #include "engine/level/AssetCache.h"
+#include "engine/EngineComponents.h"
 #include "engine/level/ComponentRegistry.h"
 #include "engine/level/LevelLoader.h"
 #include "engine/ui/PointerComponents.h"
@@ -28,8 +29,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     auto& registry = Engine::ComponentRegistry::Global();
-    Engine::RegisterAudioComponents(registry);
-    Engine::RegisterPointerComponents(registry);
+    Engine::RegisterEngineComponents(registry);
     Game::RegisterComponents(registry);
     // Assets sit beside the levels folder; every clip a level names is decoded as the game would.
     Engine::AssetCache assets(((std::filesystem::path(dir) / "..").lexically_normal() / "assets").string());

@@ -16,6 +16,7 @@
 #include "engine/scene/World.h"
 #include "engine/ui/FadeGroup.h"
 #include "engine/ui/TextLabel.h"
+#include "engine/EngineComponents.h"
 #include "game/GameComponents.h"
 #include "game/interaction/ActionBehaviour.h"
 #include "game/interaction/Progress.h"
@@ -94,6 +95,7 @@ inline std::string LevelOf(const std::vector<std::string>& objects) {
 class LevelFixture : public ::testing::Test {
 protected:
     LevelFixture() {
+        Engine::RegisterEngineComponents(registry);
         Game::RegisterComponents(registry);
         registry.Register<RecordingAction>("RecordingAction");
         RecordingAction::trace = &trace;

@@ -1,0 +1,19 @@
+#include "engine/EngineComponents.h"
+
+#include "engine/audio/AudioComponents.h"
+#include "engine/physics/PhysicsComponents.h"
+#include "engine/render/RenderComponents.h"
+#include "engine/ui/PointerComponents.h"
+#include "engine/ui/UiComponents.h"
+
+namespace Engine {
+
+void RegisterEngineComponents(ComponentRegistry& registry) {
+    RegisterUiComponents(registry);
+    RegisterPointerComponents(registry);
+    RegisterAudioComponents(registry);
+    RegisterPhysicsComponents(registry);
+    RegisterRenderComponents(registry);
+}
+
+}  // namespace Engine

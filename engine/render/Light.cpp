@@ -1,0 +1,13 @@
+#include "engine/render/Light.h"
+
+namespace Engine {
+
+void Light::Describe(FieldList<Light>& f) {
+    f.Field("_type", &Light::_type)
+        .Field("_color", &Light::_color)
+        .Field("_intensity", &Light::_intensity)
+        .Field("_range", &Light::_range)
+        .Field("_spotAngle", &Light::_spotAngle);
+}
+
+}  // namespace Engine

@@ -1,0 +1,31 @@
+#include "engine/render/MeshRenderer.h"
+
+#include "engine/log/Log.h"
+
+namespace Engine {
+
+void MeshRenderer::SetMesh(MeshKind kind, int sides) {
+    _mesh = MeshSource{kind, sides, {}};
+}
+
+void MeshRenderer::SetObjMesh(std::string path) { _mesh = MeshSource{MeshKind::Obj, 0, std::move(path)}; }
+
+std::shared_ptr<const MeshData> MeshRenderer::Mesh() const {
+    // Fields are set by the level loader after construction, so the mesh is looked up lazily.
+    if (!(_dataSource == _mesh)) {
+        std::string error;
+        _data = MeshLibrary::Get(_mesh, error);
+        _dataSource = _mesh;
+        if (!_data) Log::Error(error, this);
+    }
+    return _data;
+}
+
+Bounds MeshRenderer::LocalBounds() const {
+    auto mesh = Mesh();
+    return mesh ? mesh->bounds : Bounds{};
+}
+
+void MeshRenderer::Describe(FieldList<MeshRenderer>& f) { f.Inherit<Renderer>().Field("_mesh", &MeshRenderer::_mesh); }
+
+}  // namespace Engine

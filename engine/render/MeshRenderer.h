@@ -1,0 +1,29 @@
+#pragma once
+
+#include <memory>
+
+#include "engine/render/MeshSource.h"
+#include "engine/render/Renderer.h"
+
+namespace Engine {
+
+class MeshRenderer : public Renderer {
+public:
+    const MeshSource& Source() const { return _mesh; }
+    void SetMesh(MeshKind kind, int sides = 16);
+    // An OBJ file under the assets folder; a file that cannot be read is logged and draws nothing.
+    void SetObjMesh(std::string path);
+    // Null when an OBJ file could not be read.
+    std::shared_ptr<const MeshData> Mesh() const;
+
+    Bounds LocalBounds() const override;
+
+    static void Describe(FieldList<MeshRenderer>& f);
+
+private:
+    MeshSource _mesh;
+    mutable std::shared_ptr<const MeshData> _data;
+    mutable MeshSource _dataSource{MeshKind::Obj, 0, {}};  // what _data was made from
+};
+
+}  // namespace Engine

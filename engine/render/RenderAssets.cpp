@@ -1,0 +1,36 @@
+#include "engine/render/RenderAssets.h"
+
+#include <filesystem>
+
+namespace Engine {
+
+namespace {
+std::string& RootSlot() {
+    static std::string root = "assets";
+    return root;
+}
+}  // namespace
+
+void RenderAssets::SetRoot(std::string assetsDir) { RootSlot() = std::move(assetsDir); }
+const std::string& RenderAssets::Root() { return RootSlot(); }
+
+std::string RenderAssets::Resolve(const std::string& relativePath, std::string& outError) {
+    namespace fs = std::filesystem;
+    if (relativePath.empty()) {
+        outError = "empty asset path";
+        return {};
+    }
+    fs::path path(relativePath);
+    if (path.is_absolute() || relativePath.front() == '/' || relativePath.front() == '\\') {
+        outError = "asset path \"" + relativePath + "\" must be relative to the assets folder";
+        return {};
+    }
+    for (const auto& part : path)
+        if (part == "..") {
+            outError = "asset path \"" + relativePath + "\" leaves the assets folder";
+            return {};
+        }
+    return (fs::path(RootSlot()) / path).string();
+}
+
+}  // namespace Engine

@@ -1,0 +1,91 @@
+#include "engine/render/RenderSystem.h"
+
+#include <algorithm>
+
+#include "engine/render/Camera.h"
+#include "engine/render/Frustum.h"
+#include "engine/render/Light.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Screen.h"
+#include "engine/scene/Guard.h"
+#include "engine/scene/SceneObject.h"
+
+namespace Engine {
+
+void RenderSystem::Collect(SceneObject& object) {
+    if (!object.ActiveInHierarchy() || object.IsDestroyRequested()) return;
+    for (auto& component : object.Components()) {
+        Component* c = component.get();
+        if (!c->Enabled() || c->IsDestroyRequested()) continue;
+        if (auto* renderer = dynamic_cast<Renderer*>(c))
+            _frame.renderers.push_back(renderer);
+        else if (auto* camera = dynamic_cast<Camera*>(c))
+            _cameras.push_back(camera);
+        else if (auto* light = dynamic_cast<Light*>(c))
+            _frame.lights.push_back(light);
+    }
+    for (auto& child : object.Children()) Collect(*child);
+}
+
+void RenderSystem::AfterLateUpdate(World& world) {
+    glm::ivec2 size = _backend.TargetSize();
+    Screen::SetSize(size.x, size.y);
+    _frame.width = Screen::Width();
+    _frame.height = Screen::Height();
+
+    _frame.renderers.clear();
+    _frame.lights.clear();
+    _cameras.clear();
+    for (auto& root : world.Roots()) Collect(*root);
+    std::stable_sort(_cameras.begin(), _cameras.end(),
+                     [](const Camera* a, const Camera* b) { return a->Depth() < b->Depth(); });
+
+    // Views keep their vectors' capacity from frame to frame.
+    _frame.views.resize(_cameras.size());
+    _frusta.clear();
+    for (std::size_t i = 0; i < _cameras.size(); ++i) {
+        RenderView& view = _frame.views[i];
+        view.camera = _cameras[i];
+        view.view = _cameras[i]->ViewMatrix();
+        view.projection = _cameras[i]->ProjectionMatrix();
+        view.position = _cameras[i]->GetTransform().Position();
+        view.visible.clear();
+        _frusta.emplace_back(view.projection * view.view);
+    }
+
+    _becameVisible.clear();
+    for (std::size_t r = 0; r < _frame.renderers.size(); ++r) {
+        Renderer* renderer = _frame.renderers[r];
+        const Bounds bounds = renderer->WorldBounds();
+        const int layer = renderer->GetSceneObject().Layer();
+        bool seen = false;
+        for (std::size_t v = 0; v < _frame.views.size(); ++v) {
+            if (!_cameras[v]->SeesLayer(layer) || !_frusta[v].Intersects(bounds)) continue;
+            _frame.views[v].visible.push_back(r);
+            seen = true;
+        }
+        if (seen && !renderer->_visible) _becameVisible.push_back(renderer->GetRefAs<Renderer>());
+        renderer->_visible = seen;
+    }
+
+    _backend.Draw(_frame);
+    NotifyBecameVisible();
+}
+
+void RenderSystem::NotifyBecameVisible() {
+    for (auto& ref : _becameVisible) {
+        // An earlier receiver may have switched this renderer off or removed it.
+        Renderer* renderer = ref.Get();
+        if (!renderer || !renderer->IsActiveAndEnabled() || !renderer->_visible) continue;
+        _receivers.assign(renderer->GetSceneObject().Components().begin(),
+                          renderer->GetSceneObject().Components().end());
+        for (auto& receiver : _receivers) {
+            if (receiver->IsDestroyRequested()) continue;
+            RunGuarded(receiver.get(), [&] { receiver->OnBecameVisible(); });
+        }
+        _receivers.clear();
+    }
+    _becameVisible.clear();
+}
+
+}  // namespace Engine

@@ -1,0 +1,28 @@
+#include "engine/render/Screen.h"
+
+#include <algorithm>
+
+namespace Engine {
+
+namespace {
+struct State {
+    int width = 1280;
+    int height = 720;
+    float dpi = 96.0f;
+};
+State& GetState() {
+    static State state;
+    return state;
+}
+}  // namespace
+
+int Screen::Width() { return GetState().width; }
+int Screen::Height() { return GetState().height; }
+float Screen::Dpi() { return GetState().dpi; }
+void Screen::SetSize(int width, int height) {
+    GetState().width = std::max(1, width);
+    GetState().height = std::max(1, height);
+}
+void Screen::SetDpi(float dpi) { GetState().dpi = dpi > 0.0f ? dpi : 96.0f; }
+
+}  // namespace Engine
