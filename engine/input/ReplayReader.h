@@ -1,0 +1,30 @@
+#pragma once
+// Reads a replay written by ReplayWriter:
+//
+//   {"format":"duskroom-input","version":1}
+//   {"keys":[32],"keysDown":[32],"buttons":["Jump"],"buttonsDown":["Jump"],"pointer":[0,0],
+//    "pointerHeld":false,"pointerDown":false,"joystick":[0,1],"touchPad":[0,0]}
+//   ... one line per frame
+//
+// Every field of a frame line may be left out (it reads as nothing pressed, zero axes).
+
+#include <string>
+#include <vector>
+
+#include "engine/input/InputFrame.h"
+
+namespace Engine {
+
+class ReplayReader {
+public:
+    // Returns the error ("FILE line N: ..."), empty on success.
+    std::string Load(const std::string& path);
+    std::string Parse(const std::string& label, const std::string& text);
+
+    const std::vector<InputFrame>& Frames() const { return _frames; }
+
+private:
+    std::vector<InputFrame> _frames;
+};
+
+}  // namespace Engine

@@ -1,0 +1,42 @@
+#include "engine/input/TouchPad.h"
+
+#include <cmath>
+
+#include "engine/input/InputSystem.h"
+
+namespace Engine {
+
+void TouchPad::UpdateControl(InputSystem& input) {
+    const float dpi = input.DotsPerInch();
+    if (const TouchState* t = HeldTouch(input)) {
+        glm::vec2 drag = t->position - t->lastFrame;
+        if (drag != glm::vec2(0.0f)) {
+            _axis = drag / dpi;
+            _stillFrames = 0;
+        } else if (++_stillFrames > 2) {
+            _axis = glm::vec2(0.0f);
+        }
+        _fading = false;
+        if (!t->ended) return;
+        ReleaseFinger();
+        _fading = true;
+        return;
+    }
+    glm::vec2 motion = input.FrameMouseMotion();
+    if (motion != glm::vec2(0.0f)) {
+        _axis = motion / dpi;
+        _fading = false;
+        return;
+    }
+    if (!_fading) {
+        _axis = glm::vec2(0.0f);
+        return;
+    }
+    _axis *= std::exp(-_fadePerSecond * input.FrameDeltaTime());
+    if (glm::length(_axis) < 1e-4f) {
+        _axis = glm::vec2(0.0f);
+        _fading = false;
+    }
+}
+
+}  // namespace Engine
