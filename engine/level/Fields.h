@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 #include <type_traits>
+#include <typeindex>
 #include <utility>
 #include <vector>
 
@@ -94,6 +95,8 @@ FieldList<Owner>& FieldList<Owner>::Field(std::string name, V Owner::*member) {
 }
 
 std::string JsonKind(const Json& value);
+// The level name of a registered type, else the C++ name; for messages.
+std::string ReadableTypeName(std::type_index type);
 
 template <>
 struct FieldCodec<bool> {
@@ -191,7 +194,8 @@ struct FieldCodec<T> {
             T::Describe(list);
             return list.Readers();
         }();
-        ReadFields(readers, &out, j, ctx, "record");
+        static const std::string name = ReadableTypeName(typeid(T));
+        ReadFields(readers, &out, j, ctx, name);
     }
 };
 
@@ -202,7 +206,8 @@ std::shared_ptr<Component> FindReferencedComponent(const ReadContext& ctx, const
                                                    SceneObject& object, const std::string& text,
                                                    const std::string& componentType, int componentIndex,
                                                    const std::function<bool(Component*)>& isWanted,
-                                                   const char* wantedName);
+                                                   const std::string& wantedName);
+
 
 template <class T>
 struct FieldCodec<Ref<T>> {
@@ -223,7 +228,8 @@ struct FieldCodec<Ref<T>> {
             } else {
                 auto found = FindReferencedComponent(
                     c, place, *object, text, type, index,
-                    [](Component* candidate) { return dynamic_cast<T*>(candidate) != nullptr; }, typeid(T).name());
+                    [](Component* candidate) { return dynamic_cast<T*>(candidate) != nullptr; },
+                    ReadableTypeName(typeid(T)));
                 out = Ref<T>(std::dynamic_pointer_cast<T>(found));
             }
         });

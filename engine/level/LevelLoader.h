@@ -36,9 +36,10 @@ public:
     static bool IsValidLevelName(const std::string& name);
 
 private:
+    // `index` is the entry's place in its parent's list (or the level's), for messages.
     void ReadObject(const Json& data, ReadContext& ctx, SceneObject* parent, const std::string& parentPath,
-                    std::vector<std::shared_ptr<SceneObject>>& siblings);
-    void ReadComponent(const Json& data, ReadContext& ctx, SceneObject& object);
+                    std::size_t index, int depth, std::vector<std::shared_ptr<SceneObject>>& roots);
+    void ReadComponent(const Json& data, ReadContext& ctx, SceneObject& object, std::size_t index);
 
     const ComponentRegistry& _registry;
     std::string _levelsDir;
