@@ -1,5 +1,6 @@
 #include "app/Runner.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -26,16 +27,16 @@ static bool HasLevels(const fs::path& dir) {
 
 std::string FindDataDir(const std::string& requested, const std::string& executablePath) {
     if (!requested.empty()) return requested;
+    // Next to the executable (installed: bin/duskroom beside levels/, or one folder up), then
+    // the source tree it was built from. Walking further up could pick a stranger's levels/.
     std::error_code ec;
-    fs::path exe = fs::weakly_canonical(executablePath, ec);
-    for (fs::path dir = exe.parent_path(); !dir.empty(); dir = dir.parent_path()) {
-        if (HasLevels(dir)) return dir.string();
-        if (dir == dir.parent_path()) break;
-    }
+    fs::path exeDir = fs::weakly_canonical(executablePath, ec).parent_path();
+    for (const fs::path& dir : {exeDir, exeDir.parent_path()})
+        if (!dir.empty() && HasLevels(dir)) return dir.string();
 #ifdef DUSKROOM_SOURCE_DIR
     if (HasLevels(DUSKROOM_SOURCE_DIR)) return DUSKROOM_SOURCE_DIR;
 #endif
-    return fs::current_path(ec).string();
+    return "";
 }
 
 std::string FindUserDir(const std::string& requested) {
@@ -46,27 +47,50 @@ std::string FindUserDir(const std::string& requested) {
     return (fs::temp_directory_path() / "duskroom").string();
 }
 
-int Run(const Options& options, const std::string& executablePath) {
-    Engine::Log::ClearSinks();
-    Engine::Log::AddSink(std::make_shared<Engine::ConsoleSink>(Engine::LogLevel::Warning));
+namespace {
+// Sinks hold the world by reference; none may outlive the run, whichever way it ends.
+struct SinksCleared {
+    ~SinksCleared() { Engine::Log::ClearSinks(); }
+};
+}  // namespace
 
+// One line naming the flag, like a parse error, and exit code 2.
+static int FlagError(const std::string& flag, const std::string& message) {
+    std::fprintf(stderr, "duskroom: %s: %s\n", flag.c_str(), message.c_str());
+    return 2;
+}
+
+int Run(const Options& options, const std::string& executablePath) {
     std::string dataDir = FindDataDir(options.dataDir, executablePath);
+    if (dataDir.empty() || !HasLevels(dataDir)) {
+        if (!options.dataDir.empty()) return FlagError("--data", "no levels folder in \"" + options.dataDir + "\"");
+        std::fprintf(stderr, "duskroom: no levels folder next to the executable or in the source tree; use --data DIR\n");
+        return 1;
+    }
     std::string userDir = FindUserDir(options.userDir);
     std::error_code ec;
     fs::create_directories(userDir, ec);
+    if (!fs::is_directory(userDir, ec) && !options.userDir.empty())
+        return FlagError("--user-dir", "cannot create folder \"" + userDir + "\"");
 
     Engine::World world;
-    std::shared_ptr<TraceSink> trace;
+    SinksCleared sinksCleared;
+    Engine::Log::ClearSinks();
+    Engine::Log::AddSink(std::make_shared<Engine::ConsoleSink>(Engine::LogLevel::Warning));
     try {
         if (!options.logFile.empty()) Engine::Log::AddSink(std::make_shared<Engine::FileSink>(options.logFile));
-        if (!options.traceFile.empty()) {
-            trace = std::make_shared<TraceSink>(options.traceFile, world);
-            Engine::Log::AddSink(trace);
-            world.levelLoaded.push_back([trace](const std::string& level) { trace->LevelLoaded(level); });
-        }
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "duskroom: %s\n", e.what());
-        return 1;
+        return FlagError("--log", e.what());
+    }
+    std::shared_ptr<TraceSink> trace;
+    try {
+        if (!options.traceFile.empty()) trace = std::make_shared<TraceSink>(options.traceFile, world);
+    } catch (const std::exception& e) {
+        return FlagError("--trace", e.what());
+    }
+    if (trace) {
+        Engine::Log::AddSink(trace);
+        world.levelLoaded.push_back([trace](const std::string& level) { trace->LevelLoaded(level); });
     }
 
     Engine::Random::Seed(options.seed.value_or(static_cast<uint64_t>(
@@ -77,19 +101,28 @@ int Run(const Options& options, const std::string& executablePath) {
     Engine::LevelLoader loader(registry, (fs::path(dataDir) / "levels").string());
     world.SetLevelSource(&loader);
 
+    auto names = loader.LevelNames();
     std::string level = options.level;
-    if (level.empty()) {
+    if (!level.empty()) {
+        if (std::find(names.begin(), names.end(), level) == names.end())
+            return FlagError("--level", "no level \"" + level + "\" in " + loader.LevelsDir());
+    } else if (std::find(names.begin(), names.end(), FirstLevel) != names.end()) {
         level = FirstLevel;
-        auto names = loader.LevelNames();
-        if (std::find(names.begin(), names.end(), level) == names.end() && !names.empty()) level = names.front();
+        Engine::Log::Information("starting with level \"" + level + "\"");
+    } else if (!names.empty()) {
+        // Until the game's first level is authored, any level is better than none.
+        level = names.front();
+        Engine::Log::Information(std::string("no level \"") + FirstLevel + "\"; starting with \"" + level +
+                                 "\", the first level file in " + loader.LevelsDir());
+    } else {
+        std::fprintf(stderr, "duskroom: no level files in %s\n", loader.LevelsDir().c_str());
+        return 1;
     }
     if (!options.headless)
         std::fprintf(stderr, "duskroom: there is no renderer yet; running the headless world on level \"%s\"\n",
                      level.c_str());
-    if (std::string error = world.LoadLevelNow(level); !error.empty()) {
-        std::fprintf(stderr, "duskroom: %s\n", error.c_str());
-        return 1;
-    }
+    // The loader has logged the reason (file, object, field) through the console sink.
+    if (std::string error = world.LoadLevelNow(level); !error.empty()) return 1;
 
     const double dt = options.fixedDt.value_or(1.0 / 60.0);
     long long frames = options.frames.value_or(options.headless ? -1 : 600);
@@ -104,7 +137,6 @@ int Run(const Options& options, const std::string& executablePath) {
         world.Step(delta);
         if (!options.headless && !options.fixedDt) std::this_thread::sleep_for(std::chrono::milliseconds(16));
     }
-    Engine::Log::ClearSinks();
     return 0;
 }
 

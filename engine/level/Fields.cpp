@@ -34,7 +34,14 @@ void ReadFields(const std::vector<FieldReader>& readers, void* owner, const Json
             if (r.name == key) reader = &r;
         FieldScope scope(ctx, key);
         if (!reader) ctx.Fail("unknown field of " + ownerName);
-        reader->read(owner, value, ctx);
+        try {
+            reader->read(owner, value, ctx);
+        } catch (const LevelError&) {
+            throw;
+        } catch (const std::exception& e) {
+            // A codec that throws something else still gets the field named.
+            ctx.Fail(e.what());
+        }
     }
 }
 

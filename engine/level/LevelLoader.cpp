@@ -72,6 +72,9 @@ LevelSource::Result LevelLoader::BuildFromText(World& world, const std::string& 
         ctx.RunFixups();
     } catch (const LevelError& e) {
         return {{}, e.what()};
+    } catch (const std::exception& e) {
+        // Whatever else goes wrong while building fails this level only, never the running one.
+        return {{}, file + ": " + e.what()};
     }
     return {ctx.Roots(), ""};
 }
@@ -176,7 +179,12 @@ void LevelLoader::ReadComponent(const Json& data, ReadContext& ctx, SceneObject&
     for (auto& [key, value] : data.items())
         if (key != "type" && key != "enabled" && key != "fields") ctx.Fail("unknown key \"" + key + "\"");
 
-    std::shared_ptr<Component> component = type->create();
+    std::shared_ptr<Component> component;
+    try {
+        component = type->create();
+    } catch (const std::exception& e) {
+        ctx.Fail(std::string("cannot create the component: ") + e.what());
+    }
     if (data.contains("enabled")) {
         FieldScope scope(ctx, "enabled");
         bool enabled = true;

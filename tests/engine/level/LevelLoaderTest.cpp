@@ -210,6 +210,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "Room", "position[1]", "expected a number"},
         BadLevel{"kept child", R"({"objects": [{"name": "Room", "children": [{"name": "Key", "keep": true}]}]})",
                  "Room/Key", "keep", "only top-level objects"},
+        BadLevel{"codec throwing an ordinary exception", R"({"objects": [{"name": "Room", "components": [
+                    {"type": "Breakable", "fields": {"_piece": 1}}]}]})",
+                 "Room", "_piece", "fragile codec broke"},
+        BadLevel{"component constructor throwing", R"({"objects": [{"name": "Room", "components": [
+                    {"type": "Cursed"}]}]})",
+                 "Room", "", "cannot create the component: cursed constructor"},
         BadLevel{"enabled not a bool", R"({"objects": [{"name": "Room", "components": [
                     {"type": "Marker", "enabled": "yes"}]}]})",
                  "Room", "enabled", "expected true or false"}),

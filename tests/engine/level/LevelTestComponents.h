@@ -3,6 +3,7 @@
 // and hooks that write what they saw into a shared event list.
 
 #include <array>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -124,7 +125,34 @@ public:
     }
 };
 
+// A field type whose codec fails with an ordinary exception, as a careless codec might.
+struct Fragile {
+    int value = 0;
+};
+
+}  // namespace LevelTest
+
+template <>
+struct Engine::FieldCodec<LevelTest::Fragile> {
+    static void Read(const Json&, LevelTest::Fragile&, ReadContext&) { throw std::runtime_error("fragile codec broke"); }
+};
+
+namespace LevelTest {
+
+class Breakable : public Engine::Component {
+public:
+    Fragile _piece;
+    static void Describe(Engine::FieldList<Breakable>& f) { f.Field("_piece", &Breakable::_piece); }
+};
+
+class Cursed : public Engine::Component {
+public:
+    Cursed() { throw std::runtime_error("cursed constructor"); }
+};
+
 inline void RegisterTestComponents(Engine::ComponentRegistry& registry) {
+    registry.Register<Breakable>("Breakable");
+    registry.Register<Cursed>("Cursed");
     registry.Register<Marker>("Marker");
     registry.Register<DerivedMarker>("DerivedMarker");
     registry.Register<Probe>("Probe");
