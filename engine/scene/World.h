@@ -90,7 +90,9 @@ public:
     // Levels. LoadLevel replaces the level at the end of the frame; objects kept on load stay.
     void SetLevelSource(LevelSource* source) { _levelSource = source; }
     void LoadLevel(const std::string& name) { _pendingLevel = name; }
-    // Replaces the level now (start-up, tests). Returns the error, empty on success.
+    // Replaces the level now (start-up, tests). Returns the error, empty on success. Called
+    // from inside a frame or a level replacement (a hook), it cannot free what is being walked:
+    // it falls back to LoadLevel, warns, and returns "".
     std::string LoadLevelNow(const std::string& name);
     const std::string& ActiveLevelName() const { return _activeLevel; }
     // Listeners told after each successful level replacement (trace, analytics).
@@ -131,6 +133,7 @@ private:
     std::optional<std::string> _pendingLevel;
     std::string _activeLevel;
     std::string _lastLevelError;
+    bool _busy = false;  // inside Step or a level replacement
 };
 
 template <class T>

@@ -62,6 +62,17 @@ TEST_F(LevelLoadTest, LoadLevelReplacesTheLevelAtTheEndOfTheFrame) {
     EXPECT_EQ(1u, Count("late Keeper:Tracker in Good"));
 }
 
+TEST_F(LevelLoadTest, LoadLevelNowInsideAFrameWaitsForTheEndOfTheFrame) {
+    // Replacing at once would free components the frame is still walking.
+    ScopedCapture capture;
+    world.Find("Room")->GetComponent<Tracker>()->_loadNowOnUpdate = "Good";
+    world.Step(0.1);
+    EXPECT_TRUE(capture->Contains(LogLevel::Warning, "inside a frame step"));
+    EXPECT_EQ(1u, Count("late Room/Door:Tracker in Start"));
+    EXPECT_EQ("Good", world.ActiveLevelName());
+    EXPECT_EQ(nullptr, world.Find("Room"));
+}
+
 TEST_F(LevelLoadTest, NothingChangesBeforeTheFrameEnds) {
     world.LoadLevel("Good");
     EXPECT_EQ("Start", world.ActiveLevelName());

@@ -113,12 +113,16 @@ public:
 class Tracker : public Engine::Component {
 public:
     std::string _loadOnUpdate;
-    static void Describe(Engine::FieldList<Tracker>& f) { f.Field("_loadOnUpdate", &Tracker::_loadOnUpdate); }
+    std::string _loadNowOnUpdate;  // the same through LoadLevelNow
+    static void Describe(Engine::FieldList<Tracker>& f) {
+        f.Field("_loadOnUpdate", &Tracker::_loadOnUpdate).Field("_loadNowOnUpdate", &Tracker::_loadNowOnUpdate);
+    }
 
     void OnCreate() override { Events().push_back("create " + Path()); }
     void OnDestroy() override { Events().push_back("destroy " + Path()); }
     void OnUpdate() override {
         if (!_loadOnUpdate.empty()) GetWorld().LoadLevel(std::exchange(_loadOnUpdate, ""));
+        if (!_loadNowOnUpdate.empty()) GetWorld().LoadLevelNow(std::exchange(_loadNowOnUpdate, ""));
     }
     void OnLateUpdate() override {
         Events().push_back("late " + Path() + " in " + GetWorld().ActiveLevelName());
