@@ -1,6 +1,7 @@
 #include "engine/level/Fields.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cxxabi.h>
 #include <limits>
@@ -52,6 +53,9 @@ void FieldCodec<bool>::Read(const Json& j, bool& out, ReadContext& ctx) {
 
 void FieldCodec<int>::Read(const Json& j, int& out, ReadContext& ctx) {
     if (!j.is_number_integer()) ctx.Fail("expected an integer, got " + JsonKind(j));
+    // Above 2^63 the JSON value is unsigned, and reading it as signed would wrap it negative.
+    if (j.is_number_unsigned() && j.get<unsigned long long>() > static_cast<unsigned long long>(INT32_MAX))
+        ctx.Fail("integer out of range");
     auto v = j.get<long long>();
     if (v < INT32_MIN || v > INT32_MAX) ctx.Fail("integer out of range");
     out = static_cast<int>(v);
@@ -106,7 +110,11 @@ void FieldCodec<glm::quat>::Read(const Json& j, glm::quat& out, ReadContext& ctx
     if (j.is_object()) {
         for (const char* key : {"x", "y", "z", "w"})
             if (!j.contains(key) || !j[key].is_number()) ctx.Fail(std::string("quaternion needs a number \"") + key + "\"");
-        out = glm::normalize(glm::quat(j["w"].get<float>(), j["x"].get<float>(), j["y"].get<float>(), j["z"].get<float>()));
+        glm::quat q(j["w"].get<float>(), j["x"].get<float>(), j["y"].get<float>(), j["z"].get<float>());
+        // A zero quaternion is no rotation at all; normalising it gives NaN.
+        float length = glm::length(q);
+        if (!(length > 1e-6f) || !std::isfinite(length)) ctx.Fail("quaternion must not be zero");
+        out = q / length;
         return;
     }
     glm::vec3 euler;

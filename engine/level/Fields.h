@@ -149,6 +149,8 @@ struct FieldCodec<E> {
             ctx.Fail("unknown value \"" + j.get<std::string>() + "\"");
         }
         if (j.is_number_integer()) {
+            if (j.is_number_unsigned() && j.get<unsigned long long>() > 0x7fffffffffffffffull)
+                ctx.Fail("unknown value " + j.dump());
             auto raw = j.get<long long>();
             for (auto& [name, v] : EnumNames<E>::values)
                 if (static_cast<long long>(v) == raw) {

@@ -36,6 +36,9 @@ LevelSource::Result LevelLoader::Build(World& world, const std::string& levelNam
     std::string file = (fs::path(_levelsDir) / (levelName + ".json")).string();
     std::error_code ec;
     if (!fs::is_regular_file(file, ec)) return {{}, file + ": level \"" + levelName + "\" not found"};
+    // Levels are small; a huge file is a mistake (a wrong file renamed), not something to parse.
+    constexpr std::uintmax_t MaxLevelBytes = 64u << 20;
+    if (auto size = fs::file_size(file, ec); !ec && size > MaxLevelBytes) return {{}, file + ": larger than 64 MiB; not a level"};
     std::ifstream in(file, std::ios::binary);
     if (!in) return {{}, file + ": cannot read level \"" + levelName + "\""};
     std::stringstream text;
@@ -65,7 +68,14 @@ LevelSource::Result LevelLoader::BuildFromText(World& world, const std::string& 
         if (!data.is_object()) ctx.Fail("a level is an object with \"objects\"");
         for (auto& [key, value] : data.items())
             if (key != "objects" && key != "name") ctx.Fail("unknown key \"" + key + "\" at the top of the level");
-        if (data.contains("name") && !data["name"].is_string()) ctx.Fail("\"name\" must be a string");
+        if (data.contains("name")) {
+            // The file name is the level's name; a different one inside is a copy not renamed.
+            std::string stem = fs::path(file).stem().string();
+            FieldScope scope(ctx, "name");
+            if (!data["name"].is_string()) ctx.Fail("expected a string, got " + JsonKind(data["name"]));
+            if (data["name"].get<std::string>() != stem)
+                ctx.Fail("\"" + data["name"].get<std::string>() + "\" does not match the file name \"" + stem + "\"");
+        }
         if (!data.contains("objects") || !data["objects"].is_array()) ctx.Fail("\"objects\" must be a list");
         const Json& objects = data["objects"];
         for (std::size_t i = 0; i < objects.size(); ++i) ReadObject(objects[i], ctx, nullptr, "", i, 0, ctx.Roots());
