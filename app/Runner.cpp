@@ -39,6 +39,13 @@ std::string FindDataDir(const std::string& requested, const std::string& executa
     return "";
 }
 
+std::string ExecutablePath(const char* argv0) {
+    std::error_code ec;
+    fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec && !self.empty()) return self.string();
+    return argv0 ? argv0 : "";
+}
+
 std::string FindUserDir(const std::string& requested) {
     if (!requested.empty()) return requested;
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return (fs::path(xdg) / "duskroom").string();

@@ -54,6 +54,9 @@ TEST_F(DuskroomProgram, RunsTheGivenFramesHeadlessAndExitsZero) {
     auto result = Run({"--headless", "--frames", "10", "--level", "Sandbox", "--data", Repo});
     EXPECT_EQ(0, result.exitCode) << result.err;
     EXPECT_EQ("", result.err);
+    // Without --data the levels are found from where the program is.
+    auto found = Run({"--headless", "--frames", "1", "--level", "Sandbox"});
+    EXPECT_EQ(0, found.exitCode) << found.err;
 }
 
 TEST_F(DuskroomProgram, HelpPrintsTheFlagsAndExitsZero) {
@@ -98,9 +101,11 @@ TEST_F(DuskroomProgram, ABrokenLevelExitsOneNamingFileObjectAndField) {
 
 TEST_F(DuskroomProgram, TraceHasALineForEveryLogEntryAndLevelLoad) {
     auto trace = scratch / "trace.jsonl";
+    auto log = scratch / "run.log";
     auto result = Run({"--headless", "--frames", "3", "--fixed-dt", "0.5", "--data", DataFrom(CheckLevels / "good"),
-                       "--trace", trace.string()});
+                       "--trace", trace.string(), "--log", log.string()});
     ASSERT_EQ(0, result.exitCode) << result.err;
+    EXPECT_NE(std::string::npos, TestSupport::ReadWholeFile(log).find("[information] no level \"MainMenu\""));
     auto lines = Lines(TestSupport::ReadWholeFile(trace));
     ASSERT_FALSE(lines.empty());
     for (const auto& line : lines)

@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: duskroom-check [LEVELS_DIR]\n");
         return 2;
     }
-    std::string dataDir = argc == 2 ? "" : App::FindDataDir("", argv[0]);
+    std::string dataDir = argc == 2 ? "" : App::FindDataDir("", App::ExecutablePath(argv[0]));
     if (argc < 2 && dataDir.empty()) {
         std::fprintf(stderr, "duskroom-check: no levels folder next to the executable or in the source tree\n");
         return 2;
