@@ -57,7 +57,9 @@ SceneObject* ReadContext::ResolveObject(const Place& place, const std::string& p
     // `current` null with `atTop` set stands for the level's top, whose children are the roots.
     SceneObject* current = nullptr;
     bool atTop = true;
-    if (path[0] == '.') {  // ".", "./Child", "../Sibling"
+    // Relative when the first step is "." or ".." ("./Child", "../Sibling"); ".hidden/x" is not.
+    std::string first = path.substr(0, path.find('/'));
+    if (first == "." || first == "..") {
         current = place.object;
         atTop = current == nullptr;
     }

@@ -89,6 +89,11 @@ TEST_F(LevelLoaderTest, ReferencesResolveInEveryPathForm) {
     EXPECT_EQ(10, shelfProbe->_marker.Checked()._id);             // "." : first component of the field's type
     EXPECT_EQ(11, dynamic_cast<DerivedMarker&>(*shelfProbe->_any)._id);
     EXPECT_EQ(0.25f, dynamic_cast<DerivedMarker&>(*shelfProbe->_any)._extra);  // inherited and own fields
+
+    // A name that merely starts with a dot is a name, not a relative step.
+    SceneObject* vent = world.Find(".vent");
+    ASSERT_NE(nullptr, vent);
+    EXPECT_EQ(vent, vent->GetComponent<Probe>()->_target.Get());
 }
 
 TEST_F(LevelLoaderTest, OnCreateRunsOnceEveryObjectExistsAndEveryFieldIsSet) {
@@ -100,7 +105,7 @@ TEST_F(LevelLoaderTest, OnCreateRunsOnceEveryObjectExistsAndEveryFieldIsSet) {
     EXPECT_EQ(2.5f, probe->speedAtCreate);
     EXPECT_TRUE(probe->expectedObjectExisted);
     // Cellar is inactive: its components are created when it first becomes active.
-    EXPECT_EQ((std::vector<std::string>{"create Hall:Probe", "create Attic:Tracker"}), Events());
+    EXPECT_EQ((std::vector<std::string>{"create Hall:Probe", "create Attic:Tracker", "create .vent:Probe"}), Events());
     world.Find("Cellar")->SetActive(true);
     EXPECT_EQ("create Cellar/Shelf:Probe", Events().back());
     EXPECT_EQ(10, world.Find("Cellar/Shelf")->GetComponent<Probe>()->markerIdAtCreate);
