@@ -48,7 +48,8 @@ std::string ExecutablePath(const char* argv0) {
 
 std::string FindUserDir(const std::string& requested) {
     if (!requested.empty()) return requested;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return (fs::path(xdg) / "duskroom").string();
+    // A relative XDG_DATA_HOME is invalid and is ignored, as the base-directory rules say.
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') return (fs::path(xdg) / "duskroom").string();
     if (const char* home = std::getenv("HOME"); home && *home)
         return (fs::path(home) / ".local" / "share" / "duskroom").string();
     return (fs::temp_directory_path() / "duskroom").string();
@@ -63,7 +64,10 @@ struct SinksCleared {
 
 // One line naming the flag, like a parse error, and exit code 2.
 static int FlagError(const std::string& flag, const std::string& message) {
-    std::fprintf(stderr, "duskroom: %s: %s\n", flag.c_str(), message.c_str());
+    std::string line = message;  // paths come from the user and may hold anything
+    for (char& c : line)
+        if (static_cast<unsigned char>(c) < 0x20) c = '?';
+    std::fprintf(stderr, "duskroom: %s: %s\n", flag.c_str(), line.c_str());
     return 2;
 }
 
