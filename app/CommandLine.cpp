@@ -6,6 +6,8 @@
 #include <functional>
 #include <map>
 
+#include "engine/level/LevelLoader.h"
+
 namespace App {
 
 std::string UsageText() {
@@ -23,16 +25,38 @@ std::string UsageText() {
            "  --help            this text\n";
 }
 
-static bool ParseInteger(const std::string& text, long long& out) {
-    if (text.empty()) return false;
-    errno = 0;
-    char* end = nullptr;
-    out = std::strtoll(text.c_str(), &end, 10);
-    return errno == 0 && *end == '\0';
+// Digits only: strtoll and strtoull would also take spaces, signs, and wrap "-1" around.
+static bool IsDigits(const std::string& text) {
+    return !text.empty() && text.size() <= 20 && text.find_first_not_of("0123456789") == std::string::npos;
 }
 
+static bool ParseCount(const std::string& text, long long& out) {
+    if (!IsDigits(text)) return false;
+    errno = 0;
+    out = std::strtoll(text.c_str(), nullptr, 10);
+    return errno == 0;
+}
+
+static bool ParseSeed(const std::string& text, uint64_t& out) {
+    if (!IsDigits(text)) return false;
+    errno = 0;
+    out = std::strtoull(text.c_str(), nullptr, 10);
+    return errno == 0;
+}
+
+// A value echoed in an error stays on the one line the error is allowed, and short.
+static std::string OneLine(const std::string& value) {
+    std::string shown;
+    for (unsigned char c : value.substr(0, 80)) shown += c < 0x20 || c == 0x7f ? '?' : static_cast<char>(c);
+    if (value.size() > 80) shown += "...";
+    return shown;
+}
+
+static std::string Shown(const std::string& value) { return "\"" + OneLine(value) + "\""; }
+
 static bool ParseNumber(const std::string& text, double& out) {
-    if (text.empty()) return false;
+    // Plain decimal notation only; strtod also reads hex floats, "inf" and leading spaces.
+    if (text.empty() || text.find_first_not_of("0123456789.eE+-") != std::string::npos) return false;
     errno = 0;
     char* end = nullptr;
     out = std::strtod(text.c_str(), &end);
@@ -44,26 +68,32 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     Options& o = result.options;
     using Setter = std::function<std::string(const std::string&)>;
     const std::map<std::string, Setter> valued = {
-        {"--level", [&](const std::string& v) { o.level = v; return v.empty() ? "needs a level name" : ""; }},
+        {"--level",
+         [&](const std::string& v) -> std::string {
+             if (!Engine::LevelLoader::IsValidLevelName(v)) return Shown(v) + " is not a level name";
+             o.level = v;
+             return "";
+         }},
         {"--frames",
          [&](const std::string& v) -> std::string {
              long long n;
-             if (!ParseInteger(v, n) || n < 0) return "needs a whole number of frames, not \"" + v + "\"";
+             if (!ParseCount(v, n)) return "needs a whole number of frames, not " + Shown(v);
              o.frames = n;
              return "";
          }},
         {"--fixed-dt",
          [&](const std::string& v) -> std::string {
              double s;
-             if (!ParseNumber(v, s) || s <= 0 || s > 10) return "needs seconds per frame above 0 and up to 10, not \"" + v + "\"";
+             if (!ParseNumber(v, s) || s <= 0 || s > 10)
+                 return "needs seconds per frame above 0 and up to 10, not " + Shown(v);
              o.fixedDt = s;
              return "";
          }},
         {"--seed",
          [&](const std::string& v) -> std::string {
-             long long n;
-             if (!ParseInteger(v, n) || n < 0) return "needs a non-negative whole number, not \"" + v + "\"";
-             o.seed = static_cast<uint64_t>(n);
+             uint64_t n;
+             if (!ParseSeed(v, n)) return "needs a non-negative whole number below 2^64, not " + Shown(v);
+             o.seed = n;
              return "";
          }},
         {"--data", [&](const std::string& v) { o.dataDir = v; return v.empty() ? "needs a folder" : ""; }},
@@ -72,8 +102,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         {"--trace", [&](const std::string& v) { o.traceFile = v; return v.empty() ? "needs a file" : ""; }},
         {"--lang",
          [&](const std::string& v) -> std::string {
-             if (v != "en" && v != "ru") return "needs en or ru, not \"" + v + "\"";
-             o.lang = v;
+             if (v == "en") o.lang = LanguageRequest::English;
+             else if (v == "ru") o.lang = LanguageRequest::Russian;
+             else return "needs en or ru, not " + Shown(v);
              return "";
          }},
     };
@@ -87,15 +118,19 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             inlineValue = true;
         }
         if (flag == "--headless" || flag == "--help" || flag == "-h") {
-            if (inlineValue) return {o, flag + ": takes no value"};
+            if (inlineValue) return {o, OneLine(flag) + ": takes no value"};
             if (flag == "--headless") o.headless = true;
             else o.help = true;
             continue;
         }
         auto it = valued.find(flag);
-        if (it == valued.end()) return {o, "unknown flag " + flag + " (see --help)"};
+        if (it == valued.end()) {
+            if (flag.rfind("-", 0) != 0) return {o, "unexpected argument " + Shown(flag) + " (see --help)"};
+            return {o, "unknown flag " + OneLine(flag) + " (see --help)"};
+        }
         if (!inlineValue) {
-            if (i + 1 >= args.size()) return {o, flag + ": missing value"};
+            // "--level --headless" is a forgotten value, not a level named "--headless".
+            if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) return {o, flag + ": missing value"};
             value = args[++i];
         }
         if (std::string error = it->second(value); !error.empty()) return {o, flag + ": " + error};

@@ -8,6 +8,9 @@
 
 namespace App {
 
+// What --lang asked for. System leaves the choice to the system language.
+enum class LanguageRequest : int32_t { System = 0, English = 1, Russian = 2 };
+
 struct Options {
     std::string level;  // empty: the first level of the game
     bool headless = false;
@@ -18,8 +21,12 @@ struct Options {
     std::string userDir;
     std::string logFile;
     std::string traceFile;
-    std::string lang;  // "", "en" or "ru"
+    LanguageRequest lang = LanguageRequest::System;
     bool help = false;
+
+    // The language forced for this run by --lang, if any; the language choice reads it once
+    // at start-up and falls back to the system language for System.
+    LanguageRequest RequestedLanguage() const { return lang; }
 };
 
 struct ParseResult {
@@ -27,6 +34,7 @@ struct ParseResult {
     std::string error;  // one line naming the flag; empty on success
 };
 
+// `args` excludes the program name. Flags take their value as the next argument or after "=".
 ParseResult ParseCommandLine(const std::vector<std::string>& args);
 std::string UsageText();
 

@@ -1,5 +1,6 @@
 #include "app/Runner.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -38,53 +39,88 @@ static bool HasLevels(const fs::path& dir) {
 
 std::string FindDataDir(const std::string& requested, const std::string& executablePath) {
     if (!requested.empty()) return requested;
+    // Next to the executable (installed: bin/duskroom beside levels/, or one folder up), then
+    // the source tree it was built from. Walking further up could pick a stranger's levels/.
     std::error_code ec;
-    fs::path exe = fs::weakly_canonical(executablePath, ec);
-    for (fs::path dir = exe.parent_path(); !dir.empty(); dir = dir.parent_path()) {
-        if (HasLevels(dir)) return dir.string();
-        if (dir == dir.parent_path()) break;
-    }
+    fs::path exeDir = fs::weakly_canonical(executablePath, ec).parent_path();
+    for (const fs::path& dir : {exeDir, exeDir.parent_path()})
+        if (!dir.empty() && HasLevels(dir)) return dir.string();
 #ifdef DUSKROOM_SOURCE_DIR
     if (HasLevels(DUSKROOM_SOURCE_DIR)) return DUSKROOM_SOURCE_DIR;
 #endif
-    return fs::current_path(ec).string();
+    return "";
+}
+
+std::string ExecutablePath(const char* argv0) {
+    std::error_code ec;
+    fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec && !self.empty()) return self.string();
+    return argv0 ? argv0 : "";
 }
 
 std::string FindUserDir(const std::string& requested) {
     if (!requested.empty()) return requested;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return (fs::path(xdg) / "duskroom").string();
+    // A relative XDG_DATA_HOME is invalid and is ignored, as the base-directory rules say.
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') return (fs::path(xdg) / "duskroom").string();
     if (const char* home = std::getenv("HOME"); home && *home)
         return (fs::path(home) / ".local" / "share" / "duskroom").string();
     return (fs::temp_directory_path() / "duskroom").string();
 }
 
-int Run(const Options& options, const std::string& executablePath) {
-    Engine::Log::ClearSinks();
-    Engine::Log::AddSink(std::make_shared<Engine::ConsoleSink>(Engine::LogLevel::Warning));
+namespace {
+// Sinks hold the world by reference; none may outlive the run, whichever way it ends.
+struct SinksCleared {
+    ~SinksCleared() { Engine::Log::ClearSinks(); }
+};
+}  // namespace
 
+// One line naming the flag, like a parse error, and exit code 2.
+static int FlagError(const std::string& flag, const std::string& message) {
+    std::string line = message;  // paths come from the user and may hold anything
+    for (char& c : line)
+        if (static_cast<unsigned char>(c) < 0x20) c = '?';
+    std::fprintf(stderr, "duskroom: %s: %s\n", flag.c_str(), line.c_str());
+    return 2;
+}
+
+int Run(const Options& options, const std::string& executablePath) {
     std::string dataDir = FindDataDir(options.dataDir, executablePath);
+    if (dataDir.empty() || !HasLevels(dataDir)) {
+        if (!options.dataDir.empty()) return FlagError("--data", "no levels folder in \"" + options.dataDir + "\"");
+        std::fprintf(stderr, "duskroom: no levels folder next to the executable or in the source tree; use --data DIR\n");
+        return 1;
+    }
     std::string userDir = FindUserDir(options.userDir);
     std::error_code ec;
     fs::create_directories(userDir, ec);
+    if (!fs::is_directory(userDir, ec) && !options.userDir.empty())
+        return FlagError("--user-dir", "cannot create folder \"" + userDir + "\"");
 
     Engine::World world;
-    std::shared_ptr<TraceSink> trace;
+    SinksCleared sinksCleared;
+    Engine::Log::ClearSinks();
+    Engine::Log::AddSink(std::make_shared<Engine::ConsoleSink>(Engine::LogLevel::Warning));
     try {
         if (!options.logFile.empty()) Engine::Log::AddSink(std::make_shared<Engine::FileSink>(options.logFile));
-        if (!options.traceFile.empty()) {
-            trace = std::make_shared<TraceSink>(options.traceFile, world);
-            Engine::Log::AddSink(trace);
-            world.levelLoaded.push_back([trace](const std::string& level) { trace->LevelLoaded(level); });
-        }
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "duskroom: %s\n", e.what());
-        return 1;
+        return FlagError("--log", e.what());
+    }
+    std::shared_ptr<TraceSink> trace;
+    try {
+        if (!options.traceFile.empty()) trace = std::make_shared<TraceSink>(options.traceFile, world);
+    } catch (const std::exception& e) {
+        return FlagError("--trace", e.what());
+    }
+    if (trace) {
+        Engine::Log::AddSink(trace);
+        world.levelLoaded.push_back([trace](const std::string& level) { trace->LevelLoaded(level); });
     }
 
     Engine::Random::Seed(options.seed.value_or(static_cast<uint64_t>(
         std::chrono::steady_clock::now().time_since_epoch().count())));
 
-    if (!options.lang.empty()) Core::Language::Override(options.lang == "ru");
+    if (options.RequestedLanguage() != LanguageRequest::System)
+        Core::Language::Override(options.RequestedLanguage() == LanguageRequest::Russian);
     // The headless run mixes to a loopback device in step with the frames, like the tests.
     Engine::AudioSystem audio(options.headless ? Engine::AudioSystem::Output::Loopback
                                                : Engine::AudioSystem::Output::Device);
@@ -108,19 +144,28 @@ int Run(const Options& options, const std::string& executablePath) {
     loader.SetAssets(&assets);
     world.SetLevelSource(&loader);
 
+    auto names = loader.LevelNames();
     std::string level = options.level;
-    if (level.empty()) {
+    if (!level.empty()) {
+        if (std::find(names.begin(), names.end(), level) == names.end())
+            return FlagError("--level", "no level \"" + level + "\" in " + loader.LevelsDir());
+    } else if (std::find(names.begin(), names.end(), FirstLevel) != names.end()) {
         level = FirstLevel;
-        auto names = loader.LevelNames();
-        if (std::find(names.begin(), names.end(), level) == names.end() && !names.empty()) level = names.front();
+        Engine::Log::Information("starting with level \"" + level + "\"");
+    } else if (!names.empty()) {
+        // Until the game's first level is authored, any level is better than none.
+        level = names.front();
+        Engine::Log::Information(std::string("no level \"") + FirstLevel + "\"; starting with \"" + level +
+                                 "\", the first level file in " + loader.LevelsDir());
+    } else {
+        std::fprintf(stderr, "duskroom: no level files in %s\n", loader.LevelsDir().c_str());
+        return 1;
     }
     if (!options.headless)
         std::fprintf(stderr, "duskroom: there is no renderer yet; running the headless world on level \"%s\"\n",
                      level.c_str());
-    if (std::string error = world.LoadLevelNow(level); !error.empty()) {
-        std::fprintf(stderr, "duskroom: %s\n", error.c_str());
-        return 1;
-    }
+    // The loader has logged the reason (file, object, field) through the console sink.
+    if (std::string error = world.LoadLevelNow(level); !error.empty()) return 1;
 
     const double dt = options.fixedDt.value_or(1.0 / 60.0);
     long long frames = options.frames.value_or(options.headless ? -1 : 600);
@@ -138,7 +183,6 @@ int Run(const Options& options, const std::string& executablePath) {
     world.RemoveSystem(&pointer);
     world.RemoveSystem(&audio);
     world.RemoveSystem(&render);
-    Engine::Log::ClearSinks();
     return 0;
 }
 

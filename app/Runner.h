@@ -10,8 +10,12 @@ namespace App {
 // The level the game opens when --level is not given.
 inline constexpr const char* FirstLevel = "MainMenu";
 
-// Where levels/ and assets/ are: --data, else next to the executable, else the source tree.
+// Where levels/ and assets/ are: --data, else next to the executable (or one folder up), else
+// the source tree; "" when none has a levels/ folder.
 std::string FindDataDir(const std::string& requested, const std::string& executablePath);
+// The running program's own path: /proc/self/exe where there is one, else argv[0] (which is a
+// bare name when the program was found through PATH).
+std::string ExecutablePath(const char* argv0);
 // --user-dir, else $XDG_DATA_HOME/duskroom, else ~/.local/share/duskroom.
 std::string FindUserDir(const std::string& requested);
 

@@ -15,14 +15,15 @@ TraceSink::TraceSink(const std::string& path, const Engine::World& world) : _out
 
 void TraceSink::WriteLine(const std::string& kind, const std::string& severity, const std::string& text,
                           const std::string& context) {
+    // Every line has every key, so a reader needs no special cases; null where a key does not apply.
     nlohmann::ordered_json line;
+    line["kind"] = kind;
     line["frame"] = _world.Clock().FrameCount();
     line["time"] = _world.Clock().Time();
-    line["level"] = _world.ActiveLevelName();
-    line["kind"] = kind;
-    if (!severity.empty()) line["severity"] = severity;
+    line["activeLevel"] = _world.ActiveLevelName();
+    line["severity"] = severity.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(severity);
     line["text"] = text;
-    if (!context.empty()) line["context"] = context;
+    line["context"] = context.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(context);
     // Invalid UTF-8 in a text must not abort the run; replace it.
     _out << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
     _out.flush();

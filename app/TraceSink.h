@@ -1,6 +1,13 @@
 #pragma once
 // --trace: one JSON object per line for every log entry, level load and sound started, stamped with the
-// frame, the game time and the active level, so two runs can be compared line by line.
+// frame, the game time and the active level, so two runs can be compared line by line:
+//
+//   {"kind":"log","frame":3,"time":0.05,"activeLevel":"Sandbox","severity":"error",
+//    "text":"...","context":"Room/Door:Tracker"}
+//   {"kind":"levelLoad","frame":0,"time":0.0,"activeLevel":"Sandbox","severity":null,
+//    "text":"Sandbox","context":null}
+//
+// "severity" is the log entry's level; "context" the path of the object it concerns (null: none).
 
 #include <fstream>
 #include <string>

@@ -16,5 +16,5 @@ int main(int argc, char** argv) {
         std::fputs(App::UsageText().c_str(), stdout);
         return 0;
     }
-    return App::Run(parsed.options, argv[0]);
+    return App::Run(parsed.options, App::ExecutablePath(argv[0]));
 }

@@ -1,6 +1,10 @@
 #include "engine/level/Fields.h"
 
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cxxabi.h>
+#include <limits>
 
 #include "engine/level/ComponentRegistry.h"
 #include "engine/math/Math.h"
@@ -31,7 +35,14 @@ void ReadFields(const std::vector<FieldReader>& readers, void* owner, const Json
             if (r.name == key) reader = &r;
         FieldScope scope(ctx, key);
         if (!reader) ctx.Fail("unknown field of " + ownerName);
-        reader->read(owner, value, ctx);
+        try {
+            reader->read(owner, value, ctx);
+        } catch (const LevelError&) {
+            throw;
+        } catch (const std::exception& e) {
+            // A codec that throws something else still gets the field named.
+            ctx.Fail(e.what());
+        }
     }
 }
 
@@ -42,6 +53,9 @@ void FieldCodec<bool>::Read(const Json& j, bool& out, ReadContext& ctx) {
 
 void FieldCodec<int>::Read(const Json& j, int& out, ReadContext& ctx) {
     if (!j.is_number_integer()) ctx.Fail("expected an integer, got " + JsonKind(j));
+    // Above 2^63 the JSON value is unsigned, and reading it as signed would wrap it negative.
+    if (j.is_number_unsigned() && j.get<unsigned long long>() > static_cast<unsigned long long>(INT32_MAX))
+        ctx.Fail("integer out of range");
     auto v = j.get<long long>();
     if (v < INT32_MIN || v > INT32_MAX) ctx.Fail("integer out of range");
     out = static_cast<int>(v);
@@ -49,7 +63,10 @@ void FieldCodec<int>::Read(const Json& j, int& out, ReadContext& ctx) {
 
 void FieldCodec<float>::Read(const Json& j, float& out, ReadContext& ctx) {
     if (!j.is_number()) ctx.Fail("expected a number, got " + JsonKind(j));
-    out = j.get<float>();
+    // Beyond float's range the conversion is undefined; 1e39 is a typo, not infinity.
+    double v = j.get<double>();
+    if (!std::isfinite(v) || std::abs(v) > std::numeric_limits<float>::max()) ctx.Fail("number out of range");
+    out = static_cast<float>(v);
 }
 
 void FieldCodec<double>::Read(const Json& j, double& out, ReadContext& ctx) {
@@ -64,10 +81,12 @@ void FieldCodec<std::string>::Read(const Json& j, std::string& out, ReadContext&
 
 template <int N>
 static void ReadNumbers(const Json& j, float* out, ReadContext& ctx) {
-    if (!j.is_array() || j.size() != N) ctx.Fail("expected a list of " + std::to_string(N) + " numbers, got " + JsonKind(j));
+    const std::string expected = "expected a list of " + std::to_string(N) + " numbers, got ";
+    if (!j.is_array()) ctx.Fail(expected + JsonKind(j));
+    if (j.size() != N) ctx.Fail(expected + std::to_string(j.size()));
     for (int i = 0; i < N; ++i) {
-        if (!j[i].is_number()) ctx.Fail("expected a list of " + std::to_string(N) + " numbers");
-        out[i] = j[i].get<float>();
+        FieldScope scope(ctx, static_cast<std::size_t>(i));
+        FieldCodec<float>::Read(j[i], out[i], ctx);
     }
 }
 
@@ -91,7 +110,11 @@ void FieldCodec<glm::quat>::Read(const Json& j, glm::quat& out, ReadContext& ctx
     if (j.is_object()) {
         for (const char* key : {"x", "y", "z", "w"})
             if (!j.contains(key) || !j[key].is_number()) ctx.Fail(std::string("quaternion needs a number \"") + key + "\"");
-        out = glm::normalize(glm::quat(j["w"].get<float>(), j["x"].get<float>(), j["y"].get<float>(), j["z"].get<float>()));
+        glm::quat q(j["w"].get<float>(), j["x"].get<float>(), j["y"].get<float>(), j["z"].get<float>());
+        // A zero quaternion is no rotation at all; normalising it gives NaN.
+        float length = glm::length(q);
+        if (!(length > 1e-6f) || !std::isfinite(length)) ctx.Fail("quaternion must not be zero");
+        out = q / length;
         return;
     }
     glm::vec3 euler;
@@ -114,11 +137,13 @@ SceneObject* ResolveReferencedObject(const ReadContext& ctx, const ReadContext::
             std::string number = componentType.substr(bracket + 1, componentType.size() - bracket - 2);
             char* end = nullptr;
             long index = std::strtol(number.c_str(), &end, 10);
-            if (number.empty() || *end != '\0' || index < 0) ctx.Fail(place, "malformed reference \"" + text + "\"");
+            bool digits = !number.empty() && number.find_first_not_of("0123456789") == std::string::npos;
+            if (!digits || *end != '\0' || index > 100000) ctx.Fail(place, "malformed reference \"" + text + "\"");
             componentIndex = static_cast<int>(index);
             componentType = componentType.substr(0, bracket);
         }
     }
+    if (path.empty()) ctx.Fail(place, "reference \"" + text + "\" names no object (\".\" is the object itself)");
     SceneObject* object = ctx.ResolveObject(place, path);
     if (!object) ctx.Fail(place, "reference \"" + text + "\" does not resolve: no object \"" + path + "\" in the level");
     return object;
@@ -128,20 +153,30 @@ std::shared_ptr<Component> FindReferencedComponent(const ReadContext& ctx, const
                                                    SceneObject& object, const std::string& text,
                                                    const std::string& componentType, int componentIndex,
                                                    const std::function<bool(Component*)>& isWanted,
-                                                   const char* wantedName) {
+                                                   const std::string& wantedName) {
     int seen = 0;
     for (auto& c : object.Components()) {
         if (!componentType.empty() && c->TypeName() != componentType) continue;
         if (!isWanted(c.get())) {
             if (!componentType.empty())
-                ctx.Fail(place, "reference \"" + text + "\": " + componentType + " is not the kind this field holds");
+                ctx.Fail(place, "reference \"" + text + "\": " + componentType + " is not a " + wantedName +
+                                    ", the kind this field holds");
             continue;
         }
         if (seen++ == componentIndex) return c;
     }
-    std::string what = componentType.empty() ? std::string("a component of the field's type (") + wantedName + ")"
+    std::string what = componentType.empty() ? std::string("component of the field's type (") + wantedName + ")"
                                              : componentType + "[" + std::to_string(componentIndex) + "]";
     ctx.Fail(place, "reference \"" + text + "\" does not resolve: object \"" + object.Path() + "\" has no " + what);
+}
+
+std::string ReadableTypeName(std::type_index type) {
+    if (const std::string* name = ComponentRegistry::NameOf(type)) return *name;
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    std::string name = status == 0 && demangled ? demangled : type.name();
+    std::free(demangled);
+    return name;
 }
 
 }  // namespace Engine

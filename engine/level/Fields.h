@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeindex>
 #include <utility>
 #include <vector>
 
@@ -98,6 +99,8 @@ FieldList<Owner>& FieldList<Owner>::Field(std::string name, V Owner::*member) {
 }
 
 std::string JsonKind(const Json& value);
+// The level name of a registered type, else the C++ name; for messages.
+std::string ReadableTypeName(std::type_index type);
 
 template <>
 struct FieldCodec<bool> {
@@ -150,6 +153,8 @@ struct FieldCodec<E> {
             ctx.Fail("unknown value \"" + j.get<std::string>() + "\"");
         }
         if (j.is_number_integer()) {
+            if (j.is_number_unsigned() && j.get<unsigned long long>() > 0x7fffffffffffffffull)
+                ctx.Fail("unknown value " + j.dump());
             auto raw = j.get<long long>();
             for (auto& [name, v] : EnumNames<E>::values)
                 if (static_cast<long long>(v) == raw) {
@@ -209,7 +214,8 @@ struct FieldCodec<T> {
             T::Describe(list);
             return list.Readers();
         }();
-        ReadFields(readers, &out, j, ctx, "record");
+        static const std::string name = ReadableTypeName(typeid(T));
+        ReadFields(readers, &out, j, ctx, name);
     }
 };
 
@@ -249,7 +255,8 @@ std::shared_ptr<Component> FindReferencedComponent(const ReadContext& ctx, const
                                                    SceneObject& object, const std::string& text,
                                                    const std::string& componentType, int componentIndex,
                                                    const std::function<bool(Component*)>& isWanted,
-                                                   const char* wantedName);
+                                                   const std::string& wantedName);
+
 
 template <class T>
 struct FieldCodec<Ref<T>> {
@@ -270,7 +277,8 @@ struct FieldCodec<Ref<T>> {
             } else {
                 auto found = FindReferencedComponent(
                     c, place, *object, text, type, index,
-                    [](Component* candidate) { return dynamic_cast<T*>(candidate) != nullptr; }, typeid(T).name());
+                    [](Component* candidate) { return dynamic_cast<T*>(candidate) != nullptr; },
+                    ReadableTypeName(typeid(T)));
                 out = Ref<T>(std::dynamic_pointer_cast<T>(found));
             }
         });

@@ -34,8 +34,13 @@ std::vector<std::string> LevelLoader::LevelNames() const {
 LevelSource::Result LevelLoader::Build(World& world, const std::string& levelName) {
     if (!IsValidLevelName(levelName)) return {{}, "level name \"" + levelName + "\" is not a valid level name"};
     std::string file = (fs::path(_levelsDir) / (levelName + ".json")).string();
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) return {{}, file + ": level \"" + levelName + "\" not found"};
+    // Levels are small; a huge file is a mistake (a wrong file renamed), not something to parse.
+    constexpr std::uintmax_t MaxLevelBytes = 64u << 20;
+    if (auto size = fs::file_size(file, ec); !ec && size > MaxLevelBytes) return {{}, file + ": larger than 64 MiB; not a level"};
     std::ifstream in(file, std::ios::binary);
-    if (!in) return {{}, file + ": level \"" + levelName + "\" not found"};
+    if (!in) return {{}, file + ": cannot read level \"" + levelName + "\""};
     std::stringstream text;
     text << in.rdbuf();
     return BuildFromText(world, file, text.str());
@@ -49,7 +54,11 @@ LevelSource::Result LevelLoader::BuildFromText(World& world, const std::string& 
             Json reparsed = Json::parse(text);
             (void)reparsed;
         } catch (const Json::parse_error& e) {
-            return {{}, file + ": malformed JSON: " + e.what()};
+            // Drop the library's "[json.exception.parse_error.101] " tag; keep line and column.
+            std::string what = e.what();
+            if (auto tag = what.find("] "); what.rfind("[json.", 0) == 0 && tag != std::string::npos)
+                what = what.substr(tag + 2);
+            return {{}, file + ": malformed JSON: " + what};
         }
         return {{}, file + ": malformed JSON"};
     }
@@ -59,11 +68,23 @@ LevelSource::Result LevelLoader::BuildFromText(World& world, const std::string& 
         if (!data.is_object()) ctx.Fail("a level is an object with \"objects\"");
         for (auto& [key, value] : data.items())
             if (key != "objects" && key != "name") ctx.Fail("unknown key \"" + key + "\" at the top of the level");
+        if (data.contains("name")) {
+            // The file name is the level's name; a different one inside is a copy not renamed.
+            std::string stem = fs::path(file).stem().string();
+            FieldScope scope(ctx, "name");
+            if (!data["name"].is_string()) ctx.Fail("expected a string, got " + JsonKind(data["name"]));
+            if (data["name"].get<std::string>() != stem)
+                ctx.Fail("\"" + data["name"].get<std::string>() + "\" does not match the file name \"" + stem + "\"");
+        }
         if (!data.contains("objects") || !data["objects"].is_array()) ctx.Fail("\"objects\" must be a list");
-        for (auto& object : data["objects"]) ReadObject(object, ctx, nullptr, "", ctx.Roots());
+        const Json& objects = data["objects"];
+        for (std::size_t i = 0; i < objects.size(); ++i) ReadObject(objects[i], ctx, nullptr, "", i, 0, ctx.Roots());
         ctx.RunFixups();
     } catch (const LevelError& e) {
         return {{}, e.what()};
+    } catch (const std::exception& e) {
+        // Whatever else goes wrong while building fails this level only, never the running one.
+        return {{}, file + ": " + e.what()};
     }
     return {ctx.Roots(), ""};
 }
@@ -71,23 +92,39 @@ LevelSource::Result LevelLoader::BuildFromText(World& world, const std::string& 
 static const std::set<std::string> ObjectKeys = {"name", "tag", "layer", "active", "keep", "position",
                                                  "rotation", "scale", "components", "children"};
 
+// A name must be usable as one step of a path: "/" and ":" split paths, "." and ".." move.
+static bool IsValidObjectName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find_first_of("/:") == std::string::npos;
+}
+
+// Deeper nesting than this is a broken file, not a level; it would only exhaust the stack.
+static constexpr int MaxObjectDepth = 256;
+
 void LevelLoader::ReadObject(const Json& data, ReadContext& ctx, SceneObject* parent, const std::string& parentPath,
-                             std::vector<std::shared_ptr<SceneObject>>& siblings) {
-    if (!data.is_object()) {
-        ctx.SetCurrentObject(parent, parentPath);
-        ctx.Fail("an object entry must be a JSON object");
-    }
-    if (!data.contains("name") || !data["name"].is_string() || data["name"].get<std::string>().empty()) {
-        ctx.SetCurrentObject(parent, parentPath);
-        ctx.Fail("an object needs a non-empty \"name\"");
+                             std::size_t index, int depth, std::vector<std::shared_ptr<SceneObject>>& roots) {
+    // Until the object has a name, faults are placed at its entry in the parent's list.
+    ctx.SetCurrentObject(parent, parentPath);
+    ctx.SetComponent("");
+    FieldScope entry(ctx, parent ? "children" : "objects");
+    FieldScope at(ctx, index);
+    if (depth >= MaxObjectDepth) ctx.Fail("objects nested deeper than " + std::to_string(MaxObjectDepth));
+    if (!data.is_object()) ctx.Fail("an object entry must be a JSON object, got " + JsonKind(data));
+    {
+        FieldScope nameScope(ctx, "name");
+        if (!data.contains("name")) ctx.Fail("an object needs a \"name\"");
+        if (!data["name"].is_string()) ctx.Fail("expected a string, got " + JsonKind(data["name"]));
+        if (!IsValidObjectName(data["name"].get<std::string>()))
+            ctx.Fail("\"" + data["name"].get<std::string>() +
+                     "\" is not a usable object name (empty, \".\", \"..\", or contains \"/\" or \":\")");
     }
     std::string name = data["name"].get<std::string>();
     std::string path = parentPath.empty() ? name : parentPath + "/" + name;
     auto object = ctx.GetWorld().CreateStagedObject(name);
+    // The object is placed by its path from here on; the entry scopes stay until the return.
+    ReadContext::FieldStackReset reset(ctx);
     ctx.SetCurrentObject(object.get(), path);
-    ctx.SetComponent("");
     if (parent) object->SetParent(parent, false);
-    else siblings.push_back(object);
+    else roots.push_back(object);
 
     for (auto& [key, value] : data.items()) {
         if (!ObjectKeys.count(key)) ctx.Fail("unknown key \"" + key + "\"");
@@ -129,21 +166,22 @@ void LevelLoader::ReadObject(const Json& data, ReadContext& ctx, SceneObject* pa
         if (!components.is_array()) ctx.Fail("\"components\" must be a list");
         for (std::size_t i = 0; i < components.size(); ++i) {
             ctx.SetCurrentObject(object.get(), path);
-            ReadComponent(components[i], ctx, *object);
+            ReadComponent(components[i], ctx, *object, i);
         }
     }
     ctx.SetComponent("");
     if (data.contains("children")) {
         const Json& children = data["children"];
         if (!children.is_array()) ctx.Fail("\"children\" must be a list");
-        for (auto& child : children) ReadObject(child, ctx, object.get(), path, siblings);
+        for (std::size_t i = 0; i < children.size(); ++i)
+            ReadObject(children[i], ctx, object.get(), path, i, depth + 1, roots);
     }
 }
 
-void LevelLoader::ReadComponent(const Json& data, ReadContext& ctx, SceneObject& object) {
+void LevelLoader::ReadComponent(const Json& data, ReadContext& ctx, SceneObject& object, std::size_t index) {
     ctx.SetComponent("");
     if (!data.is_object() || !data.contains("type") || !data["type"].is_string())
-        ctx.Fail("a component needs a \"type\"");
+        ctx.Fail("component " + std::to_string(index) + " needs a \"type\" string");
     std::string typeName = data["type"].get<std::string>();
     ctx.SetComponent(typeName);
     const ComponentType* type = _registry.Find(typeName);
@@ -151,7 +189,12 @@ void LevelLoader::ReadComponent(const Json& data, ReadContext& ctx, SceneObject&
     for (auto& [key, value] : data.items())
         if (key != "type" && key != "enabled" && key != "fields") ctx.Fail("unknown key \"" + key + "\"");
 
-    std::shared_ptr<Component> component = type->create();
+    std::shared_ptr<Component> component;
+    try {
+        component = type->create();
+    } catch (const std::exception& e) {
+        ctx.Fail(std::string("cannot create the component: ") + e.what());
+    }
     if (data.contains("enabled")) {
         FieldScope scope(ctx, "enabled");
         bool enabled = true;

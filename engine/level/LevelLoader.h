@@ -8,9 +8,13 @@
 //                    "children": [ ... ] } ] }
 //
 // References are object paths from the level's top ("Room/Drawer"), relative to the object
-// holding the field ("." itself, "./Child", "../Sibling"), optionally naming a component type
-// and its index among components of that type on the object ("Room/Drawer:PlaySoundAction[1]").
-// Everything is validated before the level replaces the running one.
+// holding the field ("." itself, "./Child", "../Sibling"; from a top-level object "../Other" is
+// another top-level object), optionally naming a component type and its index among components
+// of that type on the object ("Room/Drawer:PlaySoundAction[1]"). Without a type, a component
+// reference takes the object's first component of the field's type. Every name on a reference's
+// path must be unique among its siblings; object names cannot contain "/" or ":".
+// Everything is validated before the level replaces the running one; a fault fails the whole
+// level with one message: "FILE: object "PATH", component TYPE, field "FIELD[i].sub": why".
 
 #include <string>
 #include <vector>
@@ -36,9 +40,10 @@ public:
     static bool IsValidLevelName(const std::string& name);
 
 private:
+    // `index` is the entry's place in its parent's list (or the level's), for messages.
     void ReadObject(const Json& data, ReadContext& ctx, SceneObject* parent, const std::string& parentPath,
-                    std::vector<std::shared_ptr<SceneObject>>& siblings);
-    void ReadComponent(const Json& data, ReadContext& ctx, SceneObject& object);
+                    std::size_t index, int depth, std::vector<std::shared_ptr<SceneObject>>& roots);
+    void ReadComponent(const Json& data, ReadContext& ctx, SceneObject& object, std::size_t index);
 
     const ComponentRegistry& _registry;
     std::string _levelsDir;

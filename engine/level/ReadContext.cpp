@@ -24,12 +24,14 @@ std::string ReadContext::FieldPath() const {
     return path;
 }
 
+// "file: object "A/B", component T, field "f[1].g": message", leaving out the parts that are unknown.
 static std::string Describe(const std::string& file, const ReadContext::Place& place, const std::string& message) {
-    std::string text = file;
-    if (!place.objectPath.empty()) text += ": object \"" + place.objectPath + "\"";
-    if (!place.component.empty()) text += ", component " + place.component;
-    if (!place.field.empty()) text += ", field \"" + place.field + "\"";
-    return text + ": " + message;
+    std::string where;
+    auto add = [&](const std::string& part) { where += (where.empty() ? "" : ", ") + part; };
+    if (!place.objectPath.empty()) add("object \"" + place.objectPath + "\"");
+    if (!place.component.empty()) add("component " + place.component);
+    if (!place.field.empty()) add("field \"" + place.field + "\"");
+    return file + ": " + (where.empty() ? "" : where + ": ") + message;
 }
 
 void ReadContext::Fail(const std::string& message) const { Fail(Here(), message); }
@@ -58,19 +60,28 @@ static SceneObject* UniqueChild(const ReadContext& ctx, const ReadContext::Place
 
 SceneObject* ReadContext::ResolveObject(const Place& place, const std::string& path) const {
     if (path.empty()) return nullptr;
+    // `current` null with `atTop` set stands for the level's top, whose children are the roots.
     SceneObject* current = nullptr;
+    bool atTop = true;
+    // Relative when the first step is "." or ".." ("./Child", "../Sibling"); ".hidden/x" is not.
+    std::string first = path.substr(0, path.find('/'));
+    if (first == "." || first == "..") {
+        current = place.object;
+        atTop = current == nullptr;
+    }
     std::size_t start = 0;
-    if (path[0] == '.') current = place.object;  // ".", "./Child", "../Sibling" 
     while (start < path.size()) {
         std::size_t slash = path.find('/', start);
         std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
         if (part == ".") {
         } else if (part == "..") {
-            current = current ? current->Parent() : nullptr;
-            if (!current) return nullptr;
+            if (atTop) return nullptr;  // above the level's top
+            current = current->Parent();
+            atTop = current == nullptr;
         } else if (!part.empty()) {
-            current = UniqueChild(*this, place, current ? current->Children() : _roots, part, path);
+            current = UniqueChild(*this, place, atTop ? _roots : current->Children(), part, path);
             if (!current) return nullptr;
+            atTop = false;
         }
         if (slash == std::string::npos) break;
         start = slash + 1;

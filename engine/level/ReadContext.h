@@ -51,6 +51,19 @@ public:
     }
     void SetComponent(std::string typeName) { _component = std::move(typeName); }
 
+    // Sets the field stack aside for a scope (a nested object starts with no field) and puts it back.
+    class FieldStackReset {
+    public:
+        explicit FieldStackReset(ReadContext& ctx) : _ctx(ctx), _saved(std::move(ctx._fields)) { ctx._fields.clear(); }
+        ~FieldStackReset() { _ctx._fields = std::move(_saved); }
+        FieldStackReset(const FieldStackReset&) = delete;
+        FieldStackReset& operator=(const FieldStackReset&) = delete;
+
+    private:
+        ReadContext& _ctx;
+        std::vector<std::string> _saved;
+    };
+
     void PushField(const std::string& name) { _fields.push_back(name); }
     void PushIndex(std::size_t index);
     void PopField() { _fields.pop_back(); }
@@ -71,7 +84,10 @@ public:
     std::vector<std::shared_ptr<SceneObject>>& Roots() { return _roots; }
     const std::vector<std::shared_ptr<SceneObject>>& Roots() const { return _roots; }
 
-    // Resolves "A/B/C" from the level's top, "." for `from`, "./B" relative to it.
+    // Resolves "A/B/C" from the level's top, "." for the place's object, "./B" and "../B"
+    // relative to it ("../B" from a top-level object is another top-level object). Null when
+    // absent or when the path names the level's top itself; a name shared by two objects on
+    // the path is an error.
     SceneObject* ResolveObject(const Place& place, const std::string& path) const;
 
 private:

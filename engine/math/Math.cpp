@@ -1,12 +1,16 @@
 #include "engine/math/Math.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace Engine::Math {
 
 glm::quat AngleAxis(float degrees, const glm::vec3& axis) {
-    return glm::angleAxis(degrees * Deg2Rad, glm::normalize(axis));
+    // A zero axis would normalise to NaN and poison every transform it touches.
+    float length = glm::length(axis);
+    if (!(length > 1e-12f)) return Identity;
+    return glm::angleAxis(degrees * Deg2Rad, axis / length);
 }
 
 glm::quat Euler(const glm::vec3& d) {
@@ -24,12 +28,13 @@ static float Wrap360(float degrees) {
 glm::vec3 ToEuler(const glm::quat& q) {
     // R = Ry * Rx * Rz; glm matrices are column-major: m[column][row].
     glm::mat3 m = glm::mat3_cast(glm::normalize(q));
-    float r12 = m[2][1];
-    float sx = std::clamp(-r12, -1.0f, 1.0f);
-    float x = std::asin(sx);
+    // Row 1 is (cx*sz, cx*cz, -sx): atan2 keeps x accurate near +-90, where asin is not.
+    float sx = -m[2][1];
+    float cx = std::sqrt(m[0][1] * m[0][1] + m[1][1] * m[1][1]);
+    float x = std::atan2(sx, cx);
     float y = 0.0f;
     float z = 0.0f;
-    if (std::abs(sx) < 0.9999995f) {
+    if (cx > 1e-4f) {
         y = std::atan2(m[2][0], m[2][2]);
         z = std::atan2(m[0][1], m[1][1]);
     } else {
@@ -44,11 +49,11 @@ glm::quat LookRotation(const glm::vec3& forward, const glm::vec3& up) {
     if (length < 1e-6f) return Identity;
     glm::vec3 f = forward / length;
     glm::vec3 r = glm::cross(up, f);
-    if (glm::length(r) < 1e-6f) {
-        // Up parallel to forward: any perpendicular right will do; keep it stable.
-        r = glm::cross(std::abs(f.y) < 0.999f ? Up : Forward, f);
-    }
-    r = glm::normalize(r);
+    float rightLength = glm::length(r);
+    // Up parallel to forward (or zero) leaves the roll open: take the shortest turn from the
+    // identity, so looking straight up tilts the head back instead of flipping it over.
+    if (rightLength < 1e-6f) return FromToRotation(Forward, f);
+    r /= rightLength;
     glm::vec3 u = glm::cross(f, r);
     glm::mat3 basis(r, u, f);
     return glm::normalize(glm::quat_cast(basis));
@@ -82,16 +87,18 @@ glm::quat Slerp(const glm::quat& a, const glm::quat& b, float t) {
 }
 
 float Angle(const glm::quat& a, const glm::quat& b) {
-    float d = std::min(std::abs(glm::dot(glm::normalize(a), glm::normalize(b))), 1.0f);
-    if (d > 1.0f - 1e-6f) return 0.0f;
-    return std::acos(d) * 2.0f * Rad2Deg;
+    // From the relative rotation's half-angle with atan2: acos of a dot product near 1 reads
+    // every angle below about 0.16 degrees as 0.
+    glm::quat d = glm::inverse(glm::normalize(a)) * glm::normalize(b);
+    float s = glm::length(glm::vec3(d.x, d.y, d.z));
+    return 2.0f * std::atan2(s, std::abs(d.w)) * Rad2Deg;
 }
 
 glm::quat RotateTowards(const glm::quat& from, const glm::quat& to, float maxDegrees) {
     float angle = Angle(from, to);
-    if (angle == 0.0f) return to;
-    float t = std::min(1.0f, maxDegrees / angle);
-    // Unclamped slerp along the shorter arc.
+    if (maxDegrees >= angle) return to;
+    float t = maxDegrees / angle;
+    // Along the shorter arc; a negative maxDegrees turns away.
     glm::quat target = glm::dot(from, to) < 0.0f ? -to : to;
     return glm::normalize(glm::slerp(from, target, t));
 }
@@ -132,6 +139,7 @@ float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
 float InverseLerp(float a, float b, float v) { return a == b ? 0.0f : Clamp01((v - a) / (b - a)); }
 
 float Repeat(float t, float length) {
+    if (!(length > 0.0f)) return 0.0f;
     return std::clamp(t - std::floor(t / length) * length, 0.0f, length);
 }
 
@@ -142,14 +150,23 @@ float DeltaAngle(float current, float target) {
 }
 
 float RoundToEven(float v) {
+    if (!std::isfinite(v)) return v;
     float floor = std::floor(v);
-    float fraction = v - floor;
-    if (fraction > 0.5f) return floor + 1.0f;
-    if (fraction < 0.5f) return floor == 0.0f && v < 0.0f ? -0.0f : floor;
+    float fraction = v - floor;  // exact for every float
+    float rounded = floor;
+    if (fraction > 0.5f) rounded = floor + 1.0f;
     // Exactly half: the even neighbour.
-    return std::fmod(floor, 2.0f) == 0.0f ? floor : floor + 1.0f;
+    else if (fraction == 0.5f && std::fmod(floor, 2.0f) != 0.0f) rounded = floor + 1.0f;
+    return std::copysign(rounded, v);  // -0.4 and -0.5 give -0, like the hardware
 }
 
-int RoundToEvenInt(float v) { return static_cast<int>(RoundToEven(v)); }
+int RoundToEvenInt(float v) {
+    // Out-of-range and NaN casts are undefined; saturate instead.
+    float r = RoundToEven(v);
+    if (std::isnan(r)) return 0;
+    if (r >= 2147483648.0f) return INT_MAX;
+    if (r <= -2147483648.0f) return INT_MIN;
+    return static_cast<int>(r);
+}
 
 }  // namespace Engine::Math

@@ -20,9 +20,10 @@ inline glm::quat Euler(float x, float y, float z) { return Euler(glm::vec3(x, y,
 // Each component in [0, 360).
 glm::vec3 ToEuler(const glm::quat& rotation);
 
+// A zero axis gives the identity.
 glm::quat AngleAxis(float degrees, const glm::vec3& axis);
 // Rotation whose forward is `forward` and whose up is as close to `up` as possible.
-// A zero forward gives the identity.
+// A zero forward gives the identity; an up parallel to forward gives FromToRotation(Forward, forward).
 glm::quat LookRotation(const glm::vec3& forward, const glm::vec3& up = Up);
 // The shortest rotation taking direction `from` onto direction `to`.
 glm::quat FromToRotation(const glm::vec3& from, const glm::vec3& to);
@@ -32,7 +33,8 @@ glm::quat Nlerp(const glm::quat& a, const glm::quat& b, float t);
 glm::quat Slerp(const glm::quat& a, const glm::quat& b, float t);
 // Angle in degrees between two rotations, 0 to 180.
 float Angle(const glm::quat& a, const glm::quat& b);
-// Turns `from` toward `to` by at most maxDegrees; never overshoots.
+// Turns `from` toward `to` by at most maxDegrees; never overshoots, and returns `to` itself
+// once it is within reach.
 glm::quat RotateTowards(const glm::quat& from, const glm::quat& to, float maxDegrees);
 
 // Unsigned angle in degrees between two directions (0 when either is near zero).
@@ -52,8 +54,10 @@ float Lerp(float a, float b, float t);  // t clamped
 float InverseLerp(float a, float b, float v);  // clamped; 0 when a == b
 // Shortest difference between two angles in degrees, in (-180, 180].
 float DeltaAngle(float current, float target);
+// t wrapped into [0, length]; 0 when length is not positive.
 float Repeat(float t, float length);
 // Round half to even (banker's rounding): 0.5 -> 0, 1.5 -> 2, 2.5 -> 2, -0.5 -> -0.
+// RoundToEvenInt saturates at the int range; NaN gives 0.
 float RoundToEven(float v);
 int RoundToEvenInt(float v);
 

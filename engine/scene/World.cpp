@@ -10,6 +10,19 @@ namespace Engine {
 
 static World* g_current = nullptr;
 
+// Marks the world as walking its lists (a frame step, a level replacement) for one scope.
+class BusyScope {
+public:
+    explicit BusyScope(bool& flag) : _flag(flag), _was(flag) { _flag = true; }
+    ~BusyScope() { _flag = _was; }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    bool& _flag;
+    bool _was;
+};
+
 World::World() : _routines(_clock) { g_current = this; }
 
 World::~World() {
@@ -72,8 +85,8 @@ void World::RefreshUpdateList() {
 bool World::ShouldStep(const Component* c) { return c->_live && !c->_destroyRequested; }
 
 void World::Step(double unscaledDelta) {
+    BusyScope busy(_busy);
     _clock.BeginFrame(unscaledDelta);
-    _busy = true;
     ForEachSystem([&](WorldSystem& system) { system.BeginFrame(*this); });
 
     // Components that joined this frame step from the next one; the list is walked by index
@@ -108,7 +121,6 @@ void World::Step(double unscaledDelta) {
     ProcessDestruction();
     if (_pendingLevel) ReplaceLevel();
     ForEachSystem([&](WorldSystem& system) { system.EndFrame(*this); });
-    _busy = false;
 }
 
 void World::MarkDestroyed(SceneObject& object) {
@@ -188,15 +200,18 @@ void World::ProcessDestruction() {
 }
 
 std::string World::LoadLevelNow(const std::string& name) {
+    if (_busy || _routines.IsResuming()) {
+        Log::Warning("LoadLevelNow(\"" + name + "\") inside a frame step: the level is replaced at the end of the frame");
+        LoadLevel(name);
+        return "";
+    }
     _pendingLevel = name;
-    if (_busy || _routines.IsResuming()) return {};
-    _busy = true;
     ReplaceLevel();
-    _busy = false;
     return _lastLevelError;
 }
 
 void World::ReplaceLevel() {
+    BusyScope busy(_busy);
     std::string name = *_pendingLevel;
     _pendingLevel.reset();
     _lastLevelError.clear();

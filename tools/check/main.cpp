@@ -22,8 +22,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: duskroom-check [LEVELS_DIR]\n");
         return 2;
     }
-    std::string dir = argc == 2 ? argv[1]
-                                : (std::filesystem::path(App::FindDataDir("", argv[0])) / "levels").string();
+    std::string dataDir = argc == 2 ? "" : App::FindDataDir("", App::ExecutablePath(argv[0]));
+    if (argc < 2 && dataDir.empty()) {
+        std::fprintf(stderr, "duskroom-check: no levels folder next to the executable or in the source tree\n");
+        return 2;
+    }
+    std::string dir = argc == 2 ? argv[1] : (std::filesystem::path(dataDir) / "levels").string();
     if (!std::filesystem::is_directory(dir)) {
         std::fprintf(stderr, "duskroom-check: %s is not a folder\n", dir.c_str());
         return 2;
@@ -38,7 +42,18 @@ int main(int argc, char** argv) {
     loader.SetAssets(&assets);
     auto names = loader.LevelNames();
     int bad = 0;
+    if (names.empty()) {
+        // An empty or mistyped folder must not pass as "every level is fine".
+        std::printf("%s: no level files (*.json)\n", dir.c_str());
+        return 1;
+    }
     for (const auto& name : names) {
+        if (!Engine::LevelLoader::IsValidLevelName(name)) {
+            std::printf("%s: \"%s\" is not a valid level name\n",
+                        (std::filesystem::path(dir) / (name + ".json")).string().c_str(), name.c_str());
+            ++bad;
+            continue;
+        }
         Engine::World world;
         auto result = loader.Build(world, name);
         if (!result.error.empty()) {

@@ -71,9 +71,10 @@ TEST(AudioSystem, TheTraceOfAHeadlessRunHasALineForEverySoundStarted) {
     std::ifstream trace(options.traceFile);
     std::stringstream text;
     text << trace.rdbuf();
+    EXPECT_NE(text.str().find(R"({"kind":"sound",)"), std::string::npos) << text.str();
     EXPECT_NE(
         text.str().find(
-            R"("kind":"sound","text":"sounds/hum.wav pitch 1.25 volume 0.5","context":"Room/Speaker")"),
+            R"("severity":null,"text":"sounds/hum.wav pitch 1.25 volume 0.5","context":"Room/Speaker")"),
         std::string::npos)
         << text.str();
 }
