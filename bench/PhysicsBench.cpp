@@ -111,18 +111,21 @@ void CharacterStep(benchmark::State& state) {
         if (steps % 600 == 0) player.GetTransform().SetPosition({0, 0.02f, 0});
         benchmark::DoNotOptimize(player.GetTransform().Position());
     }
-    state.counters["allocs/step"] = benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(steps));
+    state.counters["allocs/step"] =
+        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(steps));
     state.counters["colliders"] = static_cast<double>(room.physics.ColliderCount());
 }
 BENCHMARK(CharacterStep);
 
 void SelectorRaycasts(benchmark::State& state) {
     Room room;
-    std::uniform_real_distribution<float> place(-18, 18), height(0.5f, 2.0f), angle(0, 360), pitch(-30, 30);
+    std::uniform_real_distribution<float> place(-18, 18), height(0.5f, 2.0f), angle(0, 360),
+        pitch(-30, 30);
     std::vector<glm::vec3> origins, directions;
     for (int i = 0; i < 10000; ++i) {
         origins.emplace_back(place(room.random), height(room.random), place(room.random));
-        directions.push_back(Math::Euler(pitch(room.random), angle(room.random), 0) * Math::Forward);
+        directions.push_back(Math::Euler(pitch(room.random), angle(room.random), 0) *
+                             Math::Forward);
     }
     long long hits = 0;
     for (auto _ : state) {
@@ -132,7 +135,8 @@ void SelectorRaycasts(benchmark::State& state) {
         benchmark::DoNotOptimize(hits);
     }
     state.SetItemsProcessed(state.iterations() * 10000);
-    state.counters["hit rate"] = benchmark::Counter(static_cast<double>(hits) / (static_cast<double>(state.iterations()) * 10000.0));
+    state.counters["hit rate"] = benchmark::Counter(
+        static_cast<double>(hits) / (static_cast<double>(state.iterations()) * 10000.0));
 }
 BENCHMARK(SelectorRaycasts)->Unit(benchmark::kMillisecond);
 

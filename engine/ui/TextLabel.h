@@ -2,9 +2,8 @@
 // A label's text and colour. FIXME: a stand-in until the text-drawing label lands; it keeps the
 // same interface so users need not change.
 
-#include <string>
-
 #include <glm/glm.hpp>
+#include <string>
 
 #include "engine/level/Fields.h"
 #include "engine/scene/Component.h"
