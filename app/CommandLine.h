@@ -22,6 +22,8 @@ struct Options {
     std::string logFile;
     std::string traceFile;
     LanguageRequest lang = LanguageRequest::System;
+    std::string recordFile;  // --record: the input of every frame goes here
+    std::string replayFile;  // --replay: input comes from here instead of the devices
     bool help = false;
 
     // The language forced for this run by --lang, if any; the language choice reads it once

@@ -1,6 +1,7 @@
 #include "engine/EngineComponents.h"
 
 #include "engine/audio/AudioComponents.h"
+#include "engine/input/InputComponents.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/ui/PointerComponents.h"
@@ -13,6 +14,7 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
     RegisterPointerComponents(registry);
     RegisterAudioComponents(registry);
     RegisterPhysicsComponents(registry);
+    RegisterInputComponents(registry);
     RegisterRenderComponents(registry);
 }
 

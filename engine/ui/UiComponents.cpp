@@ -2,6 +2,7 @@
 
 #include "engine/level/ComponentRegistry.h"
 #include "engine/ui/FadeGroup.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/TextLabel.h"
 
 namespace Engine {
@@ -9,6 +10,7 @@ namespace Engine {
 void RegisterUiComponents(ComponentRegistry& registry) {
     registry.Register<FadeGroup>("FadeGroup");
     registry.Register<TextLabel>("TextLabel");
+    registry.Register<Slider>("Slider");
 }
 
 }  // namespace Engine
