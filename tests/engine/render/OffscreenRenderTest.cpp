@@ -39,13 +39,8 @@ protected:
         RenderAssets::SetRoot(DUSKROOM_SOURCE_DIR "/assets");
         Shader::ClearGlobals();
         std::string error;
-        WindowSettings settings;
-        settings.width = 160;
-        settings.height = 120;
-        settings.hidden = true;
-        settings.vsync = false;
-        _window = Window::Create(settings, error);
-        if (!_window) {
+        Window* window = SharedWindow(error);
+        if (!window) {
             if (std::getenv("DUSKROOM_REQUIRE_OFFSCREEN"))
                 FAIL() << "offscreen GLES 3.0 drawing is required here but unavailable: " << error;
             GTEST_SKIP() << "offscreen GLES 3.0 drawing is unavailable on this machine (SDL offscreen driver with "
@@ -53,7 +48,6 @@ protected:
                          << error;
         }
         // From here on a failure is ours (a shader that does not build), never a reason to skip.
-        Window* window = _window.get();
         _backend = GlesRenderBackend::Create([window] { return window->DrawableSize(); }, error);
         ASSERT_NE(_backend, nullptr) << error;
         _render = std::make_unique<RenderSystem>(*_backend);
@@ -127,8 +121,23 @@ protected:
     // The box's middle in the 160 x 120 image.
     static const uint8_t* BoxPixel(const Image& image) { return image.At(80, 60); }
 
+    // One window for the process, never closed: closing it unloads the GL driver, whose own
+    // bookkeeping then shows up as leaks under the sanitizers.
+    static Window* SharedWindow(std::string& outError) {
+        static std::string error;
+        static Window* window = [] {
+            WindowSettings settings;
+            settings.width = 160;
+            settings.height = 120;
+            settings.hidden = true;
+            settings.vsync = false;
+            return Window::Create(settings, error).release();
+        }();
+        outError = error;
+        return window;
+    }
+
     World _world;
-    std::unique_ptr<Window> _window;
     std::unique_ptr<GlesRenderBackend> _backend;
     std::unique_ptr<RenderSystem> _render;
     MeshRenderer* _box = nullptr;
