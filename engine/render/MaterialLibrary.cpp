@@ -6,6 +6,7 @@
 
 #include "engine/render/RenderAssets.h"
 #include "engine/render/ShaderProperty.h"
+#include "engine/render/TexturePath.h"
 
 namespace Engine {
 
@@ -73,9 +74,9 @@ std::shared_ptr<Material> MaterialLibrary::Parse(const nlohmann::json& data, con
         } else if (key == "textures") {
             if (!value.is_object()) return fail(key, "expected an object of names to texture paths");
             for (auto& [name, v] : value.items()) {
-                std::string error;
                 if (!v.is_string()) return fail(key + "." + name, "expected a texture path");
-                if (RenderAssets::Resolve(v.get<std::string>(), error).empty()) return fail(key + "." + name, error);
+                if (std::string error = TexturePath::Check(v.get<std::string>()); !error.empty())
+                    return fail(key + "." + name, error);
                 material->SetTexture(ShaderProperty::Id(name), v.get<std::string>());
             }
         } else {

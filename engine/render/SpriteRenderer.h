@@ -7,14 +7,15 @@
 #include <glm/glm.hpp>
 
 #include "engine/render/Renderer.h"
+#include "engine/render/TexturePath.h"
 
 namespace Engine {
 
 class SpriteRenderer : public Renderer {
 public:
     // Texture path under the assets folder; empty draws the tint colour alone.
-    const std::string& Sprite() const { return _sprite; }
-    void SetSprite(std::string path) { _sprite = std::move(path); }
+    const std::string& Sprite() const { return _sprite.path; }
+    void SetSprite(std::string path) { _sprite.path = std::move(path); }
     glm::vec4 Color() const { return _color; }
     void SetColor(const glm::vec4& color) { _color = color; }
     // Size in world units.
@@ -28,7 +29,7 @@ public:
     static void Describe(FieldList<SpriteRenderer>& f);
 
 private:
-    std::string _sprite;
+    TexturePath _sprite;
     glm::vec4 _color{1.0f};
     glm::vec2 _size{1.0f, 1.0f};
     bool _flipX = false;

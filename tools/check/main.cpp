@@ -9,6 +9,8 @@
 #include "engine/level/ComponentRegistry.h"
 #include "engine/level/LevelLoader.h"
 #include "engine/log/Log.h"
+#include "engine/render/RenderAssets.h"
+#include "engine/render/RenderComponents.h"
 #include "engine/scene/World.h"
 #include "game/GameComponents.h"
 
@@ -24,7 +26,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     auto& registry = Engine::ComponentRegistry::Global();
+    Engine::RegisterRenderComponents(registry);
     Game::RegisterComponents(registry);
+    // Materials and meshes named by levels are read (and checked) from the assets beside them.
+    std::filesystem::path levels = std::filesystem::absolute(dir);
+    if (!levels.has_filename()) levels = levels.parent_path();
+    Engine::RenderAssets::SetRoot((levels.parent_path() / "assets").string());
     Engine::LevelLoader loader(registry, dir);
     auto names = loader.LevelNames();
     int bad = 0;

@@ -433,7 +433,10 @@ void GlesRenderBackend::Draw(const RenderFrame& frame) {
             }
             DrawRenderer(frame, view, *renderer);
         }
-        std::stable_sort(sprites.begin(), sprites.end(), [](auto& a, auto& b) { return a.first > b.first; });
+        // Farthest first; equal distances keep their order (insertion sort, no allocation).
+        for (std::size_t i = 1; i < sprites.size(); ++i)
+            for (std::size_t j = i; j > 0 && sprites[j - 1].first < sprites[j].first; --j)
+                std::swap(sprites[j - 1], sprites[j]);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);

@@ -247,3 +247,23 @@ TEST_F(Offscreen, ASpriteShowsItsTextureUprightAndFlipsOnRequest) {
     }
     EXPECT_FALSE(capture->Contains(LogLevel::Error, "texture"));
 }
+
+TEST_F(Offscreen, UnlitByOutOfRangeLightsTheBoxShowsAmbientTimesColourPlusEmission) {
+    for (Light* light : _world.FindComponents<Light>()) {
+        light->SetRange(0.5f);  // both lights sit more than 0.5 away from every face
+    }
+    Image ambient = Shoot("ambient.png");
+    // Default ambient 0.15 times the red 0.9, 0.15, 0.1.
+    EXPECT_NEAR(BoxPixel(ambient)[0], 0.15 * 0.9 * 255, 2);
+    EXPECT_NEAR(BoxPixel(ambient)[1], 0.15 * 0.15 * 255, 2);
+
+    _box->GetMaterial()->SetColor("_EmissionColor", {0.2f, 0.4f, 0.0f, 1.0f});
+    Image glowing = Shoot("emission.png");
+    EXPECT_NEAR(BoxPixel(glowing)[0], (0.15 * 0.9 + 0.2) * 255, 2);
+    EXPECT_NEAR(BoxPixel(glowing)[1], (0.15 * 0.15 + 0.4) * 255, 2);
+
+    Shader::SetGlobalColor("_AmbientColor", {0.5f, 0.5f, 0.5f, 1.0f});
+    _box->GetMaterial()->SetColor("_EmissionColor", {0, 0, 0, 1});
+    Image brighter = Shoot("ambient-global.png");
+    EXPECT_NEAR(BoxPixel(brighter)[0], 0.5 * 0.9 * 255, 2);
+}

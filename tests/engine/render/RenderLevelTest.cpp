@@ -97,6 +97,10 @@ TEST_F(RenderLevel, BadRenderFieldsNameTheFileObjectAndField) {
          {"Thing", "sides", "between 3 and 256"}},
         {R"({"type": "MeshRenderer", "fields": {"_mesh": "meshes/none.obj"}})", {"Thing", "_mesh", "none.obj"}},
         {R"({"type": "Light", "fields": {"_type": "Directional"}})", {"Thing", "_type", "Directional"}},
+        {R"({"type": "SpriteRenderer", "fields": {"_sprite": "textures/none.png"}})",
+         {"Thing", "_sprite", "none.png", "does not exist"}},
+        {R"({"type": "MeshRenderer", "fields": {"_material": {"textures": {"_MainTex": "textures/none.png"}}}})",
+         {"Thing", "_material", "textures._MainTex", "does not exist"}},
     };
     for (const auto& c : cases) {
         auto result = Build(std::string(R"({"name": "Thing", "components": [)") + c.component + "]}");
