@@ -79,7 +79,8 @@ void Camera::Describe(FieldList<Camera>& f) {
         .Field("_depth", &Camera::_depth)
         .Field("_cullingMask", &Camera::_cullingMask)
         .Field("_backgroundColor", &Camera::_backgroundColor)
-        .Field("_depthTexture", &Camera::_depthTexture);
+        .Field("_depthTexture", &Camera::_depthTexture)
+        .Field("_postPass", &Camera::_postPass);
 }
 
 }  // namespace Engine

@@ -82,7 +82,7 @@ struct GlesRenderBackend::Program {
     GLuint id = 0;
     GLint model = -1, viewProjection = -1, normalMatrix = -1;
     GLint lightCount = -1, lightPosition = -1, lightColor = -1, lightDirection = -1;
-    GLint spriteColor = -1, flipX = -1;
+    GLint spriteColor = -1, flipX = -1, nearFar = -1;
     std::vector<Uniform> properties;
     ~Program() {
         if (id) glDeleteProgram(id);
@@ -121,6 +121,7 @@ std::unique_ptr<GlesRenderBackend> GlesRenderBackend::Create(std::function<glm::
     glSamplerParameteri(backend->_clampSampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glSamplerParameteri(backend->_clampSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glSamplerParameteri(backend->_clampSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glGenVertexArrays(1, &backend->_emptyVao);
     return backend;
 }
 
@@ -131,12 +132,17 @@ GlesRenderBackend::~GlesRenderBackend() {
         if (texture) glDeleteTextures(1, &texture);
     if (_white) glDeleteTextures(1, &_white);
     if (_clampSampler) glDeleteSamplers(1, &_clampSampler);
+    if (_passFramebuffer) glDeleteFramebuffers(1, &_passFramebuffer);
+    if (_passColor) glDeleteTextures(1, &_passColor);
+    if (_passDepth) glDeleteTextures(1, &_passDepth);
+    if (_emptyVao) glDeleteVertexArrays(1, &_emptyVao);
 }
 
 std::unique_ptr<GlesRenderBackend::Program> GlesRenderBackend::Build(const std::string& name, std::string& outError) {
     std::string vertexFile = RenderAssets::Resolve("shaders/" + name + ".vert", outError);
     std::string fragmentFile = RenderAssets::Resolve("shaders/" + name + ".frag", outError);
     if (vertexFile.empty() || fragmentFile.empty()) return nullptr;
+    if (std::ifstream probe(vertexFile); !probe) vertexFile = RenderAssets::Resolve("shaders/FullScreen.vert", outError);
     std::string vertexText = ReadText(vertexFile, outError);
     if (vertexText.empty()) return nullptr;
     std::string fragmentText = ReadText(fragmentFile, outError);
@@ -173,6 +179,7 @@ std::unique_ptr<GlesRenderBackend::Program> GlesRenderBackend::Build(const std::
     program->lightDirection = glGetUniformLocation(id, "uLightDirection");
     program->spriteColor = glGetUniformLocation(id, "uSpriteColor");
     program->flipX = glGetUniformLocation(id, "uFlipX");
+    program->nearFar = glGetUniformLocation(id, "uNearFar");
 
     GLint count = 0;
     glGetProgramiv(id, GL_ACTIVE_UNIFORMS, &count);
@@ -275,7 +282,7 @@ unsigned GlesRenderBackend::FindTexture(const std::string& path) {
 }
 
 void GlesRenderBackend::ApplyProperties(Program& program, const ShaderValues* block, const ShaderValues& material,
-                                        const std::string* spriteTexture) {
+                                        const std::string* spriteTexture, const BoundTexture* own, int ownCount) {
     static const int MainTex = ShaderProperty::Id("_MainTex");
     const ShaderValues& globals = Shader::Globals();
     for (const Uniform& u : program.properties) {
@@ -309,11 +316,20 @@ void GlesRenderBackend::ApplyProperties(Program& program, const ShaderValues* bl
                 break;
             }
             case GL_SAMPLER_2D: {
+                GLuint unit = static_cast<GLuint>(u.textureUnit);
+                const BoundTexture* made = nullptr;
+                for (int i = 0; i < ownCount; ++i)
+                    if (own[i].property == u.property) made = &own[i];
+                if (made) {
+                    glActiveTexture(GL_TEXTURE0 + unit);
+                    glBindTexture(GL_TEXTURE_2D, made->texture);
+                    glBindSampler(unit, 0);
+                    break;
+                }
                 const std::string* path = block ? block->FindTexture(u.property) : nullptr;
                 if (!path) path = material.FindTexture(u.property);
                 if (!path && spriteTexture && u.property == MainTex && !spriteTexture->empty()) path = spriteTexture;
                 if (!path) path = globals.FindTexture(u.property);
-                GLuint unit = static_cast<GLuint>(u.textureUnit);
                 glActiveTexture(GL_TEXTURE0 + unit);
                 glBindTexture(GL_TEXTURE_2D, path ? FindTexture(*path) : _white);
                 glBindSampler(unit, spriteTexture ? _clampSampler : 0);
@@ -413,8 +429,16 @@ void GlesRenderBackend::Draw(const RenderFrame& frame) {
         glm::vec4 background = view.camera->BackgroundColor();
         glClearColor(background.r, background.g, background.b, background.a);
         glDepthMask(GL_TRUE);
-        // The first camera clears the whole image; later ones draw over it with fresh depth.
-        glClear(first ? (GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT) : GL_DEPTH_BUFFER_BIT);
+        const bool pass = view.camera->PostPass() != nullptr;
+        if (pass) {
+            EnsurePassTarget({frame.width, frame.height});
+            glBindFramebuffer(GL_FRAMEBUFFER, _passFramebuffer);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        } else {
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            // The first camera clears the whole image; later ones draw over it with fresh depth.
+            glClear(first ? (GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT) : GL_DEPTH_BUFFER_BIT);
+        }
         first = false;
         _viewProjection = view.projection * view.view;
 
@@ -442,6 +466,7 @@ void GlesRenderBackend::Draw(const RenderFrame& frame) {
         glDepthMask(GL_FALSE);
         glDisable(GL_CULL_FACE);
         for (auto& [depth, renderer] : sprites) DrawRenderer(frame, view, *renderer);
+        if (pass) DrawPostPass(view);
     }
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
@@ -450,6 +475,55 @@ void GlesRenderBackend::Draw(const RenderFrame& frame) {
         _reportedGlError = true;
         Log::Error("GLES error " + std::to_string(error) + " while drawing a frame (reported once)");
     }
+}
+
+void GlesRenderBackend::EnsurePassTarget(glm::ivec2 size) {
+    if (_passFramebuffer && size == _passSize) return;
+    if (!_passFramebuffer) {
+        glGenFramebuffers(1, &_passFramebuffer);
+        glGenTextures(1, &_passColor);
+        glGenTextures(1, &_passDepth);
+    }
+    _passSize = size;
+    glBindTexture(GL_TEXTURE_2D, _passColor);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, _passDepth);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size.x, size.y, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                 nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindFramebuffer(GL_FRAMEBUFFER, _passFramebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _passColor, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, _passDepth, 0);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        Log::Error("the image for a camera's full-screen pass cannot be made; the pass draws nothing useful");
+}
+
+void GlesRenderBackend::DrawPostPass(const RenderView& view) {
+    static const int MainTex = ShaderProperty::Id("_MainTex");
+    static const int DepthTexture = ShaderProperty::Id("_CameraDepthTexture");
+    const Material& material = *view.camera->PostPass();
+    Program* program = FindProgram(material.ShaderName());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(program->id);
+    if (program->nearFar >= 0)
+        glUniform2f(program->nearFar, view.camera->NearClipPlane(), view.camera->FarClipPlane());
+    // Without a depth texture asked for, the pass reads depth 1 (far) everywhere.
+    const BoundTexture own[] = {{MainTex, _passColor},
+                                {DepthTexture, view.camera->DepthTexture() ? _passDepth : _white}};
+    ApplyProperties(*program, nullptr, material.Values(), nullptr, own, 2);
+    glBindVertexArray(_emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glEnable(GL_DEPTH_TEST);
 }
 
 std::string GlesRenderBackend::Screenshot(const std::string& path) {

@@ -5,7 +5,8 @@
 // whose names start with '_' are material properties; each draw takes their values from the
 // renderer's property block, else its material, else the global shader values, else a default
 // (_Color white, _brightness 1, _MainTex_ST (1, 1, 0, 0), _AmbientColor dim grey, textures
-// white, anything else 0).
+// white, anything else 0). A shader with no .vert of its own is drawn with FullScreen.vert (the
+// full-screen passes of cameras).
 
 #include <functional>
 #include <map>
@@ -48,8 +49,15 @@ private:
     const GpuMesh* FindMesh(const std::shared_ptr<const MeshData>& mesh);
     unsigned FindTexture(const std::string& path);
     void DrawRenderer(const RenderFrame& frame, const RenderView& view, Renderer& renderer);
+    // A texture the backend made itself (the camera image of a full-screen pass), by property id.
+    struct BoundTexture {
+        int property;
+        unsigned texture;
+    };
     void ApplyProperties(Program& program, const ShaderValues* block, const ShaderValues& material,
-                         const std::string* spriteTexture);
+                         const std::string* spriteTexture, const BoundTexture* own = nullptr, int ownCount = 0);
+    void EnsurePassTarget(glm::ivec2 size);
+    void DrawPostPass(const RenderView& view);
 
     std::function<glm::ivec2()> _targetSize;
     std::map<std::string, std::unique_ptr<Program>> _programs;  // null entry: failed, logged once
@@ -57,6 +65,10 @@ private:
     std::map<std::string, unsigned> _textures;  // 0: failed to load, drawn white
     unsigned _white = 0;
     unsigned _clampSampler = 0;  // sprites: no bleeding of the opposite edge under filtering
+    // The image a camera with a full-screen pass draws into.
+    unsigned _passFramebuffer = 0, _passColor = 0, _passDepth = 0;
+    glm::ivec2 _passSize{0, 0};
+    unsigned _emptyVao = 0;
     glm::mat4 _viewProjection{1.0f};
     // Reused every frame.
     std::vector<LightSlot> _lightScratch;

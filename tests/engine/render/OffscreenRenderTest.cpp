@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -266,4 +267,39 @@ TEST_F(Offscreen, UnlitByOutOfRangeLightsTheBoxShowsAmbientTimesColourPlusEmissi
     _box->GetMaterial()->SetColor("_EmissionColor", {0, 0, 0, 1});
     Image brighter = Shoot("ambient-global.png");
     EXPECT_NEAR(BoxPixel(brighter)[0], 0.5 * 0.9 * 255, 2);
+}
+
+TEST_F(Offscreen, AFullScreenPassAfterTheCameraFogsByDepth) {
+    Image clear = Shoot("fog-none.png");
+    Camera* camera = Camera::Main();
+    ASSERT_NE(camera, nullptr);
+    auto fog = std::make_shared<Material>("Fog", "Fog");
+    fog->SetColor("_FogColor", {0.5f, 0.5f, 0.5f, 1.0f});
+    const float density = 0.3f;
+    fog->SetFloat("_FogDensity", density);
+    camera->SetPostPass(fog);
+
+    // Without a depth texture everything reads as far away: all fog.
+    Image flat = Shoot("fog-no-depth.png");
+    EXPECT_NEAR(BoxPixel(flat)[0], 128, 2);
+    EXPECT_NEAR(flat.At(80, 110)[0], 128, 2);
+
+    camera->SetDepthTexture(true);
+    ScopedCapture capture;
+    Image fogged = Shoot("fog.png");
+    EXPECT_FALSE(capture->Contains(LogLevel::Error, ""));
+    EXPECT_NEAR(fogged.At(2, 2)[1], 128, 2) << "the empty background is fully fogged";
+    // At the box's middle the image keeps exp(-density * distance) of itself; the distance read
+    // back from the pixel must be the box's, about three units in front of the camera.
+    float scene = BoxPixel(clear)[0], seen = BoxPixel(fogged)[0];
+    ASSERT_GT(scene, 140.0f);
+    float kept = (seen - 127.5f) / (scene - 127.5f);
+    ASSERT_GT(kept, 0.0f);
+    ASSERT_LT(kept, 1.0f);
+    float distance = -std::log(kept) / density;
+    EXPECT_GT(distance, 2.3f);
+    EXPECT_LT(distance, 3.6f);
+    // The floor's near edge keeps more of itself than the box.
+    float floorKept = (float(fogged.At(80, 115)[2]) - 127.5f) / (float(clear.At(80, 115)[2]) - 127.5f);
+    EXPECT_GT(floorKept, kept);
 }

@@ -37,7 +37,8 @@ protected:
 TEST_F(RenderLevel, ReadsCamerasRenderersAndLightsWithTheirFields) {
     auto result = Build(R"(
       {"name": "Camera", "tag": "MainCamera", "components": [
-         {"type": "Camera", "fields": {"_fieldOfView": 75, "_near": 0.1, "_far": 50, "_cullingMask": -129}}]},
+         {"type": "Camera", "fields": {"_fieldOfView": 75, "_near": 0.1, "_far": 50, "_cullingMask": -129,
+                                     "_depthTexture": true, "_postPass": {"shader": "Fog"}}}]},
       {"name": "Wall", "components": [
          {"type": "MeshRenderer", "fields": {"_mesh": "Quad", "_material": "materials/red.json"}}]},
       {"name": "Column", "components": [
@@ -57,6 +58,8 @@ TEST_F(RenderLevel, ReadsCamerasRenderersAndLightsWithTheirFields) {
     EXPECT_FLOAT_EQ(camera->FieldOfView(), 75.0f);
     EXPECT_FALSE(camera->SeesLayer(7));
     EXPECT_TRUE(camera->SeesLayer(0));
+    ASSERT_NE(camera->PostPass(), nullptr);
+    EXPECT_EQ(camera->PostPass()->ShaderName(), "Fog");
 
     auto* wall = result.roots[1]->GetComponent<MeshRenderer>();
     auto* rat = result.roots[3]->GetComponent<MeshRenderer>();
