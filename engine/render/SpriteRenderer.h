@@ -24,7 +24,7 @@ public:
     bool FlipX() const { return _flipX; }
     void SetFlipX(bool flip) { _flipX = flip; }
 
-    Bounds LocalBounds() const override { return {glm::vec3(0.0f), glm::vec3(_size * 0.5f, 0.0f)}; }
+    Bounds LocalBounds() const override { return {glm::vec3(0.0f), glm::vec3(glm::abs(_size) * 0.5f, 0.0f)}; }
 
     static void Describe(FieldList<SpriteRenderer>& f);
 
