@@ -8,7 +8,9 @@ namespace Engine {
 
 EventPump::EventPump() {
     _ready = SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;
-    if (!_ready) Log::Error(std::string("event pump: cannot start the platform's events: ") + SDL_GetError());
+    if (!_ready)
+        Log::Error(std::string("event pump: cannot start the platform's events: ") +
+                   SDL_GetError());
 }
 
 EventPump::~EventPump() {
@@ -25,7 +27,9 @@ glm::vec2 EventPump::FromWindow(float x, float y) const {
     return {x * scale.x, _pixels.y - y * scale.y};
 }
 
-glm::vec2 EventPump::FromFraction(float x, float y) const { return {x * _pixels.x, (1.0f - y) * _pixels.y}; }
+glm::vec2 EventPump::FromFraction(float x, float y) const {
+    return {x * _pixels.x, (1.0f - y) * _pixels.y};
+}
 
 bool EventPump::Pump(PlatformListener& listener) {
     if (!_ready) return !_quit;
@@ -36,10 +40,14 @@ bool EventPump::Pump(PlatformListener& listener) {
 
 static PointerButton ToButton(Uint8 button) {
     switch (button) {
-        case SDL_BUTTON_LEFT: return PointerButton::Left;
-        case SDL_BUTTON_RIGHT: return PointerButton::Right;
-        case SDL_BUTTON_MIDDLE: return PointerButton::Middle;
-        default: return PointerButton::Other;
+        case SDL_BUTTON_LEFT:
+            return PointerButton::Left;
+        case SDL_BUTTON_RIGHT:
+            return PointerButton::Right;
+        case SDL_BUTTON_MIDDLE:
+            return PointerButton::Middle;
+        default:
+            return PointerButton::Other;
     }
 }
 
@@ -51,24 +59,29 @@ void EventPump::Dispatch(const SDL_Event& event, PlatformListener& listener) {
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
-            listener.OnKey({static_cast<int>(event.key.keysym.sym), static_cast<int>(event.key.keysym.scancode),
-                            event.type == SDL_KEYDOWN, event.key.repeat != 0});
+            listener.OnKey({static_cast<int>(event.key.keysym.sym),
+                            static_cast<int>(event.key.keysym.scancode), event.type == SDL_KEYDOWN,
+                            event.key.repeat != 0});
             break;
-        case SDL_TEXTINPUT: listener.OnTextInput(event.text.text); break;
+        case SDL_TEXTINPUT:
+            listener.OnTextInput(event.text.text);
+            break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             // Touches also arrive as synthetic mouse events; the touch events carry them.
             if (event.button.which == SDL_TOUCH_MOUSEID) break;
-            listener.OnMouseButton({ToButton(event.button.button), event.type == SDL_MOUSEBUTTONDOWN,
-                                    event.button.clicks,
-                                    FromWindow(static_cast<float>(event.button.x), static_cast<float>(event.button.y))});
+            listener.OnMouseButton({ToButton(event.button.button),
+                                    event.type == SDL_MOUSEBUTTONDOWN, event.button.clicks,
+                                    FromWindow(static_cast<float>(event.button.x),
+                                               static_cast<float>(event.button.y))});
             break;
         case SDL_MOUSEMOTION: {
             if (event.motion.which == SDL_TOUCH_MOUSEID) break;
             glm::vec2 scale = _pixels / _windowUnits;
             listener.OnMouseMove(
                 {FromWindow(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)),
-                 glm::vec2(static_cast<float>(event.motion.xrel) * scale.x, -static_cast<float>(event.motion.yrel) * scale.y)});
+                 glm::vec2(static_cast<float>(event.motion.xrel) * scale.x,
+                           -static_cast<float>(event.motion.yrel) * scale.y)});
             break;
         }
         case SDL_MOUSEWHEEL: {
@@ -82,7 +95,7 @@ void EventPump::Dispatch(const SDL_Event& event, PlatformListener& listener) {
         case SDL_FINGERUP: {
             TouchEvent touch;
             touch.finger = static_cast<int64_t>(event.tfinger.fingerId);
-            touch.phase = event.type == SDL_FINGERDOWN   ? TouchPhase::Began
+            touch.phase = event.type == SDL_FINGERDOWN ? TouchPhase::Began
                           : event.type == SDL_FINGERUP ? TouchPhase::Ended
                                                        : TouchPhase::Moved;
             touch.position = FromFraction(event.tfinger.x, event.tfinger.y);
@@ -104,12 +117,18 @@ void EventPump::Dispatch(const SDL_Event& event, PlatformListener& listener) {
                     listener.OnResized(pixels.x, pixels.y);
                     break;
                 }
-                case SDL_WINDOWEVENT_FOCUS_GAINED: listener.OnFocusChanged(true); break;
-                case SDL_WINDOWEVENT_FOCUS_LOST: listener.OnFocusChanged(false); break;
-                default: break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    listener.OnFocusChanged(true);
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    listener.OnFocusChanged(false);
+                    break;
+                default:
+                    break;
             }
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

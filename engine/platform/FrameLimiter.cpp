@@ -6,7 +6,8 @@ namespace Engine {
 
 void FrameLimiter::SetTargetFrameRate(double framesPerSecond) {
     _rate = framesPerSecond > 0.0 ? framesPerSecond : 0.0;
-    _period = _rate > 0.0 ? std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / _rate))
+    _period = _rate > 0.0 ? std::chrono::duration_cast<Clock::duration>(
+                                std::chrono::duration<double>(1.0 / _rate))
                           : Clock::duration::zero();
     _started = false;
 }

@@ -4,9 +4,8 @@
 // pixels from the bottom-left corner of the window, y up, the same as Screen and Camera use.
 
 #include <cstdint>
-#include <string>
-
 #include <glm/glm.hpp>
+#include <string>
 
 namespace Engine {
 

@@ -75,7 +75,8 @@ void UrlOpener::SetProgram(std::string program) { Program() = std::move(program)
 
 bool UrlOpener::Open(const std::string& url) {
     if (!IsAllowed(url)) {
-        Log::Warning("open URL refused, only http and https addresses are opened: \"" + Printable(url) + "\"");
+        Log::Warning("open URL refused, only http and https addresses are opened: \"" +
+                     Printable(url) + "\"");
         return false;
     }
     ReapFinished();

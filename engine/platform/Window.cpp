@@ -1,7 +1,7 @@
 #include "engine/platform/Window.h"
 
-#include <SDL2/SDL.h>
 #include <GLES3/gl3.h>
+#include <SDL2/SDL.h>
 
 namespace Engine {
 
@@ -24,8 +24,9 @@ std::unique_ptr<Window> Window::Create(const WindowSettings& settings, std::stri
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (settings.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (settings.hidden) flags |= SDL_WINDOW_HIDDEN;
-    window->_window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                       settings.width, settings.height, flags);
+    window->_window =
+        SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         settings.width, settings.height, flags);
     if (!window->_window) {
         outError = std::string("cannot make the window: ") + SDL_GetError();
         return nullptr;  // the destructor releases the video driver
@@ -62,11 +63,14 @@ glm::ivec2 Window::DrawableSize() const {
 float Window::Dpi() const {
     float dpi = 0.0f;
     int display = SDL_GetWindowDisplayIndex(_window);
-    if (display >= 0 && SDL_GetDisplayDPI(display, &dpi, nullptr, nullptr) == 0 && dpi > 0.0f) return dpi;
+    if (display >= 0 && SDL_GetDisplayDPI(display, &dpi, nullptr, nullptr) == 0 && dpi > 0.0f)
+        return dpi;
     return 96.0f;
 }
 
-void Window::SetPointerLock(bool locked) { SDL_SetRelativeMouseMode(locked ? SDL_TRUE : SDL_FALSE); }
+void Window::SetPointerLock(bool locked) {
+    SDL_SetRelativeMouseMode(locked ? SDL_TRUE : SDL_FALSE);
+}
 bool Window::PointerLocked() const { return SDL_GetRelativeMouseMode() == SDL_TRUE; }
 
 std::string Window::VideoDriver() const {

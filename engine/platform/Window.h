@@ -3,10 +3,9 @@
 // platform's offscreen video driver (SDL_VIDEODRIVER=offscreen, EGL on Mesa) the same code draws
 // without a display, which is how the drawing tests run.
 
+#include <glm/glm.hpp>
 #include <memory>
 #include <string>
-
-#include <glm/glm.hpp>
 
 struct SDL_Window;
 

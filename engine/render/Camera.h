@@ -3,14 +3,13 @@
 // (+z), y up. Screen points are pixels from the bottom-left corner of the screen (see Screen).
 
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <memory>
 
-#include <glm/glm.hpp>
-
 #include "engine/level/Fields.h"
+#include "engine/render/Frustum.h"
 #include "engine/render/Material.h"
 #include "engine/render/MaterialField.h"
-#include "engine/render/Frustum.h"
 #include "engine/render/Ray.h"
 #include "engine/scene/Component.h"
 

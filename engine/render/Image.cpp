@@ -1,10 +1,10 @@
 #include "engine/render/Image.h"
 
-#include <algorithm>
-#include <cstdlib>
-
 #include <stb_image.h>
 #include <stb_image_write.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace Engine {
 
@@ -20,7 +20,8 @@ Image Image::ReadPng(const std::string& path, std::string& outError) {
     stbi_uc* data = stbi_load(path.c_str(), &w, &h, &channels, 4);
     if (!data) {
         const char* reason = stbi_failure_reason();
-        outError = "cannot read image " + path + (reason ? std::string(": ") + reason : std::string());
+        outError =
+            "cannot read image " + path + (reason ? std::string(": ") + reason : std::string());
         return {};
     }
     Image image(w, h);
@@ -58,7 +59,8 @@ Image Image::Difference(const Image& a, const Image& b) {
             const uint8_t* pa = a.At(x, y);
             const uint8_t* pb = b.At(x, y);
             uint8_t* po = &out._pixels[(std::size_t(y) * out._width + x) * 4];
-            for (int c = 0; c < 3; ++c) po[c] = uint8_t(std::min(255, std::abs(int(pa[c]) - int(pb[c])) * 8));
+            for (int c = 0; c < 3; ++c)
+                po[c] = uint8_t(std::min(255, std::abs(int(pa[c]) - int(pb[c])) * 8));
             po[3] = 255;
         }
     return out;

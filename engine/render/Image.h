@@ -9,7 +9,7 @@
 namespace Engine {
 
 struct ImageDifference {
-    int maxChannelDelta = 0;       // largest difference of one channel of one pixel, 0..255
+    int maxChannelDelta = 0;        // largest difference of one channel of one pixel, 0..255
     double meanChannelDelta = 0.0;  // over every channel of every pixel
     long long pixelsOver = 0;       // pixels with some channel differing by more than the threshold
     bool sizeMatches = true;
@@ -18,7 +18,8 @@ struct ImageDifference {
 class Image {
 public:
     Image() = default;
-    Image(int width, int height) : _width(width), _height(height), _pixels(std::size_t(width) * height * 4, 0) {}
+    Image(int width, int height)
+        : _width(width), _height(height), _pixels(std::size_t(width) * height * 4, 0) {}
 
     int Width() const { return _width; }
     int Height() const { return _height; }

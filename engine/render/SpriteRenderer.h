@@ -2,9 +2,8 @@
 // A flat picture facing -z (like the Quad mesh), tinted by a colour, drawn with alpha blending
 // and without lighting.
 
-#include <string>
-
 #include <glm/glm.hpp>
+#include <string>
 
 #include "engine/render/Renderer.h"
 #include "engine/render/TexturePath.h"
@@ -24,7 +23,9 @@ public:
     bool FlipX() const { return _flipX; }
     void SetFlipX(bool flip) { _flipX = flip; }
 
-    Bounds LocalBounds() const override { return {glm::vec3(0.0f), glm::vec3(glm::abs(_size) * 0.5f, 0.0f)}; }
+    Bounds LocalBounds() const override {
+        return {glm::vec3(0.0f), glm::vec3(glm::abs(_size) * 0.5f, 0.0f)};
+    }
 
     static void Describe(FieldList<SpriteRenderer>& f);
 

@@ -11,7 +11,8 @@ std::string TexturePath::Check(const std::string& path) {
     std::string file = RenderAssets::Resolve(path, error);
     if (file.empty()) return error;
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) return "texture file " + file + " does not exist";
+    if (!std::filesystem::is_regular_file(file, ec))
+        return "texture file " + file + " does not exist";
     return {};
 }
 

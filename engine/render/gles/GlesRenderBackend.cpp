@@ -1,13 +1,12 @@
 #include "engine/render/gles/GlesRenderBackend.h"
 
 #include <GLES3/gl3.h>
+#include <stb_image.h>
 
 #include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
-
-#include <stb_image.h>
 
 #include "engine/log/Log.h"
 #include "engine/math/Math.h"
@@ -37,7 +36,8 @@ std::string ReadText(const std::string& path, std::string& outError) {
     return s.str();
 }
 
-GLuint Compile(GLenum stage, const std::string& source, const std::string& label, std::string& outError) {
+GLuint Compile(GLenum stage, const std::string& source, const std::string& label,
+               std::string& outError) {
     GLuint shader = glCreateShader(stage);
     const char* text = source.c_str();
     glShaderSource(shader, 1, &text, nullptr);
@@ -100,7 +100,8 @@ struct GlesRenderBackend::GpuMesh {
     }
 };
 
-GlesRenderBackend::GlesRenderBackend(std::function<glm::ivec2()> targetSize) : _targetSize(std::move(targetSize)) {}
+GlesRenderBackend::GlesRenderBackend(std::function<glm::ivec2()> targetSize)
+    : _targetSize(std::move(targetSize)) {}
 
 std::unique_ptr<GlesRenderBackend> GlesRenderBackend::Create(std::function<glm::ivec2()> targetSize,
                                                              std::string& outError) {
@@ -138,11 +139,13 @@ GlesRenderBackend::~GlesRenderBackend() {
     if (_emptyVao) glDeleteVertexArrays(1, &_emptyVao);
 }
 
-std::unique_ptr<GlesRenderBackend::Program> GlesRenderBackend::Build(const std::string& name, std::string& outError) {
+std::unique_ptr<GlesRenderBackend::Program> GlesRenderBackend::Build(const std::string& name,
+                                                                     std::string& outError) {
     std::string vertexFile = RenderAssets::Resolve("shaders/" + name + ".vert", outError);
     std::string fragmentFile = RenderAssets::Resolve("shaders/" + name + ".frag", outError);
     if (vertexFile.empty() || fragmentFile.empty()) return nullptr;
-    if (std::ifstream probe(vertexFile); !probe) vertexFile = RenderAssets::Resolve("shaders/FullScreen.vert", outError);
+    if (std::ifstream probe(vertexFile); !probe)
+        vertexFile = RenderAssets::Resolve("shaders/FullScreen.vert", outError);
     std::string vertexText = ReadText(vertexFile, outError);
     if (vertexText.empty()) return nullptr;
     std::string fragmentText = ReadText(fragmentFile, outError);
@@ -189,7 +192,8 @@ std::unique_ptr<GlesRenderBackend::Program> GlesRenderBackend::Build(const std::
         char uniformName[256] = {};
         GLint size = 0;
         GLenum type = 0;
-        glGetActiveUniform(id, static_cast<GLuint>(i), sizeof uniformName, nullptr, &size, &type, uniformName);
+        glGetActiveUniform(id, static_cast<GLuint>(i), sizeof uniformName, nullptr, &size, &type,
+                           uniformName);
         if (uniformName[0] != '_' || size != 1) continue;
         Uniform u;
         u.property = ShaderProperty::Id(uniformName);
@@ -209,13 +213,15 @@ GlesRenderBackend::Program* GlesRenderBackend::FindProgram(const std::string& na
     if (it == _programs.end()) {
         std::string error;
         auto program = Build(name, error);
-        if (!program) Log::Error("shader \"" + name + "\" is not usable, drawing with Lit instead: " + error);
+        if (!program)
+            Log::Error("shader \"" + name + "\" is not usable, drawing with Lit instead: " + error);
         it = _programs.emplace(name, std::move(program)).first;
     }
     return it->second ? it->second.get() : _programs.at("Lit").get();
 }
 
-const GlesRenderBackend::GpuMesh* GlesRenderBackend::FindMesh(const std::shared_ptr<const MeshData>& mesh) {
+const GlesRenderBackend::GpuMesh* GlesRenderBackend::FindMesh(
+    const std::shared_ptr<const MeshData>& mesh) {
     auto it = _meshes.find(mesh.get());
     if (it != _meshes.end()) return it->second.get();
     auto gpu = std::make_unique<GpuMesh>();
@@ -233,18 +239,22 @@ const GlesRenderBackend::GpuMesh* GlesRenderBackend::FindMesh(const std::shared_
     glBindVertexArray(gpu->vao);
     glGenBuffers(1, &gpu->vertices);
     glBindBuffer(GL_ARRAY_BUFFER, gpu->vertices);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
+                 GL_STATIC_DRAW);
     glGenBuffers(1, &gpu->indices);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu->indices);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(uint32_t)),
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(uint32_t)),
                  mesh->indices.data(), GL_STATIC_DRAW);
     const GLsizei stride = 8 * sizeof(float);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(0));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(3 * sizeof(float)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(3 * sizeof(float)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(6 * sizeof(float)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(6 * sizeof(float)));
     glBindVertexArray(0);
     gpu->count = static_cast<GLsizei>(mesh->indices.size());
     return _meshes.emplace(mesh.get(), std::move(gpu)).first->second.get();
@@ -267,8 +277,8 @@ unsigned GlesRenderBackend::FindTexture(const std::string& path) {
                         flipped.begin() + std::ptrdiff_t((image.Height() - 1 - y) * row));
         glGenTextures(1, &texture);
         glBindTexture(GL_TEXTURE_2D, texture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.Width(), image.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     flipped.data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.Width(), image.Height(), 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, flipped.data());
         glGenerateMipmap(GL_TEXTURE_2D);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -281,8 +291,10 @@ unsigned GlesRenderBackend::FindTexture(const std::string& path) {
     return texture ? texture : _white;
 }
 
-void GlesRenderBackend::ApplyProperties(Program& program, const ShaderValues* block, const ShaderValues& material,
-                                        const std::string* spriteTexture, const BoundTexture* own, int ownCount) {
+void GlesRenderBackend::ApplyProperties(Program& program, const ShaderValues* block,
+                                        const ShaderValues& material,
+                                        const std::string* spriteTexture, const BoundTexture* own,
+                                        int ownCount) {
     static const int MainTex = ShaderProperty::Id("_MainTex");
     const ShaderValues& globals = Shader::Globals();
     for (const Uniform& u : program.properties) {
@@ -328,22 +340,26 @@ void GlesRenderBackend::ApplyProperties(Program& program, const ShaderValues* bl
                 }
                 const std::string* path = block ? block->FindTexture(u.property) : nullptr;
                 if (!path) path = material.FindTexture(u.property);
-                if (!path && spriteTexture && u.property == MainTex && !spriteTexture->empty()) path = spriteTexture;
+                if (!path && spriteTexture && u.property == MainTex && !spriteTexture->empty())
+                    path = spriteTexture;
                 if (!path) path = globals.FindTexture(u.property);
                 glActiveTexture(GL_TEXTURE0 + unit);
                 glBindTexture(GL_TEXTURE_2D, path ? FindTexture(*path) : _white);
                 glBindSampler(unit, spriteTexture ? _clampSampler : 0);
                 break;
             }
-            default: break;
+            default:
+                break;
         }
     }
 }
 
-void GlesRenderBackend::DrawRenderer(const RenderFrame& frame, const RenderView& /*view*/, Renderer& renderer) {
+void GlesRenderBackend::DrawRenderer(const RenderFrame& frame, const RenderView& /*view*/,
+                                     Renderer& renderer) {
     static const Material defaultMaterial("Default");
     auto* sprite = dynamic_cast<SpriteRenderer*>(&renderer);
-    const Material& material = renderer.SharedMaterial() ? *renderer.SharedMaterial() : defaultMaterial;
+    const Material& material =
+        renderer.SharedMaterial() ? *renderer.SharedMaterial() : defaultMaterial;
     std::string shader = sprite && !renderer.SharedMaterial() ? "Sprite" : material.ShaderName();
     Program* program = FindProgram(shader);
 
@@ -377,9 +393,10 @@ void GlesRenderBackend::DrawRenderer(const RenderFrame& frame, const RenderView&
             if (glm::distance(position, bounds.center) - boxRadius > light->Range()) continue;
             glm::vec3 colour = glm::vec3(light->Color()) * light->Intensity();
             glm::vec3 direction = light->GetTransform().Forward();
-            float cosHalf = light->Type() == LightType::Spot
-                                ? std::cos(glm::clamp(light->SpotAngle(), 1.0f, 179.0f) * 0.5f * Math::Deg2Rad)
-                                : -2.0f;
+            float cosHalf =
+                light->Type() == LightType::Spot
+                    ? std::cos(glm::clamp(light->SpotAngle(), 1.0f, 179.0f) * 0.5f * Math::Deg2Rad)
+                    : -2.0f;
             _lightScratch.push_back({glm::vec4(position, light->Range()), glm::vec4(colour, 1.0f),
                                      glm::vec4(direction, cosHalf)});
         }
@@ -389,9 +406,12 @@ void GlesRenderBackend::DrawRenderer(const RenderFrame& frame, const RenderView&
             std::vector<glm::vec4>& packed = _lightPacked;
             packed.resize(static_cast<std::size_t>(n) * 3);
             for (GLsizei i = 0; i < n; ++i) {
-                packed[static_cast<std::size_t>(i)] = _lightScratch[static_cast<std::size_t>(i)].position;
-                packed[static_cast<std::size_t>(n + i)] = _lightScratch[static_cast<std::size_t>(i)].color;
-                packed[static_cast<std::size_t>(2 * n + i)] = _lightScratch[static_cast<std::size_t>(i)].direction;
+                packed[static_cast<std::size_t>(i)] =
+                    _lightScratch[static_cast<std::size_t>(i)].position;
+                packed[static_cast<std::size_t>(n + i)] =
+                    _lightScratch[static_cast<std::size_t>(i)].color;
+                packed[static_cast<std::size_t>(2 * n + i)] =
+                    _lightScratch[static_cast<std::size_t>(i)].direction;
             }
             glUniform4fv(program->lightPosition, n, &packed[0][0]);
             glUniform4fv(program->lightColor, n, &packed[static_cast<std::size_t>(n)][0]);
@@ -403,8 +423,8 @@ void GlesRenderBackend::DrawRenderer(const RenderFrame& frame, const RenderView&
         if (program->spriteColor >= 0) glUniform4f(program->spriteColor, c.r, c.g, c.b, c.a);
         if (program->flipX >= 0) glUniform1f(program->flipX, sprite->FlipX() ? 1.0f : 0.0f);
     }
-    ApplyProperties(*program, renderer.HasPropertyBlock() ? &renderer.Block().Values() : nullptr, material.Values(),
-                    sprite ? &sprite->Sprite() : nullptr);
+    ApplyProperties(*program, renderer.HasPropertyBlock() ? &renderer.Block().Values() : nullptr,
+                    material.Values(), sprite ? &sprite->Sprite() : nullptr);
 
     glBindVertexArray(gpu->vao);
     glDrawElements(GL_TRIANGLES, gpu->count, GL_UNSIGNED_INT, nullptr);
@@ -451,7 +471,8 @@ void GlesRenderBackend::Draw(const RenderFrame& frame) {
         for (std::size_t index : view.visible) {
             Renderer* renderer = frame.renderers[index];
             if (dynamic_cast<SpriteRenderer*>(renderer)) {
-                glm::vec3 local = glm::vec3(view.view * glm::vec4(renderer->GetTransform().Position(), 1.0f));
+                glm::vec3 local =
+                    glm::vec3(view.view * glm::vec4(renderer->GetTransform().Position(), 1.0f));
                 sprites.emplace_back(local.z, renderer);
                 continue;
             }
@@ -473,7 +494,8 @@ void GlesRenderBackend::Draw(const RenderFrame& frame) {
 
     if (GLenum error = glGetError(); error != GL_NO_ERROR && !_reportedGlError) {
         _reportedGlError = true;
-        Log::Error("GLES error " + std::to_string(error) + " while drawing a frame (reported once)");
+        Log::Error("GLES error " + std::to_string(error) +
+                   " while drawing a frame (reported once)");
     }
 }
 
@@ -492,8 +514,8 @@ void GlesRenderBackend::EnsurePassTarget(glm::ivec2 size) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glBindTexture(GL_TEXTURE_2D, _passDepth);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size.x, size.y, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
-                 nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size.x, size.y, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -502,7 +524,9 @@ void GlesRenderBackend::EnsurePassTarget(glm::ivec2 size) {
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _passColor, 0);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, _passDepth, 0);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-        Log::Error("the image for a camera's full-screen pass cannot be made; the pass draws nothing useful");
+        Log::Error(
+            "the image for a camera's full-screen pass cannot be made; the pass draws nothing "
+            "useful");
 }
 
 void GlesRenderBackend::DrawPostPass(const RenderView& view) {

@@ -27,7 +27,8 @@ public:
     // Needs the GLES 3.0 context current on the calling (main) thread for its whole life.
     // `targetSize` reports the drawable size in pixels. Null with `outError` when the built-in
     // shaders cannot be built.
-    static std::unique_ptr<GlesRenderBackend> Create(std::function<glm::ivec2()> targetSize, std::string& outError);
+    static std::unique_ptr<GlesRenderBackend> Create(std::function<glm::ivec2()> targetSize,
+                                                     std::string& outError);
     ~GlesRenderBackend() override;
 
     glm::ivec2 TargetSize() const override { return _targetSize(); }
@@ -55,7 +56,8 @@ private:
         unsigned texture;
     };
     void ApplyProperties(Program& program, const ShaderValues* block, const ShaderValues& material,
-                         const std::string* spriteTexture, const BoundTexture* own = nullptr, int ownCount = 0);
+                         const std::string* spriteTexture, const BoundTexture* own = nullptr,
+                         int ownCount = 0);
     void EnsurePassTarget(glm::ivec2 size);
     void DrawPostPass(const RenderView& view);
 

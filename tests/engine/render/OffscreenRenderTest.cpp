@@ -44,7 +44,8 @@ protected:
         if (!window) {
             if (std::getenv("DUSKROOM_REQUIRE_OFFSCREEN"))
                 FAIL() << "offscreen GLES 3.0 drawing is required here but unavailable: " << error;
-            GTEST_SKIP() << "offscreen GLES 3.0 drawing is unavailable on this machine (SDL offscreen driver with "
+            GTEST_SKIP() << "offscreen GLES 3.0 drawing is unavailable on this machine (SDL "
+                            "offscreen driver with "
                             "EGL on Mesa): "
                          << error;
         }
@@ -164,12 +165,14 @@ TEST_F(Offscreen, ALitBoxMatchesTheStoredImage) {
     // Small differences in rasterisation between drivers are allowed; a wrong colour, a missing
     // light or a shifted camera is not.
     ImageDifference d = Image::Compare(actual, expected, 24);
-    bool same = d.sizeMatches && d.pixelsOver <= actual.Width() * actual.Height() / 100 && d.meanChannelDelta < 2.0;
+    bool same = d.sizeMatches && d.pixelsOver <= actual.Width() * actual.Height() / 100 &&
+                d.meanChannelDelta < 2.0;
     if (!same) {
         fs::path diff = OutputDir / "lit-box.diff.png";
         Image::Difference(actual, expected).WritePng(diff.string());
-        ADD_FAILURE() << "the image differs from " << Reference << ": " << d.pixelsOver << " pixels off, mean "
-                      << d.meanChannelDelta << ", worst " << d.maxChannelDelta << "; see " << diff;
+        ADD_FAILURE() << "the image differs from " << Reference << ": " << d.pixelsOver
+                      << " pixels off, mean " << d.meanChannelDelta << ", worst "
+                      << d.maxChannelDelta << "; see " << diff;
     }
 }
 
@@ -203,10 +206,12 @@ TEST_F(Offscreen, ASpriteShowsItsTextureUprightAndFlipsOnRequest) {
     fs::path assets = OutputDir / "assets";
     fs::create_directories(assets / "textures");
     Image texture(8, 8);
-    const uint8_t colours[4][4] = {{0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}, {0, 0, 0, 255}};
+    const uint8_t colours[4][4] = {
+        {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}, {0, 0, 0, 255}};
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x)
-            std::copy_n(colours[(y / 4) * 2 + x / 4], 4, texture.Pixels().begin() + (y * 8 + x) * 4);
+            std::copy_n(colours[(y / 4) * 2 + x / 4], 4,
+                        texture.Pixels().begin() + (y * 8 + x) * 4);
     ASSERT_EQ(texture.WritePng((assets / "textures" / "quadrants.png").string()), "");
     RenderAssets::SetRoot(assets.string());  // shaders are already built
 
@@ -222,7 +227,9 @@ TEST_F(Offscreen, ASpriteShowsItsTextureUprightAndFlipsOnRequest) {
 
     auto expectQuadrants = [](const Image& image, bool flipped) {
         // The sprite spans about 68 pixels around (80, 60); image rows count from the top.
-        auto channel = [&](int x, int y) { return glm::ivec3(image.At(x, y)[0], image.At(x, y)[1], image.At(x, y)[2]); };
+        auto channel = [&](int x, int y) {
+            return glm::ivec3(image.At(x, y)[0], image.At(x, y)[1], image.At(x, y)[2]);
+        };
         glm::ivec3 upperLeft = channel(66, 46), upperRight = channel(94, 46);
         glm::ivec3 lowerLeft = channel(66, 74), lowerRight = channel(94, 74);
         if (flipped) {
@@ -300,6 +307,7 @@ TEST_F(Offscreen, AFullScreenPassAfterTheCameraFogsByDepth) {
     EXPECT_GT(distance, 2.3f);
     EXPECT_LT(distance, 3.6f);
     // The floor's near edge keeps more of itself than the box.
-    float floorKept = (float(fogged.At(80, 115)[2]) - 127.5f) / (float(clear.At(80, 115)[2]) - 127.5f);
+    float floorKept =
+        (float(fogged.At(80, 115)[2]) - 127.5f) / (float(clear.At(80, 115)[2]) - 127.5f);
     EXPECT_GT(floorKept, kept);
 }

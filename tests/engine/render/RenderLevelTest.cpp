@@ -71,7 +71,8 @@ TEST_F(RenderLevel, ReadsCamerasRenderersAndLightsWithTheirFields) {
 
     auto* column = result.roots[2]->GetComponent<MeshRenderer>();
     EXPECT_EQ(column->Source().sides, 6);
-    EXPECT_FLOAT_EQ(column->SharedMaterial()->GetColor(ShaderProperty::Id("_Color")).g, 128.0f / 255.0f);
+    EXPECT_FLOAT_EQ(column->SharedMaterial()->GetColor(ShaderProperty::Id("_Color")).g,
+                    128.0f / 255.0f);
 
     auto* sprite = result.roots[4]->GetComponent<SpriteRenderer>();
     EXPECT_EQ(sprite->Sprite(), "textures/girl.png");
@@ -95,20 +96,25 @@ TEST_F(RenderLevel, BadRenderFieldsNameTheFileObjectAndField) {
          {"Thing", "_material", "leaves the assets folder"}},
         {R"({"type": "MeshRenderer", "fields": {"_material": {"colour": [1, 0, 0]}}})",
          {"Thing", "_material", "colour", "unknown key"}},
-        {R"({"type": "MeshRenderer", "fields": {"_mesh": "Hexagon"}})", {"Thing", "_mesh", "unknown value \"Hexagon\""}},
+        {R"({"type": "MeshRenderer", "fields": {"_mesh": "Hexagon"}})",
+         {"Thing", "_mesh", "unknown value \"Hexagon\""}},
         {R"({"type": "MeshRenderer", "fields": {"_mesh": {"kind": "Cylinder", "sides": 2}}})",
          {"Thing", "sides", "between 3 and 256"}},
-        {R"({"type": "MeshRenderer", "fields": {"_mesh": "meshes/none.obj"}})", {"Thing", "_mesh", "none.obj"}},
-        {R"({"type": "Light", "fields": {"_type": "Directional"}})", {"Thing", "_type", "Directional"}},
+        {R"({"type": "MeshRenderer", "fields": {"_mesh": "meshes/none.obj"}})",
+         {"Thing", "_mesh", "none.obj"}},
+        {R"({"type": "Light", "fields": {"_type": "Directional"}})",
+         {"Thing", "_type", "Directional"}},
         {R"({"type": "SpriteRenderer", "fields": {"_sprite": "textures/none.png"}})",
          {"Thing", "_sprite", "none.png", "does not exist"}},
         {R"({"type": "MeshRenderer", "fields": {"_material": {"textures": {"_MainTex": "textures/none.png"}}}})",
          {"Thing", "_material", "textures._MainTex", "does not exist"}},
     };
     for (const auto& c : cases) {
-        auto result = Build(std::string(R"({"name": "Thing", "components": [)") + c.component + "]}");
+        auto result =
+            Build(std::string(R"({"name": "Thing", "components": [)") + c.component + "]}");
         SCOPED_TRACE(c.component);
         ASSERT_FALSE(result.error.empty());
-        for (const char* part : c.messageParts) EXPECT_NE(result.error.find(part), std::string::npos) << result.error;
+        for (const char* part : c.messageParts)
+            EXPECT_NE(result.error.find(part), std::string::npos) << result.error;
     }
 }
