@@ -1,5 +1,6 @@
 #include "engine/render/Camera.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/math/Math.h"
@@ -44,7 +45,12 @@ glm::mat4 Camera::ViewMatrix() const {
 }
 
 glm::mat4 Camera::ProjectionMatrix() const {
-    return glm::perspectiveLH_NO(_fieldOfView * Math::Deg2Rad, Aspect(), _near, _far);
+    // Authored nonsense (a zero near plane, far before near, a flat angle) still gives a usable
+    // matrix rather than infinities.
+    float fov = glm::clamp(_fieldOfView, 0.1f, 179.0f);
+    float nearPlane = std::max(_near, 1e-4f);
+    float farPlane = std::max(_far, nearPlane * 1.001f + 1e-3f);
+    return glm::perspectiveLH_NO(fov * Math::Deg2Rad, Aspect(), nearPlane, farPlane);
 }
 
 Ray Camera::ScreenPointToRay(const glm::vec2& pixel) const {
@@ -79,7 +85,8 @@ void Camera::Describe(FieldList<Camera>& f) {
         .Field("_depth", &Camera::_depth)
         .Field("_cullingMask", &Camera::_cullingMask)
         .Field("_backgroundColor", &Camera::_backgroundColor)
-        .Field("_depthTexture", &Camera::_depthTexture);
+        .Field("_depthTexture", &Camera::_depthTexture)
+        .Field("_postPass", &Camera::_postPass);
 }
 
 }  // namespace Engine

@@ -3,11 +3,13 @@
 // (+z), y up. Screen points are pixels from the bottom-left corner of the screen (see Screen).
 
 #include <cstdint>
-
 #include <glm/glm.hpp>
+#include <memory>
 
 #include "engine/level/Fields.h"
 #include "engine/render/Frustum.h"
+#include "engine/render/Material.h"
+#include "engine/render/MaterialField.h"
 #include "engine/render/Ray.h"
 #include "engine/scene/Component.h"
 
@@ -39,9 +41,15 @@ public:
     bool SeesLayer(int layer) const { return (static_cast<uint32_t>(_cullingMask) >> layer) & 1u; }
     glm::vec4 BackgroundColor() const { return _backgroundColor; }
     void SetBackgroundColor(const glm::vec4& c) { _backgroundColor = c; }
-    // Asks the backend to keep a depth texture of this camera's image for later passes.
+    // Asks the backend to keep a depth texture of this camera's image for its full-screen pass.
     bool DepthTexture() const { return _depthTexture; }
     void SetDepthTexture(bool on) { _depthTexture = on; }
+    // A full-screen pass after the camera has drawn: the camera draws into an image, then this
+    // material's shader draws the final picture from it. Its shader reads the image as _MainTex
+    // and, with DepthTexture on, the depth as _CameraDepthTexture (0 near .. 1 far, not linear);
+    // uNearFar holds the clip distances. Null for none.
+    const std::shared_ptr<Material>& PostPass() const { return _postPass; }
+    void SetPostPass(std::shared_ptr<Material> material) { _postPass = std::move(material); }
 
     int PixelWidth() const;
     int PixelHeight() const;
@@ -68,6 +76,7 @@ private:
     int _cullingMask = -1;
     glm::vec4 _backgroundColor{0.0f, 0.0f, 0.0f, 1.0f};
     bool _depthTexture = false;
+    std::shared_ptr<Material> _postPass;
 };
 
 }  // namespace Engine

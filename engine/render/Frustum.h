@@ -3,7 +3,6 @@
 // -1..1 on every axis), for culling boxes.
 
 #include <array>
-
 #include <glm/glm.hpp>
 
 #include "engine/render/Bounds.h"

@@ -3,7 +3,6 @@
 // fades towards the edge of its cone, which points along the object's forward.
 
 #include <cstdint>
-
 #include <glm/glm.hpp>
 
 #include "engine/level/Fields.h"
@@ -16,7 +15,7 @@ enum class LightType : int32_t { Spot = 0, Point = 2 };
 template <>
 struct EnumNames<LightType> {
     static constexpr std::pair<const char*, LightType> values[] = {{"Spot", LightType::Spot},
-                                                                    {"Point", LightType::Point}};
+                                                                   {"Point", LightType::Point}};
 };
 
 class Light : public Component {

@@ -4,10 +4,15 @@
 
 namespace Engine {
 
-Material::Material(std::string name, std::string shader) : _name(std::move(name)), _shader(std::move(shader)) {}
+Material::Material(std::string name, std::string shader)
+    : _name(std::move(name)), _shader(std::move(shader)) {}
 
-void Material::SetFloat(std::string_view name, float value) { SetFloat(ShaderProperty::Id(name), value); }
-void Material::SetColor(std::string_view name, const glm::vec4& value) { SetColor(ShaderProperty::Id(name), value); }
+void Material::SetFloat(std::string_view name, float value) {
+    SetFloat(ShaderProperty::Id(name), value);
+}
+void Material::SetColor(std::string_view name, const glm::vec4& value) {
+    SetColor(ShaderProperty::Id(name), value);
+}
 void Material::SetTexture(std::string_view name, std::string path) {
     SetTexture(ShaderProperty::Id(name), std::move(path));
 }

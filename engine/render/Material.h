@@ -3,11 +3,10 @@
 // value for itself takes its own instance (Renderer::GetMaterial) or uses a property block, so
 // that a shared material is never changed from game code.
 
+#include <glm/glm.hpp>
 #include <memory>
 #include <string>
 #include <string_view>
-
-#include <glm/glm.hpp>
 
 #include "engine/render/ShaderValues.h"
 

@@ -4,7 +4,8 @@
 
 namespace Engine {
 
-void FieldCodec<std::shared_ptr<Material>>::Read(const Json& j, std::shared_ptr<Material>& out, ReadContext& ctx) {
+void FieldCodec<std::shared_ptr<Material>>::Read(const Json& j, std::shared_ptr<Material>& out,
+                                                 ReadContext& ctx) {
     std::string error;
     if (j.is_null()) {
         out = nullptr;

@@ -6,6 +6,7 @@
 
 #include "engine/render/RenderAssets.h"
 #include "engine/render/ShaderProperty.h"
+#include "engine/render/TexturePath.h"
 
 namespace Engine {
 
@@ -32,7 +33,8 @@ bool ParseColor(const nlohmann::json& j, glm::vec4& out) {
     if (!j.is_array() || (j.size() != 3 && j.size() != 4)) return false;
     for (auto& c : j)
         if (!c.is_number()) return false;
-    out = glm::vec4(j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() == 4 ? j[3].get<float>() : 1.0f);
+    out = glm::vec4(j[0].get<float>(), j[1].get<float>(), j[2].get<float>(),
+                    j.size() == 4 ? j[3].get<float>() : 1.0f);
     return true;
 }
 
@@ -43,8 +45,8 @@ MaterialLibrary& MaterialLibrary::Global() {
     return library;
 }
 
-std::shared_ptr<Material> MaterialLibrary::Parse(const nlohmann::json& data, const std::string& label,
-                                                 std::string& outError) {
+std::shared_ptr<Material> MaterialLibrary::Parse(const nlohmann::json& data,
+                                                 const std::string& label, std::string& outError) {
     auto fail = [&](const std::string& where, const std::string& what) {
         outError = label + ": " + where + ": " + what;
         return nullptr;
@@ -67,15 +69,17 @@ std::shared_ptr<Material> MaterialLibrary::Parse(const nlohmann::json& data, con
             for (auto& [name, v] : value.items()) {
                 glm::vec4 colour;
                 if (!ParseColor(v, colour))
-                    return fail(key + "." + name, "expected [r, g, b], [r, g, b, a] or \"#RRGGBB\"");
+                    return fail(key + "." + name,
+                                "expected [r, g, b], [r, g, b, a] or \"#RRGGBB\"");
                 material->SetColor(ShaderProperty::Id(name), colour);
             }
         } else if (key == "textures") {
-            if (!value.is_object()) return fail(key, "expected an object of names to texture paths");
+            if (!value.is_object())
+                return fail(key, "expected an object of names to texture paths");
             for (auto& [name, v] : value.items()) {
-                std::string error;
                 if (!v.is_string()) return fail(key + "." + name, "expected a texture path");
-                if (RenderAssets::Resolve(v.get<std::string>(), error).empty()) return fail(key + "." + name, error);
+                if (std::string error = TexturePath::Check(v.get<std::string>()); !error.empty())
+                    return fail(key + "." + name, error);
                 material->SetTexture(ShaderProperty::Id(name), v.get<std::string>());
             }
         } else {

@@ -3,10 +3,9 @@
 // Winding: for every triangle (a, b, c), cross(b - a, c - a) points out of the surface.
 
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "engine/render/Bounds.h"
 

@@ -37,7 +37,8 @@ public:
     }
 
     // A flat rectangle centred at `center`, spanning `u` and `v` (full edge vectors).
-    void Face(const glm::vec3& center, const glm::vec3& u, const glm::vec3& v, const glm::vec3& normal) {
+    void Face(const glm::vec3& center, const glm::vec3& u, const glm::vec3& v,
+              const glm::vec3& normal) {
         uint32_t a = Vertex(center - u * 0.5f - v * 0.5f, normal, {0, 0});
         uint32_t b = Vertex(center + u * 0.5f - v * 0.5f, normal, {1, 0});
         uint32_t c = Vertex(center + u * 0.5f + v * 0.5f, normal, {1, 1});
@@ -79,7 +80,8 @@ void BuildRoundBody(Builder& b, float radius, float stretch) {
     }
     auto at = [&](int r, int s) { return static_cast<uint32_t>(r * (segments + 1) + s); };
     for (int r = 0; r + 1 < rows; ++r)
-        for (int s = 0; s < segments; ++s) b.Quad(at(r, s), at(r, s + 1), at(r + 1, s + 1), at(r + 1, s));
+        for (int s = 0; s < segments; ++s)
+            b.Quad(at(r, s), at(r, s + 1), at(r + 1, s + 1), at(r + 1, s));
 }
 
 void BuildCylinder(Builder& b, int sides) {
@@ -105,8 +107,10 @@ void BuildCylinder(Builder& b, int sides) {
         uint32_t centre = b.Vertex(n * half, n, {0.5f, 0.5f});
         for (int i = 0; i < sides; ++i) {
             glm::vec3 c0 = corner(i), c1 = corner(i + 1);
-            uint32_t p0 = b.Vertex(c0 * radius + n * half, n, {0.5f + c0.x * 0.5f, 0.5f + c0.z * 0.5f});
-            uint32_t p1 = b.Vertex(c1 * radius + n * half, n, {0.5f + c1.x * 0.5f, 0.5f + c1.z * 0.5f});
+            uint32_t p0 =
+                b.Vertex(c0 * radius + n * half, n, {0.5f + c0.x * 0.5f, 0.5f + c0.z * 0.5f});
+            uint32_t p1 =
+                b.Vertex(c1 * radius + n * half, n, {0.5f + c1.x * 0.5f, 0.5f + c1.z * 0.5f});
             b.Triangle(centre, p0, p1);
         }
     }
@@ -144,7 +148,8 @@ MeshData MeshFactory::Build(MeshKind kind, int sides) {
             BuildCylinder(b, n);
             break;
         }
-        case MeshKind::Obj: break;
+        case MeshKind::Obj:
+            break;
     }
     mesh.ComputeBounds();
     return mesh;

@@ -15,13 +15,22 @@
 
 namespace Engine {
 
-enum class MeshKind : int32_t { Box = 0, Plane = 1, Quad = 2, Sphere = 3, Capsule = 4, Cylinder = 5, Obj = 6 };
+enum class MeshKind : int32_t {
+    Box = 0,
+    Plane = 1,
+    Quad = 2,
+    Sphere = 3,
+    Capsule = 4,
+    Cylinder = 5,
+    Obj = 6
+};
 
 template <>
 struct EnumNames<MeshKind> {
     static constexpr std::pair<const char*, MeshKind> values[] = {
-        {"Box", MeshKind::Box},       {"Plane", MeshKind::Plane},       {"Quad", MeshKind::Quad},
-        {"Sphere", MeshKind::Sphere}, {"Capsule", MeshKind::Capsule}, {"Cylinder", MeshKind::Cylinder},
+        {"Box", MeshKind::Box},         {"Plane", MeshKind::Plane},
+        {"Quad", MeshKind::Quad},       {"Sphere", MeshKind::Sphere},
+        {"Capsule", MeshKind::Capsule}, {"Cylinder", MeshKind::Cylinder},
         {"Obj", MeshKind::Obj}};
 };
 
@@ -29,7 +38,8 @@ class MeshFactory {
 public:
     static constexpr int MinSides = 3;
     static constexpr int MaxSides = 256;
-    // `sides` is used by Cylinder only and clamped to [MinSides, MaxSides]. Obj gives an empty mesh.
+    // `sides` is used by Cylinder only and clamped to [MinSides, MaxSides]. Obj gives an empty
+    // mesh.
     static MeshData Build(MeshKind kind, int sides = 16);
 };
 

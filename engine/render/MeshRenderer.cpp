@@ -4,11 +4,11 @@
 
 namespace Engine {
 
-void MeshRenderer::SetMesh(MeshKind kind, int sides) {
-    _mesh = MeshSource{kind, sides, {}};
-}
+void MeshRenderer::SetMesh(MeshKind kind, int sides) { _mesh = MeshSource{kind, sides, {}}; }
 
-void MeshRenderer::SetObjMesh(std::string path) { _mesh = MeshSource{MeshKind::Obj, 0, std::move(path)}; }
+void MeshRenderer::SetObjMesh(std::string path) {
+    _mesh = MeshSource{MeshKind::Obj, 0, std::move(path)};
+}
 
 std::shared_ptr<const MeshData> MeshRenderer::Mesh() const {
     // Fields are set by the level loader after construction, so the mesh is looked up lazily.
@@ -26,6 +26,8 @@ Bounds MeshRenderer::LocalBounds() const {
     return mesh ? mesh->bounds : Bounds{};
 }
 
-void MeshRenderer::Describe(FieldList<MeshRenderer>& f) { f.Inherit<Renderer>().Field("_mesh", &MeshRenderer::_mesh); }
+void MeshRenderer::Describe(FieldList<MeshRenderer>& f) {
+    f.Inherit<Renderer>().Field("_mesh", &MeshRenderer::_mesh);
+}
 
 }  // namespace Engine

@@ -18,7 +18,8 @@ Cache& GetCache() {
 }
 
 bool EndsWith(const std::string& text, const std::string& suffix) {
-    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+    return text.size() >= suffix.size() &&
+           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 }  // namespace
 
@@ -51,7 +52,8 @@ void FieldCodec<MeshSource>::Read(const Json& j, MeshSource& out, ReadContext& c
         source.path = j.get<std::string>();
     } else if (j.is_string()) {
         FieldCodec<MeshKind>::Read(j, source.kind, ctx);
-        if (source.kind == MeshKind::Obj) ctx.Fail("\"Obj\" needs a file: write the path, \"meshes/name.obj\"");
+        if (source.kind == MeshKind::Obj)
+            ctx.Fail("\"Obj\" needs a file: write the path, \"meshes/name.obj\"");
     } else if (j.is_object()) {
         for (auto& [key, value] : j.items()) {
             FieldScope scope(ctx, key);
@@ -60,8 +62,8 @@ void FieldCodec<MeshSource>::Read(const Json& j, MeshSource& out, ReadContext& c
             } else if (key == "sides") {
                 FieldCodec<int>::Read(value, source.sides, ctx);
                 if (source.sides < MeshFactory::MinSides || source.sides > MeshFactory::MaxSides)
-                    ctx.Fail("sides must be between " + std::to_string(MeshFactory::MinSides) + " and " +
-                             std::to_string(MeshFactory::MaxSides));
+                    ctx.Fail("sides must be between " + std::to_string(MeshFactory::MinSides) +
+                             " and " + std::to_string(MeshFactory::MaxSides));
             } else if (key == "obj") {
                 FieldCodec<std::string>::Read(value, source.path, ctx);
                 source.kind = MeshKind::Obj;
@@ -69,9 +71,11 @@ void FieldCodec<MeshSource>::Read(const Json& j, MeshSource& out, ReadContext& c
                 ctx.Fail("unknown key of a mesh (expected kind, sides or obj)");
             }
         }
-        if (source.kind == MeshKind::Obj && source.path.empty()) ctx.Fail("an Obj mesh needs \"obj\": a file path");
+        if (source.kind == MeshKind::Obj && source.path.empty())
+            ctx.Fail("an Obj mesh needs \"obj\": a file path");
     } else {
-        ctx.Fail("expected a mesh kind, an OBJ path or {\"kind\": ..., \"sides\": ...}, got " + JsonKind(j));
+        ctx.Fail("expected a mesh kind, an OBJ path or {\"kind\": ..., \"sides\": ...}, got " +
+                 JsonKind(j));
     }
     if (source.kind == MeshKind::Obj) {
         std::string error;

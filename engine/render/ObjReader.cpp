@@ -11,13 +11,15 @@ namespace Engine {
 
 namespace {
 
-// Parses one "v/vt/vn" corner; missing parts are 0. OBJ indices count from 1, negatives from the end.
+// Parses one "v/vt/vn" corner; missing parts are 0. OBJ indices count from 1, negatives from the
+// end.
 bool ParseCorner(const std::string& token, std::array<long, 3>& out) {
     out = {0, 0, 0};
     std::size_t start = 0;
     for (int part = 0; part < 3; ++part) {
         std::size_t slash = token.find('/', start);
-        std::string piece = token.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        std::string piece =
+            token.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
         if (!piece.empty()) {
             std::size_t used = 0;
             try {
@@ -44,7 +46,8 @@ bool ToIndex(long raw, std::size_t count, std::size_t& out) {
 
 }  // namespace
 
-std::shared_ptr<MeshData> ObjReader::Parse(const std::string& text, const std::string& label, std::string& outError) {
+std::shared_ptr<MeshData> ObjReader::Parse(const std::string& text, const std::string& label,
+                                           std::string& outError) {
     std::vector<glm::vec3> positions, normals;
     std::vector<glm::vec2> uvs;
     auto mesh = std::make_shared<MeshData>();
@@ -67,7 +70,8 @@ std::shared_ptr<MeshData> ObjReader::Parse(const std::string& text, const std::s
         if (!(in >> tag)) continue;
         if (tag == "v" || tag == "vn") {
             glm::vec3 v;
-            if (!(in >> v.x >> v.y >> v.z)) return fail("expected three numbers after \"" + tag + "\"");
+            if (!(in >> v.x >> v.y >> v.z))
+                return fail("expected three numbers after \"" + tag + "\"");
             v.x = -v.x;  // right-handed file, left-handed engine
             (tag == "v" ? positions : normals).push_back(v);
         } else if (tag == "vt") {
@@ -81,12 +85,14 @@ std::shared_ptr<MeshData> ObjReader::Parse(const std::string& text, const std::s
                 std::array<long, 3> raw;
                 if (!ParseCorner(token, raw)) return fail("bad face corner \"" + token + "\"");
                 std::size_t p = 0, t = 0, n = 0;
-                if (!ToIndex(raw[0], positions.size(), p)) return fail("vertex index out of range in \"" + token + "\"");
+                if (!ToIndex(raw[0], positions.size(), p))
+                    return fail("vertex index out of range in \"" + token + "\"");
                 if (raw[1] != 0 && !ToIndex(raw[1], uvs.size(), t))
                     return fail("texture index out of range in \"" + token + "\"");
                 if (raw[2] != 0 && !ToIndex(raw[2], normals.size(), n))
                     return fail("normal index out of range in \"" + token + "\"");
-                long tKey = raw[1] ? static_cast<long>(t) : -1, nKey = raw[2] ? static_cast<long>(n) : -1;
+                long tKey = raw[1] ? static_cast<long>(t) : -1,
+                     nKey = raw[2] ? static_cast<long>(n) : -1;
                 if (nKey < 0) needsFlatNormals = true;
                 auto key = std::make_tuple(p, tKey, nKey);
                 auto it = corners.find(key);
@@ -94,7 +100,8 @@ std::shared_ptr<MeshData> ObjReader::Parse(const std::string& text, const std::s
                     mesh->positions.push_back(positions[p]);
                     mesh->normals.push_back(nKey >= 0 ? normals[n] : glm::vec3(0.0f));
                     mesh->uvs.push_back(tKey >= 0 ? uvs[t] : glm::vec2(0.0f));
-                    it = corners.emplace(key, static_cast<uint32_t>(mesh->positions.size() - 1)).first;
+                    it = corners.emplace(key, static_cast<uint32_t>(mesh->positions.size() - 1))
+                             .first;
                 }
                 face.push_back(it->second);
             }
@@ -114,7 +121,8 @@ std::shared_ptr<MeshData> ObjReader::Parse(const std::string& text, const std::s
         std::vector<glm::vec3> sum(mesh->positions.size(), glm::vec3(0.0f));
         for (std::size_t i = 0; i < mesh->indices.size(); i += 3) {
             uint32_t a = mesh->indices[i], b = mesh->indices[i + 1], c = mesh->indices[i + 2];
-            glm::vec3 n = glm::cross(mesh->positions[b] - mesh->positions[a], mesh->positions[c] - mesh->positions[a]);
+            glm::vec3 n = glm::cross(mesh->positions[b] - mesh->positions[a],
+                                     mesh->positions[c] - mesh->positions[a]);
             sum[a] += n;
             sum[b] += n;
             sum[c] += n;
@@ -127,7 +135,8 @@ std::shared_ptr<MeshData> ObjReader::Parse(const std::string& text, const std::s
     return mesh;
 }
 
-std::shared_ptr<MeshData> ObjReader::ReadFile(const std::string& file, const std::string& label, std::string& outError) {
+std::shared_ptr<MeshData> ObjReader::ReadFile(const std::string& file, const std::string& label,
+                                              std::string& outError) {
     std::ifstream in(file);
     if (!in) {
         outError = "mesh file " + file + " cannot be opened";

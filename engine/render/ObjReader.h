@@ -13,8 +13,10 @@ namespace Engine {
 class ObjReader {
 public:
     // `label` names the source in errors ("meshes/rat.obj:12: ...").
-    static std::shared_ptr<MeshData> Parse(const std::string& text, const std::string& label, std::string& outError);
-    static std::shared_ptr<MeshData> ReadFile(const std::string& file, const std::string& label, std::string& outError);
+    static std::shared_ptr<MeshData> Parse(const std::string& text, const std::string& label,
+                                           std::string& outError);
+    static std::shared_ptr<MeshData> ReadFile(const std::string& file, const std::string& label,
+                                              std::string& outError);
 };
 
 }  // namespace Engine

@@ -3,9 +3,8 @@
 // renderer copies it, so one block can be filled and applied to many renderers in turn, each
 // keeping the values it had when applied.
 
-#include <string_view>
-
 #include <glm/glm.hpp>
+#include <string_view>
 
 #include "engine/render/ShaderValues.h"
 

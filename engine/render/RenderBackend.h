@@ -2,10 +2,9 @@
 // What the render system hands a backend each frame, and the backend interface. The frame's
 // pointers are valid during Draw only: the system collects them afresh every frame.
 
+#include <glm/glm.hpp>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 namespace Engine {
 

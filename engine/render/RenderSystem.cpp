@@ -37,8 +37,10 @@ void RenderSystem::AfterLateUpdate(World& world) {
     _frame.lights.clear();
     _cameras.clear();
     for (auto& root : world.Roots()) Collect(*root);
-    std::stable_sort(_cameras.begin(), _cameras.end(),
-                     [](const Camera* a, const Camera* b) { return a->Depth() < b->Depth(); });
+    // By depth, ties in hierarchy order; an insertion sort keeps the order and allocates nothing.
+    for (std::size_t i = 1; i < _cameras.size(); ++i)
+        for (std::size_t j = i; j > 0 && _cameras[j - 1]->Depth() > _cameras[j]->Depth(); --j)
+            std::swap(_cameras[j - 1], _cameras[j]);
 
     // Views keep their vectors' capacity from frame to frame.
     _frame.views.resize(_cameras.size());

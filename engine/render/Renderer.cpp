@@ -11,7 +11,8 @@ void Renderer::SetSharedMaterial(std::shared_ptr<Material> material) {
 
 const std::shared_ptr<Material>& Renderer::GetMaterial() {
     if (!_ownMaterial) {
-        _material = _material ? _material->Clone() : std::make_shared<Material>("Default (Instance)");
+        _material =
+            _material ? _material->Clone() : std::make_shared<Material>("Default (Instance)");
         _ownMaterial = true;
     }
     return _material;
@@ -22,7 +23,9 @@ void Renderer::SetMaterial(std::shared_ptr<Material> material) {
     _ownMaterial = _material != nullptr;
 }
 
-Bounds Renderer::WorldBounds() const { return LocalBounds().Transformed(GetTransform().LocalToWorld()); }
+Bounds Renderer::WorldBounds() const {
+    return LocalBounds().Transformed(GetTransform().LocalToWorld());
+}
 
 void Renderer::Describe(FieldList<Renderer>& f) {
     f.Field("_material", &Renderer::_material)

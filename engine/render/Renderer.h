@@ -3,9 +3,8 @@
 // shared material, possibly used by many renderers, and on request its own instance of it.
 // Game code changes values only on the own instance or through a property block.
 
-#include <memory>
-
 #include <glm/glm.hpp>
+#include <memory>
 
 #include "engine/level/Fields.h"
 #include "engine/render/Bounds.h"

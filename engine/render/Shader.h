@@ -3,9 +3,8 @@
 // name. "_brightness" (the player's brightness setting) is one; the lit shader multiplies its
 // final colour by it and reads 1 when it was never set.
 
-#include <string_view>
-
 #include <glm/glm.hpp>
+#include <string_view>
 
 #include "engine/render/ShaderValues.h"
 

@@ -3,12 +3,11 @@
 // property blocks and the global values all hold one; a draw resolves each property from the
 // block, then the material, then the globals. Few entries each, so a flat list beats a map.
 
+#include <glm/glm.hpp>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 namespace Engine {
 

@@ -2,19 +2,19 @@
 // A flat picture facing -z (like the Quad mesh), tinted by a colour, drawn with alpha blending
 // and without lighting.
 
+#include <glm/glm.hpp>
 #include <string>
 
-#include <glm/glm.hpp>
-
 #include "engine/render/Renderer.h"
+#include "engine/render/TexturePath.h"
 
 namespace Engine {
 
 class SpriteRenderer : public Renderer {
 public:
     // Texture path under the assets folder; empty draws the tint colour alone.
-    const std::string& Sprite() const { return _sprite; }
-    void SetSprite(std::string path) { _sprite = std::move(path); }
+    const std::string& Sprite() const { return _sprite.path; }
+    void SetSprite(std::string path) { _sprite.path = std::move(path); }
     glm::vec4 Color() const { return _color; }
     void SetColor(const glm::vec4& color) { _color = color; }
     // Size in world units.
@@ -23,12 +23,14 @@ public:
     bool FlipX() const { return _flipX; }
     void SetFlipX(bool flip) { _flipX = flip; }
 
-    Bounds LocalBounds() const override { return {glm::vec3(0.0f), glm::vec3(_size * 0.5f, 0.0f)}; }
+    Bounds LocalBounds() const override {
+        return {glm::vec3(0.0f), glm::vec3(glm::abs(_size) * 0.5f, 0.0f)};
+    }
 
     static void Describe(FieldList<SpriteRenderer>& f);
 
 private:
-    std::string _sprite;
+    TexturePath _sprite;
     glm::vec4 _color{1.0f};
     glm::vec2 _size{1.0f, 1.0f};
     bool _flipX = false;

@@ -7,13 +7,12 @@
 
 #include "app/Runner.h"
 #include "engine/audio/AudioClip.h"
-#include "engine/audio/AudioComponents.h"
 #include "engine/level/AssetCache.h"
 #include "engine/EngineComponents.h"
 #include "engine/level/ComponentRegistry.h"
 #include "engine/level/LevelLoader.h"
-#include "engine/ui/PointerComponents.h"
 #include "engine/log/Log.h"
+#include "engine/render/RenderAssets.h"
 #include "engine/scene/World.h"
 #include "game/GameComponents.h"
 
@@ -35,9 +34,14 @@ int main(int argc, char** argv) {
     auto& registry = Engine::ComponentRegistry::Global();
     Engine::RegisterEngineComponents(registry);
     Game::RegisterComponents(registry);
-    // Assets sit beside the levels folder; every clip a level names is decoded as the game would.
-    Engine::AssetCache assets(((std::filesystem::path(dir) / "..").lexically_normal() / "assets").string());
+    // Assets sit beside the levels folder; every clip, material and mesh a level names is read
+    // and checked as the game would.
+    std::filesystem::path levels = std::filesystem::absolute(dir);
+    if (!levels.has_filename()) levels = levels.parent_path();
+    std::string assetsDir = (levels.parent_path() / "assets").string();
+    Engine::AssetCache assets(assetsDir);
     Engine::AudioClip::RegisterKind(assets);
+    Engine::RenderAssets::SetRoot(assetsDir);
     Engine::LevelLoader loader(registry, dir);
     loader.SetAssets(&assets);
     auto names = loader.LevelNames();

@@ -82,7 +82,8 @@ TEST(RendererPropertyBlock, OverridesPerRendererAndIsCopiedWhenApplied) {
     block.SetFloat(Scale, 0.5f);
     b.SetPropertyBlock(block);
 
-    EXPECT_FLOAT_EQ(a.Block().GetFloat(Offset), 10.0f) << "later changes to the block do not reach a";
+    EXPECT_FLOAT_EQ(a.Block().GetFloat(Offset), 10.0f)
+        << "later changes to the block do not reach a";
     EXPECT_FALSE(a.Block().HasFloat(Scale));
     EXPECT_FLOAT_EQ(b.Block().GetFloat(Offset), 20.0f);
     EXPECT_FLOAT_EQ(shared->GetFloat(Offset), 3.0f) << "the material is not copied or changed";

@@ -11,7 +11,8 @@ namespace {
 int InwardTriangles(const MeshData& mesh) {
     int inward = 0;
     for (std::size_t i = 0; i < mesh.indices.size(); i += 3) {
-        const glm::vec3 &a = mesh.positions[mesh.indices[i]], &b = mesh.positions[mesh.indices[i + 1]],
+        const glm::vec3 &a = mesh.positions[mesh.indices[i]],
+                        &b = mesh.positions[mesh.indices[i + 1]],
                         &c = mesh.positions[mesh.indices[i + 2]];
         glm::vec3 centroid = (a + b + c) / 3.0f;
         if (glm::dot(glm::cross(b - a, c - a), centroid) <= 0.0f) ++inward;
@@ -28,9 +29,12 @@ TEST(MeshFactory, BuildsEachKindWithItsSizeAndOutwardWinding) {
         glm::vec3 extents;
         bool closed;
     } cases[] = {
-        {MeshKind::Box, 0, {0.5f, 0.5f, 0.5f}, true},     {MeshKind::Plane, 0, {5, 0, 5}, false},
-        {MeshKind::Quad, 0, {0.5f, 0.5f, 0}, false},      {MeshKind::Sphere, 0, {0.5f, 0.5f, 0.5f}, true},
-        {MeshKind::Capsule, 0, {0.5f, 1.0f, 0.5f}, true}, {MeshKind::Cylinder, 6, {0.5f, 1.0f, 0.5f * 0.8660254f}, true},
+        {MeshKind::Box, 0, {0.5f, 0.5f, 0.5f}, true},
+        {MeshKind::Plane, 0, {5, 0, 5}, false},
+        {MeshKind::Quad, 0, {0.5f, 0.5f, 0}, false},
+        {MeshKind::Sphere, 0, {0.5f, 0.5f, 0.5f}, true},
+        {MeshKind::Capsule, 0, {0.5f, 1.0f, 0.5f}, true},
+        {MeshKind::Cylinder, 6, {0.5f, 1.0f, 0.5f * 0.8660254f}, true},
         {MeshKind::Cylinder, 32, {0.5f, 1.0f, 0.5f}, true},
     };
     for (const auto& c : cases) {
@@ -63,12 +67,14 @@ TEST(MeshFactory, AHexagonColumnHasSixFlatSidesWithACornerOnPlusX) {
     MeshData hex = MeshFactory::Build(MeshKind::Cylinder, 6);
     EXPECT_EQ(hex.indices.size(), (6 * 2 + 6 * 2) * 3u);  // six side quads, two six-triangle caps
     EXPECT_NEAR(hex.bounds.Max().x, 0.5f, 1e-5f);
-    for (std::size_t i = 0; i < 24; i += 4) EXPECT_EQ(hex.normals[i], hex.normals[i + 1]) << "flat sides";
+    for (std::size_t i = 0; i < 24; i += 4)
+        EXPECT_EQ(hex.normals[i], hex.normals[i + 1]) << "flat sides";
 }
 
 TEST(ObjReader, MirrorsXKeepsTheFaceOutwardAndGivesFlatNormals) {
     std::string error;
-    auto mesh = ObjReader::Parse("v 0 0 0\nv 2 0 0\nv 0 1 0\nvt 0 0\nf 1/1 2/1 3/1\n", "wedge.obj", error);
+    auto mesh =
+        ObjReader::Parse("v 0 0 0\nv 2 0 0\nv 0 1 0\nvt 0 0\nf 1/1 2/1 3/1\n", "wedge.obj", error);
     ASSERT_TRUE(mesh) << error;
     EXPECT_EQ(mesh->bounds.Min().x, -2.0f);
     // Counter-clockwise seen from +z in the file, so it faces +z; mirroring x keeps it facing +z.
@@ -80,8 +86,9 @@ TEST(ObjReader, MirrorsXKeepsTheFaceOutwardAndGivesFlatNormals) {
 
 TEST(ObjReader, QuadsAreFannedAndNegativeIndicesCountFromTheEnd) {
     std::string error;
-    auto mesh = ObjReader::Parse("v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nvn 0 0 1\nf -4//1 -3//1 -2//1 -1//1\n",
-                                 "quad.obj", error);
+    auto mesh = ObjReader::Parse(
+        "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nvn 0 0 1\nf -4//1 -3//1 -2//1 -1//1\n", "quad.obj",
+        error);
     ASSERT_TRUE(mesh) << error;
     EXPECT_EQ(mesh->indices.size(), 6u);
     EXPECT_EQ(mesh->normals[0], glm::vec3(0, 0, 1));

@@ -37,7 +37,8 @@ protected:
 TEST_F(RenderLevel, ReadsCamerasRenderersAndLightsWithTheirFields) {
     auto result = Build(R"(
       {"name": "Camera", "tag": "MainCamera", "components": [
-         {"type": "Camera", "fields": {"_fieldOfView": 75, "_near": 0.1, "_far": 50, "_cullingMask": -129}}]},
+         {"type": "Camera", "fields": {"_fieldOfView": 75, "_near": 0.1, "_far": 50, "_cullingMask": -129,
+                                     "_depthTexture": true, "_postPass": {"shader": "Fog"}}}]},
       {"name": "Wall", "components": [
          {"type": "MeshRenderer", "fields": {"_mesh": "Quad", "_material": "materials/red.json"}}]},
       {"name": "Column", "components": [
@@ -57,6 +58,8 @@ TEST_F(RenderLevel, ReadsCamerasRenderersAndLightsWithTheirFields) {
     EXPECT_FLOAT_EQ(camera->FieldOfView(), 75.0f);
     EXPECT_FALSE(camera->SeesLayer(7));
     EXPECT_TRUE(camera->SeesLayer(0));
+    ASSERT_NE(camera->PostPass(), nullptr);
+    EXPECT_EQ(camera->PostPass()->ShaderName(), "Fog");
 
     auto* wall = result.roots[1]->GetComponent<MeshRenderer>();
     auto* rat = result.roots[3]->GetComponent<MeshRenderer>();
@@ -68,7 +71,8 @@ TEST_F(RenderLevel, ReadsCamerasRenderersAndLightsWithTheirFields) {
 
     auto* column = result.roots[2]->GetComponent<MeshRenderer>();
     EXPECT_EQ(column->Source().sides, 6);
-    EXPECT_FLOAT_EQ(column->SharedMaterial()->GetColor(ShaderProperty::Id("_Color")).g, 128.0f / 255.0f);
+    EXPECT_FLOAT_EQ(column->SharedMaterial()->GetColor(ShaderProperty::Id("_Color")).g,
+                    128.0f / 255.0f);
 
     auto* sprite = result.roots[4]->GetComponent<SpriteRenderer>();
     EXPECT_EQ(sprite->Sprite(), "textures/girl.png");
@@ -92,16 +96,25 @@ TEST_F(RenderLevel, BadRenderFieldsNameTheFileObjectAndField) {
          {"Thing", "_material", "leaves the assets folder"}},
         {R"({"type": "MeshRenderer", "fields": {"_material": {"colour": [1, 0, 0]}}})",
          {"Thing", "_material", "colour", "unknown key"}},
-        {R"({"type": "MeshRenderer", "fields": {"_mesh": "Hexagon"}})", {"Thing", "_mesh", "unknown value \"Hexagon\""}},
+        {R"({"type": "MeshRenderer", "fields": {"_mesh": "Hexagon"}})",
+         {"Thing", "_mesh", "unknown value \"Hexagon\""}},
         {R"({"type": "MeshRenderer", "fields": {"_mesh": {"kind": "Cylinder", "sides": 2}}})",
          {"Thing", "sides", "between 3 and 256"}},
-        {R"({"type": "MeshRenderer", "fields": {"_mesh": "meshes/none.obj"}})", {"Thing", "_mesh", "none.obj"}},
-        {R"({"type": "Light", "fields": {"_type": "Directional"}})", {"Thing", "_type", "Directional"}},
+        {R"({"type": "MeshRenderer", "fields": {"_mesh": "meshes/none.obj"}})",
+         {"Thing", "_mesh", "none.obj"}},
+        {R"({"type": "Light", "fields": {"_type": "Directional"}})",
+         {"Thing", "_type", "Directional"}},
+        {R"({"type": "SpriteRenderer", "fields": {"_sprite": "textures/none.png"}})",
+         {"Thing", "_sprite", "none.png", "does not exist"}},
+        {R"({"type": "MeshRenderer", "fields": {"_material": {"textures": {"_MainTex": "textures/none.png"}}}})",
+         {"Thing", "_material", "textures._MainTex", "does not exist"}},
     };
     for (const auto& c : cases) {
-        auto result = Build(std::string(R"({"name": "Thing", "components": [)") + c.component + "]}");
+        auto result =
+            Build(std::string(R"({"name": "Thing", "components": [)") + c.component + "]}");
         SCOPED_TRACE(c.component);
         ASSERT_FALSE(result.error.empty());
-        for (const char* part : c.messageParts) EXPECT_NE(result.error.find(part), std::string::npos) << result.error;
+        for (const char* part : c.messageParts)
+            EXPECT_NE(result.error.find(part), std::string::npos) << result.error;
     }
 }

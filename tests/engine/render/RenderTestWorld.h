@@ -29,7 +29,8 @@ struct RenderTestWorld {
     ~RenderTestWorld() { world.RemoveSystem(&render); }
 
     // A camera at `position` looking along +z (turned by `euler` degrees).
-    Engine::Camera& AddCamera(const std::string& name, const glm::vec3& position, const glm::vec3& euler = {}) {
+    Engine::Camera& AddCamera(const std::string& name, const glm::vec3& position,
+                              const glm::vec3& euler = {}) {
         auto& object = world.CreateObject(name);
         object.GetTransform().SetPosition(position);
         object.GetTransform().SetEulerAngles(euler);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/log/Log.h"
 #include "tests/engine/render/RenderTestWorld.h"
 
@@ -132,4 +134,17 @@ TEST(Visibility, AHandlerThatSwitchesOffAnotherSeenObjectStopsItsCall) {
     t.Step();
     EXPECT_EQ(recorder.calls, 0);
     EXPECT_FALSE(second.IsVisible());
+}
+
+TEST(Visibility, ACameraWithNonsenseClipPlanesStillSeesWhatIsInFront) {
+    RenderTestWorld t;
+    Camera& camera = t.AddCamera("Camera", {0, 0, 0});
+    camera.SetNearClipPlane(0.0f);
+    camera.SetFarClipPlane(-1.0f);
+    camera.SetFieldOfView(0.0f);
+    MeshRenderer& box = t.AddBox("Box", {0, 0, 0.5f});
+    t.Step();
+    EXPECT_TRUE(box.IsVisible()) << "the box straddles the line of sight just ahead";
+    Ray ray = camera.ScreenPointToRay({100, 50});
+    EXPECT_FALSE(std::isnan(ray.direction.z));
 }

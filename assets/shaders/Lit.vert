@@ -1,0 +1,22 @@
+#version 300 es
+// The lit material: world-space position and normal for per-pixel lighting.
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+uniform mat3 uNormalMatrix;
+uniform vec4 _MainTex_ST;  // texture scale (xy) and offset (zw)
+
+out vec3 vWorldPosition;
+out vec3 vNormal;
+out vec2 vUv;
+
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vWorldPosition = world.xyz;
+    vNormal = uNormalMatrix * aNormal;
+    vUv = aUv * _MainTex_ST.xy + _MainTex_ST.zw;
+    gl_Position = uViewProjection * world;
+}

@@ -1,0 +1,82 @@
+#pragma once
+// Draws the frame with OpenGL ES 3.0: every camera in depth order, the renderers it sees, lit by
+// the frame's lights. Shaders are assets: assets/shaders/<Name>.vert and .frag, named by the
+// material ("Lit" by default; sprites without a material use "Sprite"). A shader's uniforms
+// whose names start with '_' are material properties; each draw takes their values from the
+// renderer's property block, else its material, else the global shader values, else a default
+// (_Color white, _brightness 1, _MainTex_ST (1, 1, 0, 0), _AmbientColor dim grey, textures
+// white, anything else 0). A shader with no .vert of its own is drawn with FullScreen.vert (the
+// full-screen passes of cameras).
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render/MeshData.h"
+#include "engine/render/RenderBackend.h"
+
+namespace Engine {
+
+class Renderer;
+class ShaderValues;
+
+class GlesRenderBackend : public RenderBackend {
+public:
+    // Needs the GLES 3.0 context current on the calling (main) thread for its whole life.
+    // `targetSize` reports the drawable size in pixels. Null with `outError` when the built-in
+    // shaders cannot be built.
+    static std::unique_ptr<GlesRenderBackend> Create(std::function<glm::ivec2()> targetSize,
+                                                     std::string& outError);
+    ~GlesRenderBackend() override;
+
+    glm::ivec2 TargetSize() const override { return _targetSize(); }
+    void Draw(const RenderFrame& frame) override;
+    // Reads the image just drawn (call before the window's buffers are swapped).
+    std::string Screenshot(const std::string& path) override;
+
+private:
+    struct Uniform;
+    struct Program;
+    struct GpuMesh;
+    struct LightSlot {
+        glm::vec4 position, color, direction;
+    };
+
+    explicit GlesRenderBackend(std::function<glm::ivec2()> targetSize);
+    std::unique_ptr<Program> Build(const std::string& name, std::string& outError);
+    Program* FindProgram(const std::string& name);
+    const GpuMesh* FindMesh(const std::shared_ptr<const MeshData>& mesh);
+    unsigned FindTexture(const std::string& path);
+    void DrawRenderer(const RenderFrame& frame, const RenderView& view, Renderer& renderer);
+    // A texture the backend made itself (the camera image of a full-screen pass), by property id.
+    struct BoundTexture {
+        int property;
+        unsigned texture;
+    };
+    void ApplyProperties(Program& program, const ShaderValues* block, const ShaderValues& material,
+                         const std::string* spriteTexture, const BoundTexture* own = nullptr,
+                         int ownCount = 0);
+    void EnsurePassTarget(glm::ivec2 size);
+    void DrawPostPass(const RenderView& view);
+
+    std::function<glm::ivec2()> _targetSize;
+    std::map<std::string, std::unique_ptr<Program>> _programs;  // null entry: failed, logged once
+    std::map<const MeshData*, std::unique_ptr<GpuMesh>> _meshes;
+    std::map<std::string, unsigned> _textures;  // 0: failed to load, drawn white
+    unsigned _white = 0;
+    unsigned _clampSampler = 0;  // sprites: no bleeding of the opposite edge under filtering
+    // The image a camera with a full-screen pass draws into.
+    unsigned _passFramebuffer = 0, _passColor = 0, _passDepth = 0;
+    glm::ivec2 _passSize{0, 0};
+    unsigned _emptyVao = 0;
+    glm::mat4 _viewProjection{1.0f};
+    // Reused every frame.
+    std::vector<LightSlot> _lightScratch;
+    std::vector<glm::vec4> _lightPacked;
+    std::vector<std::pair<float, Renderer*>> _sprites;
+    bool _reportedGlError = false;
+};
+
+}  // namespace Engine
