@@ -83,6 +83,20 @@ void Append(std::string& ioText, char32_t codePoint) {
     }
 }
 
+std::string Repair(std::string_view text) {
+    std::string result;
+    result.reserve(text.size());
+    for (std::size_t offset = 0; offset < text.size();) {
+        std::size_t start = offset;
+        char32_t codePoint = DecodeNext(text, offset);
+        // A genuine U+FFFD in the input is valid and copied like any other sequence.
+        bool genuine = codePoint != Replacement || text.substr(start, offset - start) == "\xEF\xBF\xBD";
+        if (genuine) result.append(text.substr(start, offset - start));
+        else Append(result, Replacement);
+    }
+    return result;
+}
+
 std::string Encode(std::u32string_view codePoints) {
     std::string result;
     result.reserve(codePoints.size());

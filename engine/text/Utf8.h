@@ -22,6 +22,9 @@ std::u32string Decode(std::string_view text);
 void Append(std::string& ioText, char32_t codePoint);
 std::string Encode(std::u32string_view codePoints);
 
+// Valid text comes back unchanged; each ill-formed subsequence becomes U+FFFD.
+std::string Repair(std::string_view text);
+
 std::size_t CountCodePoints(std::string_view text);
 
 // Byte offset of the code point with the given index; text.size() when index is at or past the end.

@@ -24,10 +24,6 @@ public:
     std::u32string CodePoints() const;
     std::size_t Length() const { return CodePoints().size(); }
 
-    // Valid UTF-8 is returned unchanged; each malformed sequence is replaced by U+FFFD.
-    static std::string RepairUtf8(std::string_view text);
-    static std::u32string DecodeUtf8(std::string_view text);
-
     template <class List>
     static void Describe(List& f) {
         f.Field("_text", &TextLabel::_text).Field("_color", &TextLabel::_color);

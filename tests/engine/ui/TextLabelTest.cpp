@@ -3,6 +3,7 @@
 #include "engine/level/ComponentRegistry.h"
 #include "engine/level/LevelLoader.h"
 #include "engine/scene/World.h"
+#include "engine/text/Utf8.h"
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/UiComponents.h"
 
@@ -33,14 +34,15 @@ TEST(TextLabel, RepairsMalformedUtf8WithoutDroppingTheRest) {
         {"a lone continuation byte", "\x80Я", R + "Я"},
         {"a cut-off letter at the end", "Ящи\xD0", "Ящи" + R},
         {"a cut-off letter before another", "\xD0Я", R + "Я"},
-        {"an overlong slash", "\xC0\xAF", R},
-        {"a surrogate", "\xED\xA0\x80!", R + "!"},
-        {"beyond U+10FFFF", "\xF4\x90\x80\x80", R},
+        // One replacement per maximal ill-formed subsequence, as the Unicode standard recommends.
+        {"an overlong slash", "\xC0\xAF", R + R},
+        {"a surrogate", "\xED\xA0\x80!", R + R + R + "!"},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80", R + R + R + R},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(TextLabel::RepairUtf8(c.in), c.out);
-        EXPECT_EQ(TextLabel::RepairUtf8(TextLabel::RepairUtf8(c.in)), c.out);
+        EXPECT_EQ(Engine::Utf8::Repair(c.in), c.out);
+        EXPECT_EQ(Engine::Utf8::Repair(Engine::Utf8::Repair(c.in)), c.out);
     }
     Engine::World world;
     auto& label = world.CreateObject("Label").AddComponent<TextLabel>();
