@@ -6,6 +6,7 @@
 #include "engine/log/Log.h"
 #include "engine/math/Math.h"
 #include "engine/physics/Collider.h"
+#include "engine/render/ShaderProperty.h"
 #include "engine/scene/World.h"
 #include "game/character/MovingPlatform.h"
 
@@ -60,8 +61,10 @@ bool SimpleCharacterController::IsSafelyGrounded(bool groundDetected, bool isOnF
 }
 
 void SimpleCharacterController::SetGroundedIndicatorColor(bool isGrounded) {
+    static const int ColorId = Engine::ShaderProperty::Id("_Color");
     _indicatorColor =
         isGrounded ? glm::vec4(0.0f, 1.0f, 0.0f, 1.0f) : glm::vec4(0.0f, 0.0f, 1.0f, 1.0f);
+    if (Engine::MeshRenderer* indicator = groundedIndicator.Get()) indicator->GetMaterial()->SetColor(ColorId, _indicatorColor);
 }
 
 bool SimpleCharacterController::IsOnMovingPlatform(Engine::Collider* groundCollider,

@@ -16,6 +16,7 @@
 #include "engine/physics/CapsuleMover.h"
 #include "engine/physics/GroundDetector.h"
 #include "engine/physics/MoveContact.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/Component.h"
 
 namespace Game::Character {
@@ -41,6 +42,7 @@ public:
             .Field("gravity", &SimpleCharacterController::gravity)
             .Field("mover", &SimpleCharacterController::mover)
             .Field("groundDetector", &SimpleCharacterController::groundDetector)
+            .Field("groundedIndicator", &SimpleCharacterController::groundedIndicator)
             .Field("_joystick", &SimpleCharacterController::_joystick);
     }
 
@@ -50,6 +52,8 @@ public:
     float gravity = -25.0f;
     Engine::Ref<Engine::CapsuleMover> mover;
     Engine::Ref<Engine::GroundDetector> groundDetector;
+    // Optional; its own material instance shows the grounded state by colour.
+    Engine::Ref<Engine::MeshRenderer> groundedIndicator;
 
     // Run-time state.
     float verticalSpeed = 0.0f;
@@ -58,7 +62,6 @@ public:
     double nextUngroundedTime = -1.0;
 
     // The grounded indicator's colour as last set: green grounded, blue airborne.
-    // FIXME: shown on a mesh renderer's own material once renderers exist.
     glm::vec4 GroundedIndicatorColor() const { return _indicatorColor; }
     const std::vector<Engine::MoveContact>& MoveContacts() const { return moveContacts; }
     void SetJoystick(Engine::Ref<Engine::Joystick> joystick) { _joystick = std::move(joystick); }

@@ -2,6 +2,9 @@
 
 #include "engine/log/Log.h"
 #include "engine/math/Math.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ShaderProperty.h"
 #include "game/character/MovingPlatform.h"
 #include "tests/game/character/CharacterFixture.h"
 
@@ -46,6 +49,22 @@ TEST_F(Walking, StandsStillWithTheJoystickReleased) {
     EXPECT_NEAR(Math::Angle(player->GetTransform().Rotation(), facing), 0.0f, 1e-3f);
     EXPECT_EQ(controller->verticalSpeed, 0.0f);
     EXPECT_EQ(controller->GroundedIndicatorColor(), glm::vec4(0, 1, 0, 1));
+}
+
+TEST_F(Walking, TheIndicatorsOwnMaterialShowsGroundedAndAirborneAndTheSharedOneIsUntouched) {
+    auto shared = std::make_shared<Engine::Material>();
+    auto& indicator = player->AddComponent<Engine::MeshRenderer>();
+    indicator.SetSharedMaterial(shared);
+    controller->groundedIndicator = indicator.GetRefAs<Engine::MeshRenderer>();
+    const int color = Engine::ShaderProperty::Id("_Color");
+
+    Frames(2);
+    EXPECT_EQ(indicator.GetMaterial()->GetColor(color), glm::vec4(0, 1, 0, 1));
+    TapJump();
+    Frames(2);
+    EXPECT_EQ(indicator.GetMaterial()->GetColor(color), glm::vec4(0, 0, 1, 1));
+    EXPECT_NE(indicator.GetMaterial(), shared);
+    EXPECT_FALSE(shared->HasColor(color));
 }
 
 TEST_F(Walking, SlidesAlongAWall) {
