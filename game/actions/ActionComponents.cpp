@@ -1,0 +1,20 @@
+#include "game/actions/ActionComponents.h"
+
+#include "engine/level/ComponentRegistry.h"
+#include "game/actions/DisableComponentAction.h"
+#include "game/actions/EnableComponentAction.h"
+#include "game/actions/LoadSceneAction.h"
+#include "game/actions/SetActiveGameObjectAction.h"
+#include "game/actions/SwitchGameObjetsAction.h"
+
+namespace Game {
+
+void RegisterActionComponents(Engine::ComponentRegistry& registry) {
+    registry.Register<DisableComponentAction>("DisableComponentAction");
+    registry.Register<EnableComponentAction>("EnableComponentAction");
+    registry.Register<SetActiveGameObjectAction>("SetActiveGameObjectAction");
+    registry.Register<SwitchGameObjetsAction>("SwitchGameObjetsAction");
+    registry.Register<LoadSceneAction>("LoadSceneAction");
+}
+
+}  // namespace Game
