@@ -8,7 +8,9 @@
 #include "game/actions/MoveAction.h"
 #include "game/actions/OpenDoorAction.h"
 #include "game/actions/OpenSlidingDoorAction.h"
+#include "game/actions/PlaySoundAction.h"
 #include "game/actions/SetActiveGameObjectAction.h"
+#include "game/actions/SetPitchAction.h"
 #include "game/actions/SwitchGameObjetsAction.h"
 
 namespace Game {
@@ -23,6 +25,8 @@ void RegisterActionComponents(Engine::ComponentRegistry& registry) {
     registry.Register<OpenSlidingDoorAction>("OpenSlidingDoorAction");
     registry.Register<MoveAction>("MoveAction");
     registry.Register<AnimateMaterialsAction>("AnimateMaterialsAction");
+    registry.Register<PlaySoundAction>("PlaySoundAction");
+    registry.Register<SetPitchAction>("SetPitchAction");
 }
 
 }  // namespace Game
