@@ -61,3 +61,39 @@ TEST_F(ActionWiringTest, AnObjectsActionsRunInListOrderPastAFailingOneAndLeaveTh
 }
 
 }  // namespace
+
+namespace {
+
+class ActionLevelErrorTest : public ActionTest::ActionFixture {};
+
+TEST_F(ActionLevelErrorTest, BadAuthoredFieldsFailTheLevelNamingFileObjectAndField) {
+    WriteClip("a", 0.1);
+    struct Case {
+        const char* component;
+        const char* field;
+        const char* detail;
+    } cases[] = {
+        {R"({ "type": "PlaySoundAction", "fields": { "_startType": "Sometimes", "_clips": ["sounds/a.wav"] } })",
+         "_startType", "Sometimes"},
+        {R"({ "type": "PlaySoundAction", "fields": { "_selectType": 7 } })", "_selectType", "7"},
+        {R"({ "type": "PlaySoundAction", "fields": { "_clips": ["sounds/a.wav", "sounds/gone.wav"] } })", "_clips[1]",
+         "sounds/gone.wav"},
+        {R"({ "type": "OpenDoorAction", "fields": { "_openDuration": "slow" } })", "_openDuration", "a number"},
+        {R"({ "type": "OpenDoorAction", "fields": { "_collider": "Nowhere" } })", "_collider", "Nowhere"},
+        {R"({ "type": "MoveAction", "fields": { "_points": [ { "Position": [1, 2] } ] } })", "_points[0]", "3 numbers"},
+        {R"({ "type": "EnableComponentAction", "fields": { "_colliders": ["Panel"] } })", "_colliders[0]", "Panel"},
+        {R"({ "type": "LoadSceneAction", "fields": { "_level": "Cellar" } })", "_level", "unknown field"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.component);
+        levels.texts["Bad"] = ActionTest::LevelOf({R"({ "name": "Panel" })", std::string(R"({ "name": "Hall", "children": [
+            { "name": "Switch", "components": [ )") + c.component + "] } ] }"});
+        std::string error = world.LoadLevelNow("Bad");
+        EXPECT_NE(error.find("Bad.json"), std::string::npos) << error;
+        EXPECT_NE(error.find("Hall/Switch"), std::string::npos) << error;
+        EXPECT_NE(error.find(c.field), std::string::npos) << error;
+        EXPECT_NE(error.find(c.detail), std::string::npos) << error;
+    }
+}
+
+}  // namespace
