@@ -1,6 +1,7 @@
 #include "game/GameComponents.h"
 
 #include "engine/level/ComponentRegistry.h"
+#include "game/actions/ActionComponents.h"
 #include "game/character/CharacterComponents.h"
 #include "game/interaction/InteractionComponents.h"
 #include "game/story/StoryComponents.h"
@@ -9,8 +10,9 @@ namespace Game {
 
 void RegisterComponents(Engine::ComponentRegistry& registry) {
     Character::RegisterCharacterComponents(registry);
-    Game::Story::RegisterStoryComponents(registry);
-    Game::RegisterInteractionComponents(registry);
+    Story::RegisterStoryComponents(registry);
+    RegisterInteractionComponents(registry);
+    RegisterActionComponents(registry);
 }
 
 }  // namespace Game
