@@ -13,6 +13,15 @@
 // ones they wait on; routines end silently with their owner's object (deactivated, destroyed,
 // level replaced) but not when only the component is disabled; a failure inside a step ends
 // that routine and is logged at exception level.
+//
+// Never put a temporary with a destructor (a lambda with captures, a std::function, a string)
+// inside a co_await expression: the compiler we build with (GCC 12) destroys such temporaries
+// twice. Make the routine first, then await it:
+//
+//   Engine::Routine fade = Utils::DoForTime([text](float p) { ... }, 1);
+//   co_await std::move(fade);
+//
+// tests/tools/SourceRulesTest.cpp checks the sources for the unsafe form.
 
 #include <coroutine>
 #include <cstdint>

@@ -1,5 +1,7 @@
 #include "game/story/Subtitles.h"
 
+#include <utility>
+
 #include "core/Utils.h"
 
 namespace Game::Story {
@@ -23,9 +25,12 @@ void Subtitles::ShowText(const std::string& text) {
 Engine::Routine Subtitles::AnimateText(std::string text) {
     _currentText = text;
     _subtitleText->SetText(text);
-    co_await Core::Utils::DoForTime([this](float progress) { _canvasGroup->SetAlpha(progress); }, _showTime);
+    Engine::Routine fadeIn = Core::Utils::DoForTime([this](float progress) { _canvasGroup->SetAlpha(progress); }, _showTime);
+    co_await std::move(fadeIn);
     co_await Engine::Seconds(_duration);
-    co_await Core::Utils::DoForTime([this](float progress) { _canvasGroup->SetAlpha(1.0f - progress); }, _showTime);
+    Engine::Routine fadeOut =
+        Core::Utils::DoForTime([this](float progress) { _canvasGroup->SetAlpha(1.0f - progress); }, _showTime);
+    co_await std::move(fadeOut);
     _currentText.reset();
 }
 
