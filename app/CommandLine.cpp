@@ -19,6 +19,8 @@ std::string UsageText() {
            "  --user-dir DIR    where settings and logs are written\n"
            "  --log FILE        also write the log to FILE\n"
            "  --trace FILE      write one JSON line per log entry and level load to FILE\n"
+           "  --record FILE     save the input of every frame to FILE\n"
+           "  --replay FILE     feed the input saved by --record instead of the devices\n"
            "  --lang en|ru      language of the texts for this run\n"
            "  --help            this text\n";
 }
@@ -70,6 +72,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         {"--user-dir", [&](const std::string& v) { o.userDir = v; return v.empty() ? "needs a folder" : ""; }},
         {"--log", [&](const std::string& v) { o.logFile = v; return v.empty() ? "needs a file" : ""; }},
         {"--trace", [&](const std::string& v) { o.traceFile = v; return v.empty() ? "needs a file" : ""; }},
+        {"--record", [&](const std::string& v) { o.recordFile = v; return v.empty() ? "needs a file" : ""; }},
+        {"--replay", [&](const std::string& v) { o.replayFile = v; return v.empty() ? "needs a file" : ""; }},
         {"--lang",
          [&](const std::string& v) -> std::string {
              if (v != "en" && v != "ru") return "needs en or ru, not \"" + v + "\"";

@@ -18,6 +18,8 @@ struct Options {
     std::string userDir;
     std::string logFile;
     std::string traceFile;
+    std::string recordFile;  // --record: the input of every frame goes here
+    std::string replayFile;  // --replay: input comes from here instead of the devices
     std::string lang;  // "", "en" or "ru"
     bool help = false;
 };

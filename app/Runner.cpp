@@ -12,11 +12,13 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioComponents.h"
 #include "engine/audio/AudioSystem.h"
-#include "engine/level/AssetCache.h"
 #include "engine/EngineComponents.h"
+#include "engine/input/InputSystem.h"
+#include "engine/level/AssetCache.h"
 #include "engine/level/ComponentRegistry.h"
 #include "engine/level/LevelLoader.h"
 #include "engine/log/Log.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/random/Random.h"
 #include "engine/render/NullRenderBackend.h"
 #include "engine/render/RenderAssets.h"
@@ -79,6 +81,24 @@ int Run(const Options& options, const std::string& executablePath) {
     } catch (const std::exception& e) {
         std::fprintf(stderr, "duskroom: %s\n", e.what());
         return 1;
+    }
+
+    // Systems before the level, so its components find them when they are created.
+    Engine::InputSystem input;
+    Engine::PhysicsWorld physics;
+    world.AddSystem(&input);
+    world.AddSystem(&physics);
+    if (!options.replayFile.empty()) {
+        if (std::string error = input.StartReplay(options.replayFile); !error.empty()) {
+            std::fprintf(stderr, "duskroom: --replay: %s\n", error.c_str());
+            return 1;
+        }
+    }
+    if (!options.recordFile.empty()) {
+        if (std::string error = input.StartRecording(options.recordFile); !error.empty()) {
+            std::fprintf(stderr, "duskroom: --record: %s\n", error.c_str());
+            return 1;
+        }
     }
 
     Engine::Random::Seed(options.seed.value_or(static_cast<uint64_t>(

@@ -1,6 +1,7 @@
 #include "game/GameComponents.h"
 
 #include "engine/level/ComponentRegistry.h"
+#include "game/character/CharacterComponents.h"
 #include "game/interaction/InteractionComponents.h"
 #include "game/story/StoryComponents.h"
 
@@ -9,6 +10,7 @@ namespace Game {
 void RegisterComponents(Engine::ComponentRegistry& registry) {
     Game::Story::RegisterStoryComponents(registry);
     Game::RegisterInteractionComponents(registry);
+    Character::RegisterCharacterComponents(registry);
 }
 
 }  // namespace Game

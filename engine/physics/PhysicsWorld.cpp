@@ -151,7 +151,7 @@ struct TriggerOverlaps : btCollisionWorld::ContactResultCallback {
 
 void PhysicsWorld::FindTriggerPairs(std::vector<Pair>& out) {
     out.clear();
-    std::vector<Collider*> found;
+    std::vector<Collider*>& found = _scratchFound;
     for (Collider* trigger : _colliders) {
         if (!trigger->_isTrigger) continue;
         found.clear();

@@ -118,6 +118,7 @@ private:
     std::vector<Pair> _pairs;           // overlapping now, sorted
     std::vector<Pair> _pendingExits;    // left outside a step; delivered after the next one
     std::vector<Pair> _scratchPairs, _exits, _enters;
+    std::vector<Collider*> _scratchFound;
     glm::vec3 _gravity{0.0f, -9.81f, 0.0f};
     bool _autoSimulation = true;
     bool _adopted = false;
