@@ -3,6 +3,7 @@
 #include "engine/level/ComponentRegistry.h"
 #include "game/character/CharacterComponents.h"
 #include "game/interaction/InteractionComponents.h"
+#include "game/menu/MenuComponents.h"
 #include "game/story/StoryComponents.h"
 
 namespace Game {
@@ -10,6 +11,7 @@ namespace Game {
 void RegisterComponents(Engine::ComponentRegistry& registry) {
     Game::Story::RegisterStoryComponents(registry);
     Game::RegisterInteractionComponents(registry);
+    Game::RegisterMenuComponents(registry);
     Character::RegisterCharacterComponents(registry);
 }
 
