@@ -1,6 +1,7 @@
 #include "game/interaction/InteractionComponents.h"
 
 #include "engine/level/ComponentRegistry.h"
+#include "game/interaction/ActiveObjectSelector.h"
 #include "game/interaction/CollectableObject.h"
 #include "game/interaction/InfoObject.h"
 #include "game/interaction/InteractiveObject.h"
@@ -13,6 +14,7 @@ void RegisterInteractionComponents(Engine::ComponentRegistry& registry) {
     registry.Register<CollectableObject>("CollectableObject");
     registry.Register<InteractiveObject>("InteractiveObject");
     registry.Register<LogAction>("LogAction");
+    registry.Register<ActiveObjectSelector>("ActiveObjectSelector");
 }
 
 }  // namespace Game
