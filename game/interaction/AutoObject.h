@@ -25,11 +25,12 @@ public:
     }
 
 private:
-    bool CheckCondition() const;
+    bool CheckCondition();
 
     std::vector<Core::Model::Condition> _conditions;
     bool _activated = false;
     std::vector<Engine::Ref<ActionBehaviour>> _onActivate;
+    bool _reportedNoProgress = false;
 };
 
 }  // namespace Game

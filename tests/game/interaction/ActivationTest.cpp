@@ -199,3 +199,33 @@ TEST_F(VisibleSignalTest, WithoutASubscriberComingIntoViewDoesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Before the bootstrap object has made the progress store, conditions cannot hold: the object
+// waits, says so once, and fires as soon as a store exists and holds its elements.
+TEST(AutoObjectWithoutAStore, WaitsAndSaysSoOnce) {
+    Engine::ScopedCapture capture;
+    Engine::World world;
+    Engine::ComponentRegistry registry;
+    Game::RegisterComponents(registry);
+    Tests::TextLevels levels(registry);
+    levels.text = Tests::LevelOf({R"({ "name": "Auto", "components": [ { "type": "AutoObject", "fields": {
+        "_conditions": [ { "ConditionType": "Found", "Elements": ["Piano"] } ], "_onActivate": [] } } ] })"});
+    world.SetLevelSource(&levels);
+    ASSERT_EQ(world.LoadLevelNow("Test"), "");
+    for (int i = 0; i < 5; ++i) world.Step(0.1);
+    int reports = 0;
+    for (const auto& e : capture->entries) reports += e.text.find("no progress store") != std::string::npos;
+    EXPECT_EQ(reports, 1);
+    EXPECT_FALSE(capture->Contains(LogLevel::Exception, ""));
+
+    Progress progress;
+    world.Step(0.1);
+    EXPECT_FALSE(world.Find("Auto")->GetComponent<Game::AutoObject>()->Activated());
+    Progress::SetFound(ElementType::Piano);
+    world.Step(0.1);
+    EXPECT_TRUE(world.Find("Auto")->GetComponent<Game::AutoObject>()->Activated());
+}
+
+}  // namespace
