@@ -8,7 +8,8 @@
 
 namespace Game {
 
-void RunActionList(const std::vector<Engine::Ref<ActionBehaviour>>& actions, const Engine::Component& owner) {
+void RunActionList(const std::vector<Engine::Ref<ActionBehaviour>>& actions,
+                   const Engine::Component& owner) {
     // By index over a copy of the handles: an action may change the owner's list or destroy it.
     const std::vector<Engine::Ref<ActionBehaviour>> list = actions;
     const std::string ownerPath = owner.Path();
@@ -17,13 +18,15 @@ void RunActionList(const std::vector<Engine::Ref<ActionBehaviour>>& actions, con
         std::shared_ptr<ActionBehaviour> action = list[i].Weak().lock();
         try {
             if (!action)
-                throw Engine::MissingReferenceError("action " + std::to_string(i) + " of " + ownerPath +
-                                                    " is missing or destroyed");
+                throw Engine::MissingReferenceError("action " + std::to_string(i) + " of " +
+                                                    ownerPath + " is missing or destroyed");
             action->Run();
         } catch (const std::exception& e) {
-            Engine::Log::Error(e.what(), action ? static_cast<const Engine::Object*>(action.get()) : nullptr);
+            Engine::Log::Error(e.what(),
+                               action ? static_cast<const Engine::Object*>(action.get()) : nullptr);
         } catch (...) {
-            Engine::Log::Error("action " + std::to_string(i) + " of " + ownerPath + " failed", action.get());
+            Engine::Log::Error("action " + std::to_string(i) + " of " + ownerPath + " failed",
+                               action.get());
         }
     }
 }

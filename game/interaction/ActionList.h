@@ -11,6 +11,7 @@
 namespace Game {
 
 // `owner` names the component in the log when an entry is missing.
-void RunActionList(const std::vector<Engine::Ref<ActionBehaviour>>& actions, const Engine::Component& owner);
+void RunActionList(const std::vector<Engine::Ref<ActionBehaviour>>& actions,
+                   const Engine::Component& owner);
 
 }  // namespace Game

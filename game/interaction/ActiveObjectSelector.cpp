@@ -20,9 +20,11 @@ void ActiveObjectSelector::OnStart() {
             if (ActiveObjectSelector* selector = self.Get()) selector->OnSelectedActivate();
         });
     } else {
-        Engine::Log::Error(Path() + ": _selectButton is not set; there is no use button to show", this);
+        Engine::Log::Error(Path() + ": _selectButton is not set; there is no use button to show",
+                           this);
     }
-    if (!_audioSource) Engine::Log::Error(Path() + ": _audioSource is not set; uses will be silent", this);
+    if (!_audioSource)
+        Engine::Log::Error(Path() + ": _audioSource is not set; uses will be silent", this);
     ShowButton(false);
 }
 
@@ -31,7 +33,8 @@ bool ActiveObjectSelector::FindCamera() {
     Engine::Camera* camera = Engine::Camera::Main();
     if (!camera) {
         if (!std::exchange(_reportedNoCamera, true))
-            Engine::Log::Error(Path() + ": no main camera (a camera tagged MainCamera) to look from", this);
+            Engine::Log::Error(
+                Path() + ": no main camera (a camera tagged MainCamera) to look from", this);
         return false;
     }
     _camera = camera->GetRefAs<Engine::Camera>();
@@ -43,7 +46,8 @@ ActiveObject* ActiveObjectSelector::ActiveObjectHit(const Engine::Ray& ray, floa
                                                     bool& hitSomething) const {
     const Engine::PhysicsWorld* physics = Engine::PhysicsWorld::Of(GetWorld());
     Engine::RaycastHit hit;
-    hitSomething = physics->Raycast(ray.origin, ray.direction, distance, static_cast<uint32_t>(_activeLayer), hit);
+    hitSomething = physics->Raycast(ray.origin, ray.direction, distance,
+                                    static_cast<uint32_t>(_activeLayer), hit);
     if (!hitSomething) return nullptr;
     Engine::Collider* collider = hit.collider.Get();
     return collider ? collider->GetSceneObject().GetComponent<ActiveObject>() : nullptr;

@@ -20,7 +20,8 @@ bool AutoObject::CheckCondition() {
         for (const auto& condition : _conditions) {
             if (condition.Elements.empty()) continue;
             if (!std::exchange(_reportedNoProgress, true))
-                Engine::Log::Error(Path() + ": there is no progress store yet; waiting for one", this);
+                Engine::Log::Error(Path() + ": there is no progress store yet; waiting for one",
+                                   this);
             return false;
         }
         return true;

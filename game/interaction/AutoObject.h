@@ -21,7 +21,8 @@ public:
 
     template <class List>
     static void Describe(List& f) {
-        f.Field("_conditions", &AutoObject::_conditions).Field("_onActivate", &AutoObject::_onActivate);
+        f.Field("_conditions", &AutoObject::_conditions)
+            .Field("_onActivate", &AutoObject::_onActivate);
     }
 
 private:

@@ -41,7 +41,8 @@ struct FieldCodec<Game::UI::AudioClipData> {
             return list.Readers();
         }();
         ReadFields(readers, &out, j, ctx, "record");
-        if (!(out.volume >= Game::UI::AudioClipData::MinVolume && out.volume <= Game::UI::AudioClipData::MaxVolume)) {
+        if (!(out.volume >= Game::UI::AudioClipData::MinVolume &&
+              out.volume <= Game::UI::AudioClipData::MaxVolume)) {
             FieldScope scope(ctx, std::string("volume"));
             ctx.Fail("volume " + std::to_string(out.volume) + " is outside 0..1");
         }

@@ -8,9 +8,9 @@
 // button it has just disabled: disabling does not stop routines, but hiding or destroying the
 // button's object does, and then the button stays off.
 //
-// The press path (SetOnPress) is kept but, as before, not connected to the trigger: nothing
-// presses a button on pointer down. The authored click sound is carried, not played: the use
-// button's owner already plays its own sound on every use.
+// The press path (SetOnPress) is kept but not connected to the trigger: nothing presses a button
+// on pointer down, so a finger that slides off before lifting never acts. The authored click
+// sound is carried, not played: the use button's owner already plays its own sound on every use.
 
 #include <functional>
 
@@ -39,7 +39,8 @@ public:
 
     template <class List>
     static void Describe(List& f) {
-        f.Field("_clickSound", &UIButton::_clickSound).Field("_eventTrigger", &UIButton::_eventTrigger);
+        f.Field("_clickSound", &UIButton::_clickSound)
+            .Field("_eventTrigger", &UIButton::_eventTrigger);
     }
 
 private:

@@ -21,7 +21,8 @@ TEST_F(CameraRays, AScreenRayFromACameraComponentHitsWhatIsDrawnUnderThePixel) {
     glm::vec3 right = camera.WorldToScreenPoint({2, 0, 5.5f});
     ASSERT_TRUE(physics.Raycast(camera.ScreenPointToRay({right.x, right.y}), 100.0f, ~0u, hit));
     EXPECT_EQ(hit.collider->GetSceneObject().Name(), "Right");
-    EXPECT_FALSE(physics.Raycast(camera.ScreenPointToRay({400, 300}), 100.0f, ~0u, hit)) << "between the boxes";
+    EXPECT_FALSE(physics.Raycast(camera.ScreenPointToRay({400, 300}), 100.0f, ~0u, hit))
+        << "between the boxes";
 }
 
 }  // namespace

@@ -9,8 +9,8 @@
 
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/NullRenderBackend.h"
-#include "engine/render/Renderer.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
 #include "game/interaction/AutoObject.h"
 #include "game/interaction/TriggerActiveObject.h"
@@ -28,7 +28,8 @@ using Calls = std::vector<std::string>;
 std::string Actions(const std::vector<std::string>& names, const std::string& failing = "") {
     std::string text = R"({ "name": "Actions", "components": [)";
     for (std::size_t i = 0; i < names.size(); ++i)
-        text += std::string(i ? ", " : "") + R"({ "type": "RecordingAction", "fields": { "_name": ")" + names[i] +
+        text += std::string(i ? ", " : "") +
+                R"({ "type": "RecordingAction", "fields": { "_name": ")" + names[i] +
                 R"(", "_fails": )" + (names[i] == failing ? "true" : "false") + " } }";
     return text + "] }";
 }
@@ -61,14 +62,17 @@ TEST_F(AutoObjectTest, RunsOnceInTheFrameItsConditionsAllHold) {
 }
 
 TEST_F(AutoObjectTest, NoConditionsMeansItsFirstFrame) {
-    const char* conditions[] = {"", R"("_conditions": [],)",
-                                R"("_conditions": [ { "ConditionType": "Found", "Elements": [] } ],)"};
+    const char* conditions[] = {
+        "", R"("_conditions": [],)",
+        R"("_conditions": [ { "ConditionType": "Found", "Elements": [] } ],)"};
     for (const char* c : conditions) {
         SCOPED_TRACE(*c ? c : "absent");
         trace.clear();
-        Load({Actions({"first", "second"}), R"({ "name": "Auto", "components": [ { "type": "AutoObject", "fields": { )" +
-                                                std::string(c) +
-                                                R"( "_onActivate": ["Actions:RecordingAction[0]", "Actions:RecordingAction[1]"] } } ] })"});
+        Load(
+            {Actions({"first", "second"}),
+             R"({ "name": "Auto", "components": [ { "type": "AutoObject", "fields": { )" +
+                 std::string(c) +
+                 R"( "_onActivate": ["Actions:RecordingAction[0]", "Actions:RecordingAction[1]"] } } ] })"});
         EXPECT_EQ(trace, Calls{}) << "not while the level loads";
         world.Step(0.1);
         EXPECT_EQ(trace, (Calls{"first", "second"}));
@@ -94,19 +98,21 @@ protected:
     ~TriggerTest() override { world.RemoveSystem(&physics); }
 
     void LoadVolume(const std::string& volumeComponent) {
-        Load({Actions({"scare"}),
-              R"({ "name": "Player", "components": [
+        Load(
+            {Actions({"scare"}),
+             R"({ "name": "Player", "components": [
                    { "type": "CapsuleCollider" },
                    { "type": "SimpleCharacterController", "enabled": false } ] })",
-              R"({ "name": "Crate", "position": [10, 0, 0], "components": [ { "type": "BoxCollider" } ] })",
-              R"({ "name": "Volume", "position": [0, 0, 5], "components": [
+             R"({ "name": "Crate", "position": [10, 0, 0], "components": [ { "type": "BoxCollider" } ] })",
+             R"({ "name": "Volume", "position": [0, 0, 5], "components": [
                    { "type": "BoxCollider", "fields": { "_isTrigger": true, "_size": [2, 2, 2] } }, )" +
-                  volumeComponent + "] }"});
+                 volumeComponent + "] }"});
         world.Step(0.1);
     }
     // Puts the body inside the volume or back out, and steps the frame that notices.
     void Move(const std::string& body, bool inside) {
-        world.Find(body)->GetTransform().SetPosition(inside ? glm::vec3(0, 0, 5) : glm::vec3(10, 0, body == "Player" ? -5 : 0));
+        world.Find(body)->GetTransform().SetPosition(
+            inside ? glm::vec3(0, 0, 5) : glm::vec3(10, 0, body == "Player" ? -5 : 0));
         world.Step(0.1);
     }
 
@@ -114,7 +120,8 @@ protected:
 };
 
 TEST_F(TriggerTest, ATriggerActiveObjectFiresOnceOnThePlayersEntryOnly) {
-    LoadVolume(R"({ "type": "TriggerActiveObject", "fields": { "_actions": ["Actions:RecordingAction[0]"] } })");
+    LoadVolume(
+        R"({ "type": "TriggerActiveObject", "fields": { "_actions": ["Actions:RecordingAction[0]"] } })");
     Move("Crate", true);
     EXPECT_EQ(trace, Calls{}) << "a crate is not the player";
     Move("Player", true);
@@ -127,7 +134,8 @@ TEST_F(TriggerTest, ATriggerActiveObjectFiresOnceOnThePlayersEntryOnly) {
 
     // A reloaded level brings a fresh, waiting volume.
     trace.clear();
-    LoadVolume(R"({ "type": "TriggerActiveObject", "fields": { "_actions": ["Actions:RecordingAction[0]"] } })");
+    LoadVolume(
+        R"({ "type": "TriggerActiveObject", "fields": { "_actions": ["Actions:RecordingAction[0]"] } })");
     Move("Player", true);
     EXPECT_EQ(trace, Calls{"scare"});
 }
@@ -167,8 +175,9 @@ protected:
 };
 
 TEST_F(VisibleSignalTest, CallsOncePerComingIntoView) {
-    Load({R"({ "name": "Eye", "tag": "MainCamera", "components": [ { "type": "Camera" } ] })",
-          R"({ "name": "Girl", "position": [0, 0, -5], "components": [ { "type": "MeshRenderer" }, { "type": "VisibleSignal" } ] })"});
+    Load(
+        {R"({ "name": "Eye", "tag": "MainCamera", "components": [ { "type": "Camera" } ] })",
+         R"({ "name": "Girl", "position": [0, 0, -5], "components": [ { "type": "MeshRenderer" }, { "type": "VisibleSignal" } ] })"});
     world.Step(0.1);  // behind the camera, before anyone listens
     auto& signal = Get<Game::VisibleSignal>("Girl");
     signal.OnVisible = [this] { trace.push_back("seen"); };
@@ -191,8 +200,9 @@ TEST_F(VisibleSignalTest, CallsOncePerComingIntoView) {
 }
 
 TEST_F(VisibleSignalTest, WithoutASubscriberComingIntoViewDoesNothing) {
-    Load({R"({ "name": "Eye", "tag": "MainCamera", "components": [ { "type": "Camera" } ] })",
-          R"({ "name": "Girl", "position": [0, 0, 5], "components": [ { "type": "MeshRenderer" }, { "type": "VisibleSignal" } ] })"});
+    Load(
+        {R"({ "name": "Eye", "tag": "MainCamera", "components": [ { "type": "Camera" } ] })",
+         R"({ "name": "Girl", "position": [0, 0, 5], "components": [ { "type": "MeshRenderer" }, { "type": "VisibleSignal" } ] })"});
     Steps(2, 0.1);
     EXPECT_TRUE(world.Find("Girl")->GetComponent<Engine::Renderer>()->IsVisible());
     EXPECT_FALSE(capture->Contains(LogLevel::Exception, ""));
@@ -210,13 +220,15 @@ TEST(AutoObjectWithoutAStore, WaitsAndSaysSoOnce) {
     Engine::ComponentRegistry registry;
     Game::RegisterComponents(registry);
     Tests::TextLevels levels(registry);
-    levels.text = Tests::LevelOf({R"({ "name": "Auto", "components": [ { "type": "AutoObject", "fields": {
+    levels.text =
+        Tests::LevelOf({R"({ "name": "Auto", "components": [ { "type": "AutoObject", "fields": {
         "_conditions": [ { "ConditionType": "Found", "Elements": ["Piano"] } ], "_onActivate": [] } } ] })"});
     world.SetLevelSource(&levels);
     ASSERT_EQ(world.LoadLevelNow("Test"), "");
     for (int i = 0; i < 5; ++i) world.Step(0.1);
     int reports = 0;
-    for (const auto& e : capture->entries) reports += e.text.find("no progress store") != std::string::npos;
+    for (const auto& e : capture->entries)
+        reports += e.text.find("no progress store") != std::string::npos;
     EXPECT_EQ(reports, 1);
     EXPECT_FALSE(capture->Contains(LogLevel::Exception, ""));
 

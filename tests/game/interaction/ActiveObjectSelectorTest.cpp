@@ -33,12 +33,15 @@ std::string Num(float v) {
 std::string Vec(glm::vec3 v) { return "[" + Num(v.x) + ", " + Num(v.y) + ", " + Num(v.z) + "]"; }
 
 // An object whose recorded action runs when it is used (viewed).
-std::string Thing(const std::string& name, const std::string& colliders, const std::string& kind = "InfoObject") {
+std::string Thing(const std::string& name, const std::string& colliders,
+                  const std::string& kind = "InfoObject") {
     return R"({ "name": ")" + name + R"(", "components": [ )" + colliders + R"(,
-        { "type": ")" + kind + R"(", "fields": { "_actions": [
+        { "type": ")" +
+           kind + R"(", "fields": { "_actions": [
             { "Trigger": "Viewed", "Behaviour": ".:RecordingAction" },
             { "Trigger": "Collected", "Behaviour": ".:RecordingAction" } ] } },
-        { "type": "RecordingAction", "fields": { "_name": ")" + name + R"( used" } } ] })";
+        { "type": "RecordingAction", "fields": { "_name": ")" +
+           name + R"( used" } } ] })";
 }
 // A thin box whose face toward the camera lies `distance` ahead on the look ray.
 std::string Panel(float distance, float x = 0.0f) {
@@ -46,8 +49,8 @@ std::string Panel(float distance, float x = 0.0f) {
            Vec({x, 0.0f, distance + 0.1f}) + " } }";
 }
 std::string Ball(glm::vec3 center, float radius) {
-    return R"({ "type": "SphereCollider", "fields": { "_radius": )" + Num(radius) + R"(, "_center": )" +
-           Vec(center) + " } }";
+    return R"({ "type": "SphereCollider", "fields": { "_radius": )" + Num(radius) +
+           R"(, "_center": )" + Vec(center) + " } }";
 }
 
 class ActiveObjectSelectorTest : public Tests::LevelFixture {
@@ -130,12 +133,15 @@ TEST_F(ActiveObjectSelectorTest, TheLookRaySelectsWithinReachOnly) {
         float distance;
         bool selected;
     } cases[] = {
-        {"", 1.9f, true}, {"", 2.1f, false}, {"3", 2.9f, true}, {"3", 3.1f, false}, {"0.5", 0.45f, true},
+        {"", 1.9f, true},   {"", 2.1f, false},    {"3", 2.9f, true},
+        {"3", 3.1f, false}, {"0.5", 0.45f, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE("reach " + (c.reach.empty() ? std::string("default") : c.reach) + ", at " + Num(c.distance));
+        SCOPED_TRACE("reach " + (c.reach.empty() ? std::string("default") : c.reach) + ", at " +
+                     Num(c.distance));
         LoadRoom({Thing("Note", Panel(c.distance))}, c.reach);
-        EXPECT_EQ(world.Find("Note")->Layer(), ActiveObject::InteractionLayer) << "active objects stand on layer 7";
+        EXPECT_EQ(world.Find("Note")->Layer(), ActiveObject::InteractionLayer)
+            << "active objects stand on layer 7";
         EXPECT_EQ(Selected() != nullptr, c.selected);
         EXPECT_EQ(ButtonShown(), c.selected);
         EXPECT_EQ(ClickUse(), c.selected ? (Calls{"sound", "Note used"}) : Calls{});
@@ -166,9 +172,11 @@ TEST_F(ActiveObjectSelectorTest, AWallOffTheInteractionLayerNeitherBlocksNorCatc
     EXPECT_EQ(TapAt(centre), (Calls{"sound", "Note used"})) << "the tap ray passes the wall too";
 }
 
-TEST_F(ActiveObjectSelectorTest, AnInteractionLayerHitWithoutAnActiveObjectSelectsNothingButKeepsTheButton) {
-    LoadRoom({Thing("Note", Panel(1.8f)),
-              R"({ "name": "Glass", "layer": 7, "active": false, "components": [ { "type": "BoxCollider",
+TEST_F(ActiveObjectSelectorTest,
+       AnInteractionLayerHitWithoutAnActiveObjectSelectsNothingButKeepsTheButton) {
+    LoadRoom(
+        {Thing("Note", Panel(1.8f)),
+         R"({ "name": "Glass", "layer": 7, "active": false, "components": [ { "type": "BoxCollider",
                    "fields": { "_size": [4, 4, 0.1], "_center": [0, 0, 1] } } ] })"});
     ASSERT_TRUE(ButtonShown());
     world.Find("Glass")->SetActive(true);
@@ -194,7 +202,8 @@ TEST_F(ActiveObjectSelectorTest, ATapConfirmsTheObjectInViewAlongARayTwiceTheRea
         LoadRoom({});  // the camera, to aim the rays with
         Engine::Ray toRight = Eye().ScreenPointToRay(right), toLeft = Eye().ScreenPointToRay(left);
         const float radius = 0.2f;
-        LoadRoom({Thing("Note", Panel(1.5f) + ", " + Ball(toRight.GetPoint(c.tapDistance + radius), radius)),
+        LoadRoom({Thing("Note", Panel(1.5f) + ", " +
+                                    Ball(toRight.GetPoint(c.tapDistance + radius), radius)),
                   Thing("Other", Ball(toLeft.GetPoint(2.5f + radius), radius))});
         ASSERT_EQ(Selected(), &Get<ActiveObject>("Note"));
         EXPECT_EQ(TapAt(right), c.expected);
@@ -232,12 +241,14 @@ TEST_F(ActiveObjectSelectorTest, ACollectedObjectLeavesTheViewWithTheFrame) {
 }
 
 TEST_F(ActiveObjectSelectorTest, AMissingCameraIsReportedOnceAndNothingBreaks) {
-    levels.text = Tests::LevelOf({R"({ "name": "Selector", "components": [ { "type": "ActiveObjectSelector" } ] })"});
+    levels.text = Tests::LevelOf(
+        {R"({ "name": "Selector", "components": [ { "type": "ActiveObjectSelector" } ] })"});
     ASSERT_EQ(world.LoadLevelNow("Test"), "");
     Steps(5, 0.1);
     int reports = 0;
     for (const auto& e : capture->entries)
-        if (e.level == LogLevel::Error && e.text.find("no main camera") != std::string::npos) ++reports;
+        if (e.level == LogLevel::Error && e.text.find("no main camera") != std::string::npos)
+            ++reports;
     EXPECT_EQ(reports, 1);
     EXPECT_TRUE(capture->Contains(LogLevel::Error, "_selectButton is not set"));
     EXPECT_FALSE(capture->Contains(LogLevel::Exception, ""));

@@ -41,7 +41,8 @@ protected:
         Engine::Screen::SetSize(1280, 720);
         input.SetScreen({1280, 720}, 100);
         for (Engine::WorldSystem* s : systems()) world.AddSystem(s);
-        audio.soundStarted.push_back([this](const Engine::SoundStarted& s) { sounds.push_back(s.object + " " + s.clip); });
+        audio.soundStarted.push_back(
+            [this](const Engine::SoundStarted& s) { sounds.push_back(s.object + " " + s.clip); });
     }
     ~UsingThingsTest() override {
         for (Engine::WorldSystem* s : systems()) world.RemoveSystem(s);
@@ -113,7 +114,8 @@ TEST_F(UsingThingsTest, TheKeyOpensThePassageAndTheDrawerAndTheVolumeSoundsWhenW
     // Look at the key: it is straight ahead.
     ASSERT_EQ(Selected(), &Get<ActiveObject>("Room/Key"));
     EXPECT_TRUE(UseShown());
-    EXPECT_FALSE(Get<Game::AutoObject>("Room/Passage").Activated()) << "the passage waits for the key";
+    EXPECT_FALSE(Get<Game::AutoObject>("Room/Passage").Activated())
+        << "the passage waits for the key";
 
     PressUse();
     EXPECT_EQ(sounds, std::vector<std::string>{"Player sounds/click.wav"}) << "the use sound";
@@ -127,7 +129,8 @@ TEST_F(UsingThingsTest, TheKeyOpensThePassageAndTheDrawerAndTheVolumeSoundsWhenW
     // Look at the drawer, to the right, and use it.
     ASSERT_TRUE(Turn(4.0f, [&] { return Selected() == &Get<ActiveObject>("Room/Drawer"); }));
     EXPECT_GT(Yaw(), 45.0f);
-    ASSERT_EQ(Selected(), &Get<ActiveObject>("Room/Drawer")) << "still in view once the camera settles";
+    ASSERT_EQ(Selected(), &Get<ActiveObject>("Room/Drawer"))
+        << "still in view once the camera settles";
     EXPECT_TRUE(UseShown());
     PressUse();
     EXPECT_TRUE(Get<InteractiveObject>("Room/Drawer").WasActivated());
@@ -141,7 +144,8 @@ TEST_F(UsingThingsTest, TheKeyOpensThePassageAndTheDrawerAndTheVolumeSoundsWhenW
     sounds.clear();
     auto& volume = Get<Game::TriggerActiveObject>("Room/Volume");
     WalkForward([&] { return volume.Triggered(); });
-    ASSERT_TRUE(volume.Triggered()) << "the player stopped at z = " << world.Find("Player")->GetTransform().Position().z;
+    ASSERT_TRUE(volume.Triggered())
+        << "the player stopped at z = " << world.Find("Player")->GetTransform().Position().z;
     EXPECT_GT(world.Find("Player")->GetTransform().Position().z, 4.0f) << "through the doorway";
     EXPECT_EQ(sounds, std::vector<std::string>{"Room/Volume sounds/click.wav"});
     EXPECT_FALSE(capture->Contains(LogLevel::Exception, ""));
@@ -157,12 +161,15 @@ TEST_F(UsingThingsTest, WithoutTheKeyTheDrawerStaysLockedAndThePassageClosed) {
     EXPECT_FALSE(Get<InteractiveObject>("Room/Drawer").WasActivated());
     EXPECT_TRUE(Progress::IsFound(ElementType::Room1DrawerDoor));
     Frames(60);
-    EXPECT_NEAR(world.Find("Room/Door")->GetTransform().Right().x, 1.0f, 1e-5f) << "the passage stays closed";
+    EXPECT_NEAR(world.Find("Room/Door")->GetTransform().Right().x, 1.0f, 1e-5f)
+        << "the passage stays closed";
     EXPECT_FALSE(Get<Game::AutoObject>("Room/Passage").Activated());
 
     WalkForward([] { return false; });
-    EXPECT_LT(world.Find("Player")->GetTransform().Position().z, 4.0f) << "the closed door holds the player back";
-    EXPECT_GT(world.Find("Player")->GetTransform().Position().z, 3.0f) << "the player did walk up to it";
+    EXPECT_LT(world.Find("Player")->GetTransform().Position().z, 4.0f)
+        << "the closed door holds the player back";
+    EXPECT_GT(world.Find("Player")->GetTransform().Position().z, 3.0f)
+        << "the player did walk up to it";
     EXPECT_FALSE(Get<Game::TriggerActiveObject>("Room/Volume").Triggered());
 }
 
