@@ -22,6 +22,7 @@
 
 namespace {
 
+using Core::Model::Progress;
 using Engine::LogLevel;
 using Game::ActiveObjectSelector;
 
@@ -234,10 +235,13 @@ TEST_F(ActiveObjectSelectorTest, ACollectedObjectLeavesTheViewWithTheFrame) {
     LoadRoom({Thing("Key", Panel(1.5f), "CollectableObject")});
     EXPECT_EQ(ClickUse(), (Calls{"sound", "Key used"}));
     EXPECT_EQ(world.Find("Key"), nullptr);
-    world.Step(0.1);
+    // A second click comes at the start of the next frame, before the look ray runs again: the
+    // selection made last frame names a destroyed object and must read as none.
+    EXPECT_EQ(ClickUse(), Calls{});
     EXPECT_EQ(Selected(), nullptr);
     EXPECT_FALSE(ButtonShown());
-    EXPECT_EQ(ClickUse(), Calls{});
+    EXPECT_TRUE(Progress::IsCollected(Core::Model::ElementType::None));
+    EXPECT_FALSE(capture->Contains(LogLevel::Exception, ""));
 }
 
 TEST_F(ActiveObjectSelectorTest, AMissingCameraIsReportedOnceAndNothingBreaks) {
