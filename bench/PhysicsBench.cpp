@@ -12,6 +12,7 @@
 #include "engine/input/Joystick.h"
 #include "engine/math/Math.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/BulletAllocations.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/CapsuleMover.h"
 #include "engine/physics/GroundDetector.h"
@@ -99,32 +100,49 @@ void CharacterStep(benchmark::State& state) {
     room.world.Step(1.0 / 60.0);
     room.world.Step(1.0 / 60.0);
     float yaw = 0.0f;
+    // One lap first, so Bullet's reused query stacks have grown to their working size.
+    for (int i = 0; i < 600; ++i) {
+        yaw += 0.7f;
+        camera.GetTransform().SetRotation(Math::Euler(0, yaw, 0));
+        controller.OnUpdate();
+    }
+    player.GetTransform().SetPosition({0, 0.02f, 0});
     long long steps = 0;
     long long allocations = 0;
+    int64_t bulletAllocations = 0;
     for (auto _ : state) {
         yaw += 0.7f;
         camera.GetTransform().SetRotation(Math::Euler(0, yaw, 0));
         long long before = g_allocations;
+        int64_t bulletBefore = BulletAllocationCount();
         controller.OnUpdate();
         allocations += g_allocations - before;
+        bulletAllocations += BulletAllocationCount() - bulletBefore;
         ++steps;
         if (steps % 600 == 0) player.GetTransform().SetPosition({0, 0.02f, 0});
         benchmark::DoNotOptimize(player.GetTransform().Position());
     }
-    state.counters["allocs/step"] = benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(steps));
+    state.counters["allocs/step"] =
+        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(steps));
+    state.counters["bullet allocs/step"] =
+        benchmark::Counter(static_cast<double>(bulletAllocations) / static_cast<double>(steps));
     state.counters["colliders"] = static_cast<double>(room.physics.ColliderCount());
 }
 BENCHMARK(CharacterStep);
 
 void SelectorRaycasts(benchmark::State& state) {
     Room room;
-    std::uniform_real_distribution<float> place(-18, 18), height(0.5f, 2.0f), angle(0, 360), pitch(-30, 30);
+    std::uniform_real_distribution<float> place(-18, 18), height(0.5f, 2.0f), angle(0, 360),
+        pitch(-30, 30);
     std::vector<glm::vec3> origins, directions;
     for (int i = 0; i < 10000; ++i) {
         origins.emplace_back(place(room.random), height(room.random), place(room.random));
-        directions.push_back(Math::Euler(pitch(room.random), angle(room.random), 0) * Math::Forward);
+        directions.push_back(Math::Euler(pitch(room.random), angle(room.random), 0) *
+                             Math::Forward);
     }
     long long hits = 0;
+    long long before = g_allocations;
+    int64_t bulletBefore = BulletAllocationCount();
     for (auto _ : state) {
         RaycastHit hit;
         for (int i = 0; i < 10000; ++i)
@@ -132,7 +150,11 @@ void SelectorRaycasts(benchmark::State& state) {
         benchmark::DoNotOptimize(hits);
     }
     state.SetItemsProcessed(state.iterations() * 10000);
-    state.counters["hit rate"] = benchmark::Counter(static_cast<double>(hits) / (static_cast<double>(state.iterations()) * 10000.0));
+    state.counters["allocs/10k"] = benchmark::Counter(
+        static_cast<double>(g_allocations - before + (BulletAllocationCount() - bulletBefore)) /
+        static_cast<double>(state.iterations()));
+    state.counters["hit rate"] = benchmark::Counter(
+        static_cast<double>(hits) / (static_cast<double>(state.iterations()) * 10000.0));
 }
 BENCHMARK(SelectorRaycasts)->Unit(benchmark::kMillisecond);
 
@@ -142,10 +164,24 @@ void PhysicsStepWithTriggers(benchmark::State& state) {
         SceneObject& zone = room.Box("Zone", {i * 3.0f - 15.0f, 1, 0}, {2, 2, 2}, 0);
         zone.GetComponent<BoxCollider>()->SetTrigger(true);
     }
+    room.physics.Simulate(1.0f / 60.0f);
+    long long before = g_allocations;
+    int64_t bulletBefore = BulletAllocationCount();
     for (auto _ : state) room.physics.Simulate(1.0f / 60.0f);
+    state.counters["allocs/step"] = benchmark::Counter(
+        static_cast<double>(g_allocations - before + (BulletAllocationCount() - bulletBefore)) /
+        static_cast<double>(state.iterations()));
 }
 BENCHMARK(PhysicsStepWithTriggers);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // Before any physics world: Bullet's own allocations are counted too.
+    Engine::TrackBulletAllocations();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -2,9 +2,8 @@
 // Static reads of the current frame's input, for components. With no input system every read
 // is "nothing pressed".
 
-#include <string_view>
-
 #include <glm/glm.hpp>
+#include <string_view>
 
 #include "engine/input/KeyCode.h"
 

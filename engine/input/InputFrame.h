@@ -1,16 +1,15 @@
 #pragma once
 // Everything the game read from input in one frame: what a replay stores and feeds back.
 
+#include <glm/glm.hpp>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 namespace Engine {
 
 struct InputFrame {
-    std::vector<int> keys;        // held this frame
-    std::vector<int> keysDown;    // went down since the previous frame
+    std::vector<int> keys;      // held this frame
+    std::vector<int> keysDown;  // went down since the previous frame
     std::vector<std::string> buttons;
     std::vector<std::string> buttonsDown;
     glm::vec2 pointer{0.0f};

@@ -13,7 +13,9 @@ namespace Engine {
 
 static InputSystem* g_current = nullptr;
 
-static bool ValidKey(KeyCode key) { return static_cast<int>(key) > 0 && static_cast<int>(key) < KeyCodeCount; }
+static bool ValidKey(KeyCode key) {
+    return static_cast<int>(key) > 0 && static_cast<int>(key) < KeyCodeCount;
+}
 
 InputSystem::InputSystem() {
     g_current = this;
@@ -113,8 +115,12 @@ const InputSystem::Button* InputSystem::FindButton(std::string_view name) const 
     return nullptr;
 }
 
-bool InputSystem::GetKey(KeyCode key) const { return ValidKey(key) && _held[static_cast<std::size_t>(key)]; }
-bool InputSystem::GetKeyDown(KeyCode key) const { return ValidKey(key) && _down[static_cast<std::size_t>(key)]; }
+bool InputSystem::GetKey(KeyCode key) const {
+    return ValidKey(key) && _held[static_cast<std::size_t>(key)];
+}
+bool InputSystem::GetKeyDown(KeyCode key) const {
+    return ValidKey(key) && _down[static_cast<std::size_t>(key)];
+}
 bool InputSystem::GetButton(std::string_view name) const {
     const Button* b = FindButton(name);
     return b && b->held;
@@ -125,7 +131,8 @@ bool InputSystem::GetButtonDown(std::string_view name) const {
 }
 
 void InputSystem::AddControl(OnScreenControl& control) {
-    if (std::find(_controls.begin(), _controls.end(), &control) == _controls.end()) _controls.push_back(&control);
+    if (std::find(_controls.begin(), _controls.end(), &control) == _controls.end())
+        _controls.push_back(&control);
 }
 
 void InputSystem::RemoveControl(OnScreenControl& control) {

@@ -15,12 +15,11 @@
 // frame. Named buttons map to keys ("Jump" is Space by default) and can be pressed directly.
 
 #include <bitset>
+#include <glm/glm.hpp>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "engine/input/InputFrame.h"
 #include "engine/input/KeyCode.h"
@@ -34,11 +33,11 @@ class ReplayWriter;
 
 struct TouchState {
     int id = 0;
-    glm::vec2 position{0.0f};      // now (this frame)
-    glm::vec2 lastFrame{0.0f};     // at the previous frame
-    glm::vec2 start{0.0f};         // where it began
-    bool began = false;            // this frame
-    bool ended = false;            // lifted since the previous frame; gone next frame
+    glm::vec2 position{0.0f};   // now (this frame)
+    glm::vec2 lastFrame{0.0f};  // at the previous frame
+    glm::vec2 start{0.0f};      // where it began
+    bool began = false;         // this frame
+    bool ended = false;         // lifted since the previous frame; gone next frame
     const OnScreenControl* owner = nullptr;
 };
 
@@ -110,7 +109,8 @@ private:
     std::bitset<KeyCodeCount> _liveKeys, _pressedSince, _held, _down;
     std::vector<Button> _buttons;
     glm::vec2 _livePointer{0.0f}, _pointer{0.0f};
-    bool _livePointerHeld = false, _pointerPressedSince = false, _pointerHeld = false, _pointerDown = false;
+    bool _livePointerHeld = false, _pointerPressedSince = false, _pointerHeld = false,
+         _pointerDown = false;
     glm::vec2 _pendingMotion{0.0f}, _frameMotion{0.0f};
     struct LiveTouch {
         int id;

@@ -22,7 +22,9 @@ void Joystick::UpdateControl(InputSystem& input) {
         }
         return;
     }
-    auto held = [&](KeyCode a, KeyCode b) { return input.GetKey(a) || input.GetKey(b) ? 1.0f : 0.0f; };
+    auto held = [&](KeyCode a, KeyCode b) {
+        return input.GetKey(a) || input.GetKey(b) ? 1.0f : 0.0f;
+    };
     glm::vec2 keys(held(KeyCode::D, KeyCode::RightArrow) - held(KeyCode::A, KeyCode::LeftArrow),
                    held(KeyCode::W, KeyCode::UpArrow) - held(KeyCode::S, KeyCode::DownArrow));
     _axis = ClampLength(keys);

@@ -5,6 +5,7 @@
 
 namespace Engine {
 
+// clang-format off
 enum class KeyCode : int32_t {
     None = 0,
     Backspace = 8,
@@ -31,6 +32,7 @@ enum class KeyCode : int32_t {
     PageDown = 270,
     F1 = 271, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
 };
+// clang-format on
 
 // Codes are below this; anything else is not a key.
 inline constexpr int32_t KeyCodeCount = 512;

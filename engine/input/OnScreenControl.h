@@ -18,7 +18,9 @@ struct TouchState;
 
 class OnScreenControl : public Component {
 public:
-    static void Describe(FieldList<OnScreenControl>& f) { f.Field("_area", &OnScreenControl::_area); }
+    static void Describe(FieldList<OnScreenControl>& f) {
+        f.Field("_area", &OnScreenControl::_area);
+    }
 
     glm::vec2 Axis() const { return _axis; }
     // Left, bottom, right, top as fractions of the screen.

@@ -2,10 +2,9 @@
 
 #include <cmath>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/input/KeyCode.h"
 
@@ -23,40 +22,46 @@ glm::vec2 ReadPair(const Json& j, const char* field) {
     if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number())
         throw LineError{std::string("field \"") + field + "\": expected a list of 2 numbers"};
     glm::vec2 v(j[0].get<double>(), j[1].get<double>());
-    if (!std::isfinite(v.x) || !std::isfinite(v.y)) throw LineError{std::string("field \"") + field + "\": not a finite number"};
+    if (!std::isfinite(v.x) || !std::isfinite(v.y))
+        throw LineError{std::string("field \"") + field + "\": not a finite number"};
     return v;
 }
 
 std::vector<int> ReadKeys(const Json& j, const char* field) {
-    if (!j.is_array()) throw LineError{std::string("field \"") + field + "\": expected a list of key codes"};
+    if (!j.is_array())
+        throw LineError{std::string("field \"") + field + "\": expected a list of key codes"};
     std::vector<int> keys;
     for (const Json& k : j) {
         if (!k.is_number_integer() || k.get<long long>() < 0 || k.get<long long>() >= KeyCodeCount)
-            throw LineError{std::string("field \"") + field + "\": " + k.dump() + " is not a key code (0.." +
-                            std::to_string(KeyCodeCount - 1) + ")"};
+            throw LineError{std::string("field \"") + field + "\": " + k.dump() +
+                            " is not a key code (0.." + std::to_string(KeyCodeCount - 1) + ")"};
         keys.push_back(k.get<int>());
     }
     return keys;
 }
 
 std::vector<std::string> ReadNames(const Json& j, const char* field) {
-    if (!j.is_array()) throw LineError{std::string("field \"") + field + "\": expected a list of button names"};
+    if (!j.is_array())
+        throw LineError{std::string("field \"") + field + "\": expected a list of button names"};
     std::vector<std::string> names;
     for (const Json& n : j) {
-        if (!n.is_string()) throw LineError{std::string("field \"") + field + "\": " + n.dump() + " is not a name"};
+        if (!n.is_string())
+            throw LineError{std::string("field \"") + field + "\": " + n.dump() + " is not a name"};
         names.push_back(n.get<std::string>());
     }
     return names;
 }
 
 bool ReadFlag(const Json& j, const char* field) {
-    if (!j.is_boolean()) throw LineError{std::string("field \"") + field + "\": expected true or false"};
+    if (!j.is_boolean())
+        throw LineError{std::string("field \"") + field + "\": expected true or false"};
     return j.get<bool>();
 }
 
 InputFrame ReadFrame(const Json& j) {
-    static const std::set<std::string> known = {"keys", "keysDown", "buttons", "buttonsDown", "pointer",
-                                                "pointerHeld", "pointerDown", "joystick", "touchPad"};
+    static const std::set<std::string> known = {"keys",        "keysDown", "buttons",
+                                                "buttonsDown", "pointer",  "pointerHeld",
+                                                "pointerDown", "joystick", "touchPad"};
     if (!j.is_object()) throw LineError{"a frame is a JSON object"};
     for (auto& [key, value] : j.items())
         if (!known.count(key)) throw LineError{"unknown field \"" + key + "\""};
@@ -68,7 +73,8 @@ InputFrame ReadFrame(const Json& j) {
     if (j.contains("pointer")) f.pointer = ReadPair(j["pointer"], "pointer");
     if (j.contains("pointerHeld")) f.pointerHeld = ReadFlag(j["pointerHeld"], "pointerHeld");
     if (j.contains("pointerDown")) f.pointerDown = ReadFlag(j["pointerDown"], "pointerDown");
-    if (j.contains("joystick")) f.joystick = glm::clamp(ReadPair(j["joystick"], "joystick"), -1.0f, 1.0f);
+    if (j.contains("joystick"))
+        f.joystick = glm::clamp(ReadPair(j["joystick"], "joystick"), -1.0f, 1.0f);
     if (j.contains("touchPad")) f.touchPad = ReadPair(j["touchPad"], "touchPad");
     return f;
 }
@@ -98,8 +104,11 @@ std::string ReplayReader::Parse(const std::string& label, const std::string& tex
         if (j.is_discarded()) return where + "not valid JSON";
         if (!header) {
             if (!j.is_object() || !j.contains("format") || j["format"] != "duskroom-input")
-                return where + "not a duskroom input replay (the first line must be {\"format\":\"duskroom-input\",...})";
-            if (!j.contains("version") || j["version"] != 1) return where + "unsupported replay version";
+                return where +
+                       "not a duskroom input replay (the first line must be "
+                       "{\"format\":\"duskroom-input\",...})";
+            if (!j.contains("version") || j["version"] != 1)
+                return where + "unsupported replay version";
             header = true;
             continue;
         }

@@ -1,8 +1,7 @@
 #include "engine/input/ReplayWriter.h"
 
-#include <stdexcept>
-
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 
 namespace Engine {
 

@@ -1,8 +1,8 @@
 #include "engine/physics/BoxCollider.h"
 
-#include <algorithm>
-
 #include <btBulletCollisionCommon.h>
+
+#include <algorithm>
 
 #include "engine/log/Log.h"
 
@@ -15,7 +15,9 @@ void BoxCollider::SetSize(const glm::vec3& size) {
 
 std::unique_ptr<btCollisionShape> BoxCollider::CreateShape() const {
     if (!(_size.x > 0.0f && _size.y > 0.0f && _size.z > 0.0f)) {
-        Log::Error(Path() + ": field _size must be positive on every axis; the collider is left out", this);
+        Log::Error(
+            Path() + ": field _size must be positive on every axis; the collider is left out",
+            this);
         return nullptr;
     }
     glm::vec3 half = _size * 0.5f;

@@ -6,7 +6,9 @@ namespace Engine {
 
 class BoxCollider : public Collider {
 public:
-    static void Describe(FieldList<BoxCollider>& f) { f.Inherit<Collider>().Field("_size", &BoxCollider::_size); }
+    static void Describe(FieldList<BoxCollider>& f) {
+        f.Inherit<Collider>().Field("_size", &BoxCollider::_size);
+    }
 
     // Full edge lengths before the object's scale.
     glm::vec3 Size() const { return _size; }

@@ -1,9 +1,9 @@
 #include "engine/physics/CapsuleCollider.h"
 
+#include <btBulletCollisionCommon.h>
+
 #include <algorithm>
 #include <cmath>
-
-#include <btBulletCollisionCommon.h>
 
 #include "engine/log/Log.h"
 

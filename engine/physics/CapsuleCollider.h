@@ -8,7 +8,9 @@ namespace Engine {
 class CapsuleCollider : public Collider {
 public:
     static void Describe(FieldList<CapsuleCollider>& f) {
-        f.Inherit<Collider>().Field("_radius", &CapsuleCollider::_radius).Field("_height", &CapsuleCollider::_height);
+        f.Inherit<Collider>()
+            .Field("_radius", &CapsuleCollider::_radius)
+            .Field("_height", &CapsuleCollider::_height);
     }
 
     float Radius() const { return _radius; }

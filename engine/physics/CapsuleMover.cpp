@@ -12,10 +12,12 @@ namespace Engine {
 
 void CapsuleMover::OnCreate() {
     if (!(_radius > 0.0f)) Log::Error(Path() + ": field _radius must be positive", this);
-    if (_height < 2.0f * _radius) Log::Error(Path() + ": field _height must be at least twice _radius", this);
+    if (_height < 2.0f * _radius)
+        Log::Error(Path() + ": field _height must be at least twice _radius", this);
     if (!(_skinWidth > 0.0f)) Log::Error(Path() + ": field _skinWidth must be positive", this);
     if (_stepHeight < 0.0f) Log::Error(Path() + ": field _stepHeight must not be negative", this);
-    if (_maxSlideIterations < 1) Log::Error(Path() + ": field _maxSlideIterations must be at least 1", this);
+    if (_maxSlideIterations < 1)
+        Log::Error(Path() + ": field _maxSlideIterations must be at least 1", this);
     _radius = std::max(_radius, 0.01f);
     _height = std::max(_height, 2.0f * _radius);
     _skinWidth = std::max(_skinWidth, 0.001f);
@@ -44,15 +46,17 @@ glm::vec3 CapsuleMover::SurfaceNormal(const SweepHit& hit) const {
     float length = glm::length(fromAxis);
     glm::vec3 outward = length > 1e-4f ? fromAxis / length * 0.01f : glm::vec3(0.0f);
     RaycastHit ray;
-    if (physics->Raycast(hit.point + outward + up * 0.05f, -up, 0.1f, LayerMask(), ray, QueryTriggers::Ignore) &&
+    if (physics->Raycast(hit.point + outward + up * 0.05f, -up, 0.1f, LayerMask(), ray,
+                         QueryTriggers::Ignore) &&
         ray.collider.Get() == hit.collider && glm::dot(ray.normal, up) > 0.0f)
         return ray.normal;
     return hit.normal;
 }
 
-bool CapsuleMover::Sweep(const Frame& f, const glm::vec3& from, const glm::vec3& direction, float distance,
-                         SweepHit& hit) const {
-    return f.physics->CapsuleCast(Shape(), from, f.rotation, direction, distance, LayerMask(), &GetSceneObject(), hit);
+bool CapsuleMover::Sweep(const Frame& f, const glm::vec3& from, const glm::vec3& direction,
+                         float distance, SweepHit& hit) const {
+    return f.physics->CapsuleCast(Shape(), from, f.rotation, direction, distance, LayerMask(),
+                                  &GetSceneObject(), hit);
 }
 
 void CapsuleMover::Record(const Frame& f, const SweepHit& hit) const {
@@ -63,7 +67,8 @@ void CapsuleMover::Record(const Frame& f, const SweepHit& hit) const {
 
 glm::vec3 CapsuleMover::Depenetrate(const Frame& f, glm::vec3 position) const {
     for (int pass = 0; pass < 4; ++pass) {
-        glm::vec3 push = f.physics->CapsulePenetration(Shape(), position, f.rotation, LayerMask(), &GetSceneObject());
+        glm::vec3 push = f.physics->CapsulePenetration(Shape(), position, f.rotation, LayerMask(),
+                                                       &GetSceneObject());
         float depth = glm::length(push);
         if (depth < 1e-5f) break;
         position += push + push / depth * (_skinWidth * 0.5f);
@@ -71,7 +76,8 @@ glm::vec3 CapsuleMover::Depenetrate(const Frame& f, glm::vec3 position) const {
     return position;
 }
 
-glm::vec3 CapsuleMover::Slide(const Frame& f, glm::vec3 position, const glm::vec3& displacement, bool walking) const {
+glm::vec3 CapsuleMover::Slide(const Frame& f, glm::vec3 position, const glm::vec3& displacement,
+                              bool walking) const {
     glm::vec3 remaining = displacement;
     glm::vec3 previousNormal(0.0f);
     for (int i = 0; i < _maxSlideIterations; ++i) {
@@ -100,7 +106,9 @@ glm::vec3 CapsuleMover::Slide(const Frame& f, glm::vec3 position, const glm::vec
             // In a crease between two surfaces: only the line where they meet is free.
             glm::vec3 crease = glm::cross(previousNormal, normal);
             float creaseLength = glm::length(crease);
-            slid = creaseLength > 1e-4f ? crease / creaseLength * glm::dot(leftover, crease / creaseLength) : glm::vec3(0.0f);
+            slid = creaseLength > 1e-4f
+                       ? crease / creaseLength * glm::dot(leftover, crease / creaseLength)
+                       : glm::vec3(0.0f);
         }
         previousNormal = normal;
         remaining = slid;
@@ -117,17 +125,19 @@ bool CapsuleMover::Walkable(const Frame& f, const SweepHit& ground, const glm::v
     return withinStep && IsFloor(SurfaceNormal(ground));
 }
 
-bool CapsuleMover::WalkStepped(const Frame& f, const glm::vec3& from, const glm::vec3& horizontal, float fall,
-                               glm::vec3& out) const {
+bool CapsuleMover::WalkStepped(const Frame& f, const glm::vec3& from, const glm::vec3& horizontal,
+                               float fall, glm::vec3& out) const {
     const std::size_t before = f.contacts->size();
     glm::vec3 p = from;
     SweepHit ceiling;
     float rise = _stepHeight;
-    if (Sweep(f, p, f.up, _stepHeight + _skinWidth, ceiling)) rise = std::max(0.0f, ceiling.distance - _skinWidth);
+    if (Sweep(f, p, f.up, _stepHeight + _skinWidth, ceiling))
+        rise = std::max(0.0f, ceiling.distance - _skinWidth);
     p += f.up * rise;
     p = Slide(f, p, horizontal, true);
     SweepHit ground;
-    if (Sweep(f, p, -f.up, rise + fall + _stepHeight + _skinWidth, ground) && Walkable(f, ground, from)) {
+    if (Sweep(f, p, -f.up, rise + fall + _stepHeight + _skinWidth, ground) &&
+        Walkable(f, ground, from)) {
         out = p - f.up * std::max(0.0f, ground.distance - _skinWidth);
         Record(f, ground);
         return true;
@@ -155,12 +165,14 @@ void CapsuleMover::Move(const glm::vec3& displacement, std::vector<MoveContact>&
         // Stepped first (rise, slide, drop onto ground); if that does not end on ground it may
         // stand on, the same walk at the feet's height.
         glm::vec3 stepped;
-        if (glm::dot(horizontal, horizontal) > 1e-12f && _stepHeight > 0.0f && WalkStepped(f, p, horizontal, fall, stepped)) {
+        if (glm::dot(horizontal, horizontal) > 1e-12f && _stepHeight > 0.0f &&
+            WalkStepped(f, p, horizontal, fall, stepped)) {
             p = stepped;
         } else {
             p = Slide(f, p, horizontal, true);
             SweepHit ground;
-            if (Sweep(f, p, -f.up, fall + _stepHeight + _skinWidth, ground) && Walkable(f, ground, start)) {
+            if (Sweep(f, p, -f.up, fall + _stepHeight + _skinWidth, ground) &&
+                Walkable(f, ground, start)) {
                 p -= f.up * std::max(0.0f, ground.distance - _skinWidth);
                 Record(f, ground);
             } else {

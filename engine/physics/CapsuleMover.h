@@ -14,9 +14,8 @@
 // out of the touching case. Moves allocate nothing once the contact list has room.
 
 #include <cstdint>
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "engine/level/Fields.h"
 #include "engine/physics/MoveContact.h"
@@ -80,12 +79,15 @@ private:
         glm::vec3 up;
         std::vector<MoveContact>* contacts;
     };
-    bool Sweep(const Frame& f, const glm::vec3& from, const glm::vec3& direction, float distance, SweepHit& hit) const;
-    glm::vec3 Slide(const Frame& f, glm::vec3 position, const glm::vec3& displacement, bool walking) const;
+    bool Sweep(const Frame& f, const glm::vec3& from, const glm::vec3& direction, float distance,
+               SweepHit& hit) const;
+    glm::vec3 Slide(const Frame& f, glm::vec3 position, const glm::vec3& displacement,
+                    bool walking) const;
     glm::vec3 Depenetrate(const Frame& f, glm::vec3 position) const;
     void Record(const Frame& f, const SweepHit& hit) const;
     bool Walkable(const Frame& f, const SweepHit& ground, const glm::vec3& start) const;
-    bool WalkStepped(const Frame& f, const glm::vec3& from, const glm::vec3& horizontal, float fall, glm::vec3& out) const;
+    bool WalkStepped(const Frame& f, const glm::vec3& from, const glm::vec3& horizontal, float fall,
+                     glm::vec3& out) const;
 
     float _radius = 0.5f;
     float _height = 2.0f;

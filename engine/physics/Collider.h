@@ -7,9 +7,8 @@
 // The Bullet objects stay behind this header: game code sees only engine types.
 
 #include <cstdint>
-#include <memory>
-
 #include <glm/glm.hpp>
+#include <memory>
 
 #include "engine/level/Fields.h"
 #include "engine/scene/Component.h"

@@ -13,7 +13,8 @@ void ConvexHullCollider::SetPoints(std::vector<glm::vec3> points) {
 
 std::unique_ptr<btCollisionShape> ConvexHullCollider::CreateShape() const {
     if (_points.size() < 4) {
-        Log::Error(Path() + ": field _points needs at least 4 points; the collider is left out", this);
+        Log::Error(Path() + ": field _points needs at least 4 points; the collider is left out",
+                   this);
         return nullptr;
     }
     auto hull = std::make_unique<btConvexHullShape>();

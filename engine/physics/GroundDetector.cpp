@@ -7,9 +7,12 @@
 namespace Engine {
 
 void GroundDetector::OnCreate() {
-    if (auto* mover = GetComponent<CapsuleMover>()) _mover = mover->GetRefAs<CapsuleMover>();
-    else Log::Error(Path() + ": needs a CapsuleMover on the same object", this);
-    if (!(_probeDistance > 0.0f)) Log::Error(Path() + ": field _probeDistance must be positive", this);
+    if (auto* mover = GetComponent<CapsuleMover>())
+        _mover = mover->GetRefAs<CapsuleMover>();
+    else
+        Log::Error(Path() + ": needs a CapsuleMover on the same object", this);
+    if (!(_probeDistance > 0.0f))
+        Log::Error(Path() + ": field _probeDistance must be positive", this);
 }
 
 bool GroundDetector::DetectGround(GroundHit& out) const {
@@ -20,7 +23,8 @@ bool GroundDetector::DetectGround(GroundHit& out) const {
     const Transform& t = GetTransform();
     SweepHit hit;
     if (!physics->CapsuleCast(mover->Shape(), mover->CapsuleCenter(), t.Rotation(), -t.Up(),
-                              mover->SkinWidth() + _probeDistance, mover->LayerMask(), &GetSceneObject(), hit))
+                              mover->SkinWidth() + _probeDistance, mover->LayerMask(),
+                              &GetSceneObject(), hit))
         return false;
     out.point = hit.point;
     out.tangentNormal = hit.normal;

@@ -12,7 +12,9 @@ class CapsuleMover;
 
 class GroundDetector : public Component {
 public:
-    static void Describe(FieldList<GroundDetector>& f) { f.Field("_probeDistance", &GroundDetector::_probeDistance); }
+    static void Describe(FieldList<GroundDetector>& f) {
+        f.Field("_probeDistance", &GroundDetector::_probeDistance);
+    }
 
     // True when ground lies within the probe distance below the capsule; fills `out` then.
     bool DetectGround(GroundHit& out) const;

@@ -15,7 +15,9 @@ public:
     ~MeshCollider() override;
 
     static void Describe(FieldList<MeshCollider>& f) {
-        f.Inherit<Collider>().Field("_vertices", &MeshCollider::_vertices).Field("_indices", &MeshCollider::_indices);
+        f.Inherit<Collider>()
+            .Field("_vertices", &MeshCollider::_vertices)
+            .Field("_indices", &MeshCollider::_indices);
     }
 
     void SetMesh(std::vector<glm::vec3> vertices, std::vector<int> indices);

@@ -10,7 +10,8 @@ namespace Engine {
 class PhysicsSettings : public Component {
 public:
     static void Describe(FieldList<PhysicsSettings>& f) {
-        f.Field("_autoSimulation", &PhysicsSettings::_autoSimulation).Field("_gravity", &PhysicsSettings::_gravity);
+        f.Field("_autoSimulation", &PhysicsSettings::_autoSimulation)
+            .Field("_gravity", &PhysicsSettings::_gravity);
     }
     void OnCreate() override;
 

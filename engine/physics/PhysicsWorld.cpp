@@ -1,9 +1,9 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include <btBulletCollisionCommon.h>
+
 #include <algorithm>
 #include <cmath>
-
-#include <btBulletCollisionCommon.h>
 
 #include "engine/log/Log.h"
 #include "engine/physics/Collider.h"
@@ -27,7 +27,8 @@ static Collider* ColliderOf(const btCollisionObject* object) {
 }
 
 // The filter every query shares: layer mask, triggers, and the querying character's own objects.
-static bool Accepts(const btCollisionObject* object, uint32_t layerMask, bool triggers, const SceneObject* ignore) {
+static bool Accepts(const btCollisionObject* object, uint32_t layerMask, bool triggers,
+                    const SceneObject* ignore) {
     const Collider* collider = ColliderOf(object);
     if (!collider) return false;
     if (!triggers && collider->IsTrigger()) return false;
@@ -38,9 +39,7 @@ static bool Accepts(const btCollisionObject* object, uint32_t layerMask, bool tr
     return true;
 }
 
-PhysicsWorld::PhysicsWorld() : _bullet(std::make_unique<Bullet>()) {
-    _colliders.reserve(256);
-}
+PhysicsWorld::PhysicsWorld() : _bullet(std::make_unique<Bullet>()) { _colliders.reserve(256); }
 
 PhysicsWorld::~PhysicsWorld() {
     for (Collider* c : _colliders) {
@@ -81,9 +80,12 @@ void PhysicsWorld::Remove(Collider& collider, RemoveKind kind) {
     if (collider._physics != this) return;
     if (collider._body) _bullet->world.removeCollisionObject(collider._body.get());
     collider._physics = nullptr;
-    _colliders.erase(std::remove(_colliders.begin(), _colliders.end(), &collider), _colliders.end());
+    _colliders.erase(std::remove(_colliders.begin(), _colliders.end(), &collider),
+                     _colliders.end());
     const uint64_t serial = collider._serial;
-    auto involves = [serial](const Pair& p) { return p.triggerSerial == serial || p.otherSerial == serial; };
+    auto involves = [serial](const Pair& p) {
+        return p.triggerSerial == serial || p.otherSerial == serial;
+    };
     if (kind == RemoveKind::Deferred)
         for (const Pair& p : _pairs)
             if (involves(p)) _pendingExits.push_back(p);
@@ -98,7 +100,9 @@ void PhysicsWorld::DeliverExitsNow(Collider& collider) {
     for (const Pair& p : _pendingExits)
         if (p.triggerSerial == serial || p.otherSerial == serial) now.push_back(p);
     if (now.empty()) return;
-    std::erase_if(_pendingExits, [serial](const Pair& p) { return p.triggerSerial == serial || p.otherSerial == serial; });
+    std::erase_if(_pendingExits, [serial](const Pair& p) {
+        return p.triggerSerial == serial || p.otherSerial == serial;
+    });
     std::sort(now.begin(), now.end());
     for (const Pair& p : now) Deliver(p, false, p.otherSerial == serial, p.triggerSerial == serial);
 }
@@ -112,13 +116,15 @@ void PhysicsWorld::Sync(Collider& collider, bool force) {
     if (!force && position == collider._syncedPosition && rotationKey == collider._syncedRotation &&
         scale == collider._syncedScale)
         return;
-    if (scale != collider._syncedScale) collider._shape->setLocalScaling(ToBt(collider.ShapeScale(scale)));
+    if (scale != collider._syncedScale)
+        collider._shape->setLocalScaling(ToBt(collider.ShapeScale(scale)));
     collider._syncedPosition = position;
     collider._syncedRotation = rotationKey;
     collider._syncedScale = scale;
     glm::vec3 origin = position + rotation * (collider._center * scale);
     collider._body->setWorldTransform(btTransform(ToBt(rotation), ToBt(origin)));
-    if (collider._body->getBroadphaseHandle()) _bullet->world.updateSingleAabb(collider._body.get());
+    if (collider._body->getBroadphaseHandle())
+        _bullet->world.updateSingleAabb(collider._body.get());
 }
 
 void PhysicsWorld::SyncTransforms() {
@@ -140,7 +146,8 @@ struct TriggerOverlaps : btCollisionWorld::ContactResultCallback {
     btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* a, int, int,
                              const btCollisionObjectWrapper* b, int, int) override {
         if (point.getDistance() > 0.0f) return 0;
-        const btCollisionObject* other = a->getCollisionObject() == trigger ? b->getCollisionObject() : a->getCollisionObject();
+        const btCollisionObject* other =
+            a->getCollisionObject() == trigger ? b->getCollisionObject() : a->getCollisionObject();
         Collider* c = ColliderOf(other);
         if (c && std::find(found->begin(), found->end(), c) == found->end()) found->push_back(c);
         return 0;
@@ -161,7 +168,8 @@ void PhysicsWorld::FindTriggerPairs(std::vector<Pair>& out) {
         callback.found = &found;
         _bullet->world.contactTest(trigger->_body.get(), callback);
         for (Collider* other : found)
-            out.push_back({trigger->GetRefAs<Collider>(), other->GetRefAs<Collider>(), trigger->_serial, other->_serial});
+            out.push_back({trigger->GetRefAs<Collider>(), other->GetRefAs<Collider>(),
+                           trigger->_serial, other->_serial});
     }
     std::sort(out.begin(), out.end());
 }
@@ -171,8 +179,10 @@ void PhysicsWorld::Simulate(float deltaTime) {
     FindTriggerPairs(_scratchPairs);
     _exits.clear();
     _enters.clear();
-    std::set_difference(_pairs.begin(), _pairs.end(), _scratchPairs.begin(), _scratchPairs.end(), std::back_inserter(_exits));
-    std::set_difference(_scratchPairs.begin(), _scratchPairs.end(), _pairs.begin(), _pairs.end(), std::back_inserter(_enters));
+    std::set_difference(_pairs.begin(), _pairs.end(), _scratchPairs.begin(), _scratchPairs.end(),
+                        std::back_inserter(_exits));
+    std::set_difference(_scratchPairs.begin(), _scratchPairs.end(), _pairs.begin(), _pairs.end(),
+                        std::back_inserter(_enters));
     _exits.insert(_exits.end(), _pendingExits.begin(), _pendingExits.end());
     _pendingExits.clear();
     std::sort(_exits.begin(), _exits.end());
@@ -197,8 +207,10 @@ static void DeliverTo(SceneObject& object, Collider& other, bool enter) {
         std::shared_ptr<Component> c = object.Components()[i];
         if (!c->IsActiveAndEnabled() || c->IsDestroyRequested()) continue;
         RunGuarded(c.get(), [&] {
-            if (enter) c->OnTriggerEnter(other);
-            else c->OnTriggerExit(other);
+            if (enter)
+                c->OnTriggerEnter(other);
+            else
+                c->OnTriggerExit(other);
         });
     }
 }
@@ -208,7 +220,8 @@ void PhysicsWorld::Deliver(const Pair& pair, bool enter, bool toTriggerSide, boo
     Collider* other = pair.other.Get();
     if (!trigger || !other) return;
     if (toTriggerSide) DeliverTo(trigger->GetSceneObject(), *other, enter);
-    if (toOtherSide && pair.trigger.Get() && pair.other.Get()) DeliverTo(other->GetSceneObject(), *trigger, enter);
+    if (toOtherSide && pair.trigger.Get() && pair.other.Get())
+        DeliverTo(other->GetSceneObject(), *trigger, enter);
 }
 
 namespace {
@@ -219,7 +232,8 @@ struct ClosestRay : btCollisionWorld::ClosestRayResultCallback {
     ClosestRay(const btVector3& from, const btVector3& to, uint32_t m, bool t)
         : ClosestRayResultCallback(from, to), mask(m), triggers(t) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return Accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers, nullptr);
+        return Accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers,
+                       nullptr);
     }
 };
 
@@ -229,7 +243,8 @@ struct ClosestSweep : btCollisionWorld::ClosestConvexResultCallback {
     ClosestSweep(const btVector3& from, const btVector3& to, uint32_t m, const SceneObject* i)
         : ClosestConvexResultCallback(from, to), mask(m), ignore(i) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return Accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, false, ignore);
+        return Accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, false,
+                       ignore);
     }
 };
 
@@ -240,7 +255,8 @@ struct Deepest : btCollisionWorld::ContactResultCallback {
     float depth = 0.0f;
     btVector3 push{0, 0, 0};
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return Accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, false, ignore);
+        return Accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, false,
+                       ignore);
     }
     btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* a, int, int,
                              const btCollisionObjectWrapper*, int, int) override {
@@ -255,8 +271,8 @@ struct Deepest : btCollisionWorld::ContactResultCallback {
 
 }  // namespace
 
-bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, uint32_t layerMask,
-                           RaycastHit& outHit, QueryTriggers triggers) const {
+bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                           uint32_t layerMask, RaycastHit& outHit, QueryTriggers triggers) const {
     float length = glm::length(direction);
     if (!(length > 1e-8f) || !(maxDistance > 0.0f) || !std::isfinite(maxDistance)) return false;
     glm::vec3 dir = direction / length;
@@ -276,15 +292,17 @@ static btCapsuleShape MakeCapsule(const CapsuleShape& capsule) {
     return btCapsuleShape(capsule.radius, std::max(0.0f, capsule.height - 2.0f * capsule.radius));
 }
 
-bool PhysicsWorld::CapsuleCast(const CapsuleShape& capsule, const glm::vec3& center, const glm::quat& rotation,
-                               const glm::vec3& direction, float distance, uint32_t layerMask,
-                               const SceneObject* ignore, SweepHit& outHit) const {
+bool PhysicsWorld::CapsuleCast(const CapsuleShape& capsule, const glm::vec3& center,
+                               const glm::quat& rotation, const glm::vec3& direction,
+                               float distance, uint32_t layerMask, const SceneObject* ignore,
+                               SweepHit& outHit) const {
     if (!(distance > 0.0f)) return false;
     btCapsuleShape shape = MakeCapsule(capsule);
     btQuaternion q = ToBt(rotation);
     btVector3 from = ToBt(center), to = ToBt(center + direction * distance);
     ClosestSweep callback(from, to, layerMask, ignore);
-    _bullet->world.convexSweepTest(&shape, btTransform(q, from), btTransform(q, to), callback, 0.0f);
+    _bullet->world.convexSweepTest(&shape, btTransform(q, from), btTransform(q, to), callback,
+                                   0.0f);
     if (!callback.hasHit()) return false;
     outHit.collider = ColliderOf(callback.m_hitCollisionObject);
     outHit.point = ToGlm(callback.m_hitPointWorld);

@@ -18,11 +18,10 @@
 // at its pose when it was added.
 
 #include <cstdint>
-#include <memory>
-#include <vector>
-
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <memory>
+#include <vector>
 
 #include "engine/physics/Ray.h"
 #include "engine/physics/RaycastHit.h"
@@ -71,20 +70,23 @@ public:
     void SyncTransforms();
 
     // Closest hit along the ray within maxDistance on the layers of `layerMask` (bit n = layer n).
-    bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, uint32_t layerMask,
-                 RaycastHit& outHit, QueryTriggers triggers = QueryTriggers::Collide) const;
+    bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                 uint32_t layerMask, RaycastHit& outHit,
+                 QueryTriggers triggers = QueryTriggers::Collide) const;
     bool Raycast(const Ray& ray, float maxDistance, uint32_t layerMask, RaycastHit& outHit,
                  QueryTriggers triggers = QueryTriggers::Collide) const {
         return Raycast(ray.origin, ray.direction, maxDistance, layerMask, outHit, triggers);
     }
 
-    // Character-movement queries: solid colliders only; colliders on `ignore` or below it are skipped.
-    bool CapsuleCast(const CapsuleShape& capsule, const glm::vec3& center, const glm::quat& rotation,
-                     const glm::vec3& direction, float distance, uint32_t layerMask, const SceneObject* ignore,
-                     SweepHit& outHit) const;
+    // Character-movement queries: solid colliders only; colliders on `ignore` or below it are
+    // skipped.
+    bool CapsuleCast(const CapsuleShape& capsule, const glm::vec3& center,
+                     const glm::quat& rotation, const glm::vec3& direction, float distance,
+                     uint32_t layerMask, const SceneObject* ignore, SweepHit& outHit) const;
     // The smallest push that takes the capsule out of the deepest overlap; zero when free.
-    glm::vec3 CapsulePenetration(const CapsuleShape& capsule, const glm::vec3& center, const glm::quat& rotation,
-                                 uint32_t layerMask, const SceneObject* ignore) const;
+    glm::vec3 CapsulePenetration(const CapsuleShape& capsule, const glm::vec3& center,
+                                 const glm::quat& rotation, uint32_t layerMask,
+                                 const SceneObject* ignore) const;
 
     std::size_t ColliderCount() const { return _colliders.size(); }
 
@@ -98,9 +100,12 @@ private:
         Ref<Collider> trigger, other;
         uint64_t triggerSerial = 0, otherSerial = 0;
         bool operator<(const Pair& p) const {
-            return triggerSerial != p.triggerSerial ? triggerSerial < p.triggerSerial : otherSerial < p.otherSerial;
+            return triggerSerial != p.triggerSerial ? triggerSerial < p.triggerSerial
+                                                    : otherSerial < p.otherSerial;
         }
-        bool operator==(const Pair& p) const { return triggerSerial == p.triggerSerial && otherSerial == p.otherSerial; }
+        bool operator==(const Pair& p) const {
+            return triggerSerial == p.triggerSerial && otherSerial == p.otherSerial;
+        }
     };
 
     enum class RemoveKind { Deferred, Silent };

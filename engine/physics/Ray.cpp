@@ -15,9 +15,11 @@ glm::mat4 CameraView::Projection() const {
     return glm::perspectiveLH_NO(verticalFov * Math::Deg2Rad, aspect, nearPlane, farPlane);
 }
 
-Ray ScreenPointToRay(const glm::mat4& view, const glm::mat4& projection, const glm::vec2& screenPoint,
-                     const glm::vec2& screenSize) {
-    glm::vec2 ndc = screenSize.x > 0.0f && screenSize.y > 0.0f ? screenPoint / screenSize * 2.0f - 1.0f : glm::vec2(0.0f);
+Ray ScreenPointToRay(const glm::mat4& view, const glm::mat4& projection,
+                     const glm::vec2& screenPoint, const glm::vec2& screenSize) {
+    glm::vec2 ndc = screenSize.x > 0.0f && screenSize.y > 0.0f
+                        ? screenPoint / screenSize * 2.0f - 1.0f
+                        : glm::vec2(0.0f);
     glm::mat4 inverse = glm::inverse(projection * view);
     glm::vec4 nearPoint = inverse * glm::vec4(ndc, -1.0f, 1.0f);
     glm::vec4 farPoint = inverse * glm::vec4(ndc, 1.0f, 1.0f);
@@ -31,7 +33,8 @@ Ray ScreenPointToRay(const glm::mat4& view, const glm::mat4& projection, const g
     return ray;
 }
 
-Ray ScreenPointToRay(const CameraView& camera, const glm::vec2& screenPoint, const glm::vec2& screenSize) {
+Ray ScreenPointToRay(const CameraView& camera, const glm::vec2& screenPoint,
+                     const glm::vec2& screenSize) {
     return ScreenPointToRay(camera.View(), camera.Projection(), screenPoint, screenSize);
 }
 

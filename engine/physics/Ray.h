@@ -24,8 +24,9 @@ struct CameraView {
 };
 
 // Screen points are pixels with the origin at the bottom left and y up.
-Ray ScreenPointToRay(const glm::mat4& view, const glm::mat4& projection, const glm::vec2& screenPoint,
+Ray ScreenPointToRay(const glm::mat4& view, const glm::mat4& projection,
+                     const glm::vec2& screenPoint, const glm::vec2& screenSize);
+Ray ScreenPointToRay(const CameraView& camera, const glm::vec2& screenPoint,
                      const glm::vec2& screenSize);
-Ray ScreenPointToRay(const CameraView& camera, const glm::vec2& screenPoint, const glm::vec2& screenSize);
 
 }  // namespace Engine

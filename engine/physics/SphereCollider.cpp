@@ -1,9 +1,9 @@
 #include "engine/physics/SphereCollider.h"
 
+#include <btBulletCollisionCommon.h>
+
 #include <algorithm>
 #include <cmath>
-
-#include <btBulletCollisionCommon.h>
 
 #include "engine/log/Log.h"
 

@@ -9,7 +9,9 @@ namespace Game::Character {
 void MovingPlatform::OnStart() {
     Engine::SceneObject& self = GetSceneObject();
     if (self.Children().size() < 2) {
-        Engine::Log::Error(Path() + ": needs two child objects as its start and end markers; it stays where it is", this);
+        Engine::Log::Error(
+            Path() + ": needs two child objects as its start and end markers; it stays where it is",
+            this);
         return;
     }
     start = self.Children()[0]->GetRef();
@@ -31,7 +33,8 @@ glm::vec3 MovingPlatform::UpDirection() const {
 }
 
 void MovingPlatform::UpdateDisplacement(float deltaTime) {
-    deltaPosition = Engine::Math::MoveTowards(GetTransform().Position(), CurrentDestination(), speed * deltaTime) -
+    deltaPosition = Engine::Math::MoveTowards(GetTransform().Position(), CurrentDestination(),
+                                              speed * deltaTime) -
                     GetTransform().Position();
     deltaRotation = Engine::Math::AngleAxis(angularSpeed * deltaTime, UpDirection());
     isDisplacementUpdated = true;

@@ -15,7 +15,8 @@ namespace Game::Character {
 class MovingPlatform : public Engine::Component {
 public:
     static void Describe(Engine::FieldList<MovingPlatform>& f) {
-        f.Field("speed", &MovingPlatform::speed).Field("angularSpeed", &MovingPlatform::angularSpeed);
+        f.Field("speed", &MovingPlatform::speed)
+            .Field("angularSpeed", &MovingPlatform::angularSpeed);
     }
 
     // World units per second.

@@ -34,7 +34,8 @@ void OrbitingCamera::OnStart() {
 }
 
 void OrbitingCamera::OnDestroy() {
-    if (Engine::Slider* slider = _sensitivitySlider.Get()) slider->RemoveValueChangedListener(_listenerId);
+    if (Engine::Slider* slider = _sensitivitySlider.Get())
+        slider->RemoveValueChangedListener(_listenerId);
 }
 
 void OrbitingCamera::OnLateUpdate() {
@@ -55,7 +56,8 @@ void OrbitingCamera::OnLateUpdate() {
     Engine::Transform& t = GetTransform();
     const Engine::Transform& targetTransform = orbited->GetTransform();
     const Engine::Transform* parent = t.Parent();
-    glm::quat base = parent ? parent->Rotation() : Engine::Math::FromToRotation(Engine::Math::Up, targetTransform.Up());
+    glm::quat base = parent ? parent->Rotation()
+                            : Engine::Math::FromToRotation(Engine::Math::Up, targetTransform.Up());
     glm::quat rotation = base * Engine::Math::Euler(xRot, yRot, 0.0f);
     glm::vec3 position = targetTransform.Position() + rotation * glm::vec3(0.0f, 0.0f, -distance);
     t.SetPosition(position);

@@ -7,7 +7,9 @@
 
 namespace Game::Character {
 
-float PhysicsSimulationUpdater::DeltaTime() const { return std::max(GetWorld().Clock().DeltaTime(), 0.00001f); }
+float PhysicsSimulationUpdater::DeltaTime() const {
+    return std::max(GetWorld().Clock().DeltaTime(), 0.00001f);
+}
 
 void PhysicsSimulationUpdater::OnUpdate() {
     Engine::PhysicsWorld* physics = Engine::PhysicsWorld::Of(GetWorld());

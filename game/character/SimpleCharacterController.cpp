@@ -15,8 +15,8 @@ using Engine::Math::ProjectOnPlane;
 
 SimpleCharacterController::SimpleCharacterController() { moveContacts.reserve(10); }
 
-static Engine::SceneObject* FindTagged(const std::vector<std::shared_ptr<Engine::SceneObject>>& objects,
-                                       const std::string& tag) {
+static Engine::SceneObject* FindTagged(
+    const std::vector<std::shared_ptr<Engine::SceneObject>>& objects, const std::string& tag) {
     for (auto& o : objects) {
         if (!o->ActiveInHierarchy()) continue;
         if (o->CompareTag(tag)) return o.get();
@@ -26,8 +26,11 @@ static Engine::SceneObject* FindTagged(const std::vector<std::shared_ptr<Engine:
 }
 
 void SimpleCharacterController::OnStart() {
-    if (Engine::SceneObject* camera = FindTagged(GetWorld().Roots(), "MainCamera")) cameraTransform = camera->GetRef();
-    else Engine::Log::Error(Path() + ": there is no main camera (an active object tagged MainCamera)", this);
+    if (Engine::SceneObject* camera = FindTagged(GetWorld().Roots(), "MainCamera"))
+        cameraTransform = camera->GetRef();
+    else
+        Engine::Log::Error(
+            Path() + ": there is no main camera (an active object tagged MainCamera)", this);
     if (!mover) Engine::Log::Error(Path() + ": field mover is not set", this);
     if (!groundDetector) Engine::Log::Error(Path() + ": field groundDetector is not set", this);
     if (mover) mover->SetClimbSteepSlopes(true);
@@ -51,21 +54,25 @@ glm::vec3 SimpleCharacterController::CameraRelativeVectorFromInput(float x, floa
 
 bool SimpleCharacterController::IsSafelyGrounded(bool groundDetected, bool isOnFloor) {
     double now = GetWorld().Clock().Time();
-    if (groundDetected && isOnFloor && verticalSpeed < 0.1f) nextUngroundedTime = now + timeBeforeUngrounded;
+    if (groundDetected && isOnFloor && verticalSpeed < 0.1f)
+        nextUngroundedTime = now + timeBeforeUngrounded;
     return now < nextUngroundedTime;
 }
 
 void SimpleCharacterController::SetGroundedIndicatorColor(bool isGrounded) {
-    _indicatorColor = isGrounded ? glm::vec4(0.0f, 1.0f, 0.0f, 1.0f) : glm::vec4(0.0f, 0.0f, 1.0f, 1.0f);
+    _indicatorColor =
+        isGrounded ? glm::vec4(0.0f, 1.0f, 0.0f, 1.0f) : glm::vec4(0.0f, 0.0f, 1.0f, 1.0f);
 }
 
-bool SimpleCharacterController::IsOnMovingPlatform(Engine::Collider* groundCollider, MovingPlatform*& outPlatform) {
+bool SimpleCharacterController::IsOnMovingPlatform(Engine::Collider* groundCollider,
+                                                   MovingPlatform*& outPlatform) {
     outPlatform = groundCollider ? groundCollider->GetComponent<MovingPlatform>() : nullptr;
     return outPlatform != nullptr;
 }
 
-SimpleCharacterController::PlatformDisplacement SimpleCharacterController::GetPlatformDisplacementAtPoint(
-    MovingPlatform& platform, const glm::vec3& point) const {
+SimpleCharacterController::PlatformDisplacement
+SimpleCharacterController::GetPlatformDisplacementAtPoint(MovingPlatform& platform,
+                                                          const glm::vec3& point) const {
     glm::vec3 deltaPosition;
     glm::quat deltaRotation;
     platform.GetDisplacement(deltaPosition, deltaRotation);
@@ -99,7 +106,8 @@ void SimpleCharacterController::RotateTowards(const glm::vec3& direction) {
     glm::vec3 flat = ProjectOnPlane(direction, up);
     if (glm::dot(flat, flat) < 0.000001f) return;
     glm::quat target = Engine::Math::LookRotation(flat, up);
-    t.SetRotation(Engine::Math::RotateTowards(t.Rotation(), target, rotationSpeed * GetWorld().Clock().DeltaTime()));
+    t.SetRotation(Engine::Math::RotateTowards(t.Rotation(), target,
+                                              rotationSpeed * GetWorld().Clock().DeltaTime()));
 }
 
 void SimpleCharacterController::ApplyPlatformDisplacement(const PlatformDisplacement& d) {

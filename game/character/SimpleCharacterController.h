@@ -6,11 +6,10 @@
 // The kit's capsule mover resolves the collisions. Trigger volumes know the player by this
 // component. The step allocates nothing.
 
-#include <optional>
-#include <vector>
-
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <optional>
+#include <vector>
 
 #include "engine/input/Joystick.h"
 #include "engine/level/Fields.h"
@@ -73,7 +72,8 @@ private:
     bool IsSafelyGrounded(bool groundDetected, bool isOnFloor);
     void SetGroundedIndicatorColor(bool isGrounded);
     static bool IsOnMovingPlatform(Engine::Collider* groundCollider, MovingPlatform*& outPlatform);
-    PlatformDisplacement GetPlatformDisplacementAtPoint(MovingPlatform& platform, const glm::vec3& point) const;
+    PlatformDisplacement GetPlatformDisplacementAtPoint(MovingPlatform& platform,
+                                                        const glm::vec3& point) const;
     void BounceDownIfTouchedCeiling();
     void RotateTowards(const glm::vec3& direction);
     void ApplyPlatformDisplacement(const PlatformDisplacement& platformDisplacement);

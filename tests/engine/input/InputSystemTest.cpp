@@ -1,8 +1,8 @@
+#include <gmock/gmock.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-
-#include <gmock/gmock.h>
 
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
@@ -105,7 +105,8 @@ TEST_F(InputTest, AFingerDrivesTheJoystickByItsOffsetOverTheRadius) {
     input.TouchBegan(1, {200, 200});
     Frame();
     EXPECT_EQ(joystick->Axis(), glm::vec2(0, 0)) << "the stick is centred where the finger lands";
-    input.TouchMoved(1, {225, 180});  // a quarter inch right, a fifth down; the radius is half an inch
+    input.TouchMoved(1,
+                     {225, 180});  // a quarter inch right, a fifth down; the radius is half an inch
     Frame();
     EXPECT_NEAR(joystick->Axis().x, 0.5f, 1e-5f);
     EXPECT_NEAR(joystick->Axis().y, -0.4f, 1e-5f);
@@ -196,7 +197,9 @@ TEST_F(InputTest, ADisabledControlDropsItsFingerAndReadsZero) {
     EXPECT_EQ(joystick->Axis(), glm::vec2(0, 0));
 }
 
-std::string TempPath(const char* name) { return (std::filesystem::temp_directory_path() / name).string(); }
+std::string TempPath(const char* name) {
+    return (std::filesystem::temp_directory_path() / name).string();
+}
 
 TEST_F(InputTest, AReplayFeedsBackEveryRecordedFrame) {
     std::string path = TempPath("duskroom-input-test.replay");
@@ -247,11 +250,15 @@ TEST(ReplayReader, RejectsMalformedFilesWithTheLineAndField) {
     const Case cases[] = {
         {"empty", "", "x.replay: empty replay file"},
         {"no header", "{\"keys\":[]}\n", "x.replay line 1: not a duskroom input replay"},
-        {"future version", "{\"format\":\"duskroom-input\",\"version\":7}\n", "x.replay line 1: unsupported replay version"},
+        {"future version", "{\"format\":\"duskroom-input\",\"version\":7}\n",
+         "x.replay line 1: unsupported replay version"},
         {"broken JSON", header + "{\"keys\":[1,\n", "x.replay line 2: not valid JSON"},
-        {"bad key", header + "{}\n{\"keys\":[9999]}\n", "x.replay line 3: field \"keys\": 9999 is not a key code"},
-        {"bad axis", header + "{\"joystick\":[1]}\n", "x.replay line 2: field \"joystick\": expected a list of 2 numbers"},
-        {"bad flag", header + "{\"pointerHeld\":1}\n", "x.replay line 2: field \"pointerHeld\": expected true or false"},
+        {"bad key", header + "{}\n{\"keys\":[9999]}\n",
+         "x.replay line 3: field \"keys\": 9999 is not a key code"},
+        {"bad axis", header + "{\"joystick\":[1]}\n",
+         "x.replay line 2: field \"joystick\": expected a list of 2 numbers"},
+        {"bad flag", header + "{\"pointerHeld\":1}\n",
+         "x.replay line 2: field \"pointerHeld\": expected true or false"},
         {"unknown field", header + "{\"jump\":true}\n", "x.replay line 2: unknown field \"jump\""},
         {"not an object", header + "[1,2]\n", "x.replay line 2: a frame is a JSON object"},
     };

@@ -1,6 +1,6 @@
-#include <cmath>
-
 #include <gmock/gmock.h>
+
+#include <cmath>
 
 #include "engine/math/Math.h"
 #include "engine/physics/CapsuleMover.h"
@@ -80,7 +80,8 @@ struct StepCase {
 };
 
 TEST_F(CapsuleMoverTest, ClimbsStepsUpToTheStepHeightOnly) {
-    const StepCase cases[] = {{"low step", 0.2f, true}, {"step at the limit", 0.28f, true}, {"too high", 0.45f, false}};
+    const StepCase cases[] = {
+        {"low step", 0.2f, true}, {"step at the limit", 0.28f, true}, {"too high", 0.45f, false}};
     for (const StepCase& c : cases) {
         SCOPED_TRACE(c.name);
         character->GetTransform().SetPosition({0, 0.02f, 0});
@@ -161,7 +162,8 @@ TEST_F(CapsuleMoverTest, WalkModeDropsOntoGroundWithinTheStepHeightButNotOffACli
     character->GetTransform().SetPosition({39.0f, -0.18f, 0});  // the lower floor ends at x = 40
     Walk({3, 0, 0}, 6);
     EXPECT_NEAR(Position().x, 42.0f, 0.01f);
-    EXPECT_NEAR(Position().y, -0.18f, 3e-3f) << "nothing within reach below: no snap, and no fall either";
+    EXPECT_NEAR(Position().y, -0.18f, 3e-3f)
+        << "nothing within reach below: no snap, and no fall either";
 }
 
 TEST_F(CapsuleMoverTest, PushesOutOfAColliderItStartsIn) {
@@ -169,7 +171,8 @@ TEST_F(CapsuleMoverTest, PushesOutOfAColliderItStartsIn) {
     mover->Move({0, 0, 0}, contacts);
     EXPECT_LE(Position().x, -0.2f + 1e-3f);
     EXPECT_TRUE(glm::length(physics.CapsulePenetration(mover->Shape(), mover->CapsuleCenter(),
-                                                       character->GetTransform().Rotation(), ~0u, character)) < 1e-3f);
+                                                       character->GetTransform().Rotation(), ~0u,
+                                                       character)) < 1e-3f);
 }
 
 TEST_F(CapsuleMoverTest, FollowsTheCharactersTiltedUp) {

@@ -1,11 +1,11 @@
 #pragma once
 // A world with a physics world and helpers to drop colliders into it.
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -17,8 +17,9 @@ class PhysicsFixture : public ::testing::Test {
 protected:
     PhysicsFixture() { world.AddSystem(&physics); }
 
-    Engine::SceneObject& Box(const std::string& name, glm::vec3 position, glm::vec3 size, int layer = 0,
-                             bool trigger = false, Engine::SceneObject* parent = nullptr) {
+    Engine::SceneObject& Box(const std::string& name, glm::vec3 position, glm::vec3 size,
+                             int layer = 0, bool trigger = false,
+                             Engine::SceneObject* parent = nullptr) {
         Engine::SceneObject& o = world.CreateObject(name, parent);
         o.GetTransform().SetPosition(position);
         o.SetLayer(layer);

@@ -1,5 +1,6 @@
-#include <glm/gtc/matrix_transform.hpp>
 #include <gmock/gmock.h>
+
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/log/Log.h"
 #include "engine/math/Math.h"
@@ -104,7 +105,11 @@ struct ShapeCase {
 
 TEST_F(Raycasts, HitEveryKindOfShape) {
     const std::vector<ShapeCase> cases = {
-        {"box", [](SceneObject& o) { o.AddComponent<BoxCollider>().SetSize({2, 2, 2}); }, 9.0f},
+        {"box",
+         [](SceneObject& o) {
+             o.AddComponent<BoxCollider>().SetSize({2, 2, 2});
+         },
+         9.0f},
         {"sphere", [](SceneObject& o) { o.AddComponent<SphereCollider>().SetRadius(1.5f); }, 8.5f},
         {"capsule lying along z",
          [](SceneObject& o) {
@@ -114,12 +119,14 @@ TEST_F(Raycasts, HitEveryKindOfShape) {
          8.0f},
         {"convex hull",
          [](SceneObject& o) {
-             o.AddComponent<ConvexHullCollider>().SetPoints({{-1, -1, -2}, {1, -1, -2}, {0, 1, -2}, {0, 0, 2}});
+             o.AddComponent<ConvexHullCollider>().SetPoints(
+                 {{-1, -1, -2}, {1, -1, -2}, {0, 1, -2}, {0, 0, 2}});
          },
          8.0f},
         {"triangle mesh",
          [](SceneObject& o) {
-             o.AddComponent<MeshCollider>().SetMesh({{-5, -5, 3}, {5, -5, 3}, {0, 5, 3}}, {0, 1, 2});
+             o.AddComponent<MeshCollider>().SetMesh({{-5, -5, 3}, {5, -5, 3}, {0, 5, 3}},
+                                                    {0, 1, 2});
          },
          13.0f},
         {"box with centre offset and scale",
@@ -152,7 +159,8 @@ TEST_F(Raycasts, ThroughTheScreenCentreGoAlongTheCameraForward) {
     EXPECT_NEAR(glm::length(centre.origin - camera.position), camera.nearPlane, 1e-3f);
     // The right edge at mid height leans right by half the horizontal field of view.
     Ray right = ScreenPointToRay(camera, {800, 300}, {800, 600});
-    float halfHorizontal = std::atan(std::tan(camera.verticalFov * 0.5f * Math::Deg2Rad) * (800.0f / 600.0f));
+    float halfHorizontal =
+        std::atan(std::tan(camera.verticalFov * 0.5f * Math::Deg2Rad) * (800.0f / 600.0f));
     camera.aspect = 800.0f / 600.0f;
     right = ScreenPointToRay(camera, {800, 300}, {800, 600});
     EXPECT_GT(right.direction.x, 0.0f);
@@ -340,8 +348,10 @@ TEST(PhysicsWorldLifetime, BadShapesAreReportedWithTheObjectAndField) {
     SceneObject& o = world.CreateObject("Broken");
     o.AddComponent<MeshCollider>().SetMesh({{0, 0, 0}, {1, 0, 0}}, {0, 1, 2});
     o.AddComponent<BoxCollider>().SetSize({1, 0, 1});
-    EXPECT_TRUE(capture->Contains(LogLevel::Error, "Broken:MeshCollider: field _indices[2] = 2 is not a vertex"));
-    EXPECT_TRUE(capture->Contains(LogLevel::Error, "Broken:BoxCollider: field _size must be positive"));
+    EXPECT_TRUE(capture->Contains(LogLevel::Error,
+                                  "Broken:MeshCollider: field _indices[2] = 2 is not a vertex"));
+    EXPECT_TRUE(
+        capture->Contains(LogLevel::Error, "Broken:BoxCollider: field _size must be positive"));
     EXPECT_EQ(physics.ColliderCount(), 0u);
     world.RemoveSystem(&physics);
 }

@@ -47,7 +47,8 @@ TEST_F(MovingPlatformTest, OneLegOfThreeUnitsAtSpeedTwoTakesOneAndAHalfSeconds) 
 TEST_F(MovingPlatformTest, TurnsAboutItsUpAtTheAngularSpeed) {
     MovingPlatform& platform = Make({0, 0, 0}, {0, 0, 0}, 2, 45);
     for (int i = 0; i < 60; ++i) world.Step(1.0 / 60.0);
-    EXPECT_NEAR(Math::Angle(platform.GetTransform().Rotation(), Math::AngleAxis(45, Math::Up)), 0.0f, 0.05f);
+    EXPECT_NEAR(Math::Angle(platform.GetTransform().Rotation(), Math::AngleAxis(45, Math::Up)),
+                0.0f, 0.05f);
 }
 
 TEST_F(MovingPlatformTest, HandsOutTheSameMotionItAppliesWhoeverAsksFirst) {
@@ -68,7 +69,8 @@ TEST_F(MovingPlatformTest, HandsOutTheSameMotionItAppliesWhoeverAsksFirst) {
     world.Step(1.0 / 30.0);
     EXPECT_NEAR(asker.dp.x, 2.0f / 30.0f, 1e-6f);
     EXPECT_EQ(platform.GetTransform().Position(), before + asker.dp);
-    EXPECT_NEAR(Math::Angle(platform.GetTransform().Rotation(), asker.dq * turnBefore), 0.0f, 1e-3f);
+    EXPECT_NEAR(Math::Angle(platform.GetTransform().Rotation(), asker.dq * turnBefore), 0.0f,
+                1e-3f);
     // Switched off, it keeps handing out the last motion it computed.
     glm::vec3 dp;
     glm::quat dq;
@@ -87,7 +89,8 @@ TEST_F(MovingPlatformTest, WithoutTwoMarkersItSaysSoAndStaysPut) {
     ScopedCapture capture;
     world.Step(1.0 / 60.0);
     world.Step(1.0 / 60.0);
-    EXPECT_TRUE(capture->Contains(LogLevel::Error, "Lonely:MovingPlatform: needs two child objects"));
+    EXPECT_TRUE(
+        capture->Contains(LogLevel::Error, "Lonely:MovingPlatform: needs two child objects"));
     EXPECT_EQ(p.GetTransform().Position(), glm::vec3(0));
 }
 
@@ -97,7 +100,8 @@ TEST(PhysicsSimulationUpdater, StepsAHandSteppedWorldOnceAFrameAndNeverAtTimeSca
     world.AddSystem(&physics);
     world.CreateObject("Stepper").AddComponent<PhysicsSimulationUpdater>();
     world.Step(0.1);
-    EXPECT_EQ(physics.StepCount(), 1) << "automatic: the world steps itself, the updater does nothing";
+    EXPECT_EQ(physics.StepCount(), 1)
+        << "automatic: the world steps itself, the updater does nothing";
     physics.SetAutoSimulation(false);
     world.Step(0.1);
     world.Step(0.1);

@@ -1,6 +1,6 @@
-#include <cmath>
-
 #include <gmock/gmock.h>
+
+#include <cmath>
 
 #include "engine/input/InputSystem.h"
 #include "engine/input/TouchPad.h"
@@ -31,7 +31,8 @@ protected:
         cameraObject = &world.CreateObject("Camera");
         camera = &cameraObject->AddComponent<OrbitingCamera>();
         camera->target = target->GetRef();
-        camera->SetControls(pad->GetRefAs<TouchPad>(), slider->GetRefAs<Slider>(), label->GetRefAs<TextLabel>());
+        camera->SetControls(pad->GetRefAs<TouchPad>(), slider->GetRefAs<Slider>(),
+                            label->GetRefAs<TextLabel>());
     }
     void Frame(glm::vec2 dragPixels = {0, 0}) {
         if (dragPixels != glm::vec2(0)) input.MouseMotion(dragPixels);
@@ -57,14 +58,16 @@ TEST_F(OrbitingCameraTest, AtPitch20AndDistance5ItSitsAboveAndBehindLookingDown2
     EXPECT_NEAR(offset.x, 0.0f, 1e-5f);
     glm::vec3 forward = cameraObject->GetTransform().Forward();
     EXPECT_NEAR(std::asin(-forward.y) * Math::Rad2Deg, 20.0f, 1e-3f);
-    EXPECT_NEAR(glm::dot(forward, -glm::normalize(offset)), 1.0f, 1e-5f) << "it looks at the target";
+    EXPECT_NEAR(glm::dot(forward, -glm::normalize(offset)), 1.0f, 1e-5f)
+        << "it looks at the target";
 }
 
 TEST_F(OrbitingCameraTest, AFastSwipeTurnsAtMost20DegreesAFrameAfterSmoothing) {
     Frame();
     float yaw = camera->yRot;
     Frame({5000, 0});  // 50 inches in one frame
-    EXPECT_NEAR(camera->yRot - yaw, 0.8f * 0.2f * 100.0f, 1e-3f) << "clamped to 0.2, then 80% of it";
+    EXPECT_NEAR(camera->yRot - yaw, 0.8f * 0.2f * 100.0f, 1e-3f)
+        << "clamped to 0.2, then 80% of it";
     for (int i = 0; i < 10; ++i) {
         yaw = camera->yRot;
         Frame({5000, 0});
@@ -114,7 +117,8 @@ TEST_F(OrbitingCameraTest, OrbitsInItsParentsFrameOrAboutTheTargetsUp) {
     camera->xRot = 65.0f;
     Frame();
     glm::vec3 offset = cameraObject->GetTransform().Position() - target->GetTransform().Position();
-    EXPECT_NEAR(glm::normalize(offset).x, std::sin(65 * Math::Deg2Rad), 1e-4f) << "height is along the target's up";
+    EXPECT_NEAR(glm::normalize(offset).x, std::sin(65 * Math::Deg2Rad), 1e-4f)
+        << "height is along the target's up";
     // With a parent, the parent's rotation is the frame whatever the target's up.
     SceneObject& rig = world.CreateObject("Rig");
     rig.GetTransform().SetRotation(Math::AngleAxis(180, Math::Forward));  // upside down
@@ -133,7 +137,8 @@ TEST_F(OrbitingCameraTest, TheSliderSetsTheSensitivityAndTheLabelShowsIt) {
     slider->AddValueChangedListener([watcher](float v) { watcher->seen.push_back(v); });
     Frame();
     EXPECT_EQ(slider->Value(), 100.0f);
-    EXPECT_THAT(watcher->seen, ::testing::ElementsAre(100.0f)) << "listeners already there hear the start value";
+    EXPECT_THAT(watcher->seen, ::testing::ElementsAre(100.0f))
+        << "listeners already there hear the start value";
     EXPECT_EQ(label->Text(), "100");
     slider->SetValue(57.5f);
     EXPECT_EQ(camera->Sensitivity(), 57.5f);

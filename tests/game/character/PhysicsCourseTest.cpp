@@ -1,14 +1,13 @@
 // The PhysicsCourse level, loaded from levels/ and walked through by a scripted thumb on the
 // on-screen joystick: a step, a ramp and its drop, a moving platform, a trigger at the end.
 
+#include <gmock/gmock.h>
 #include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-
-#include <gmock/gmock.h>
 
 #include "engine/input/InputSystem.h"
 #include "engine/input/ReplayReader.h"
@@ -31,7 +30,9 @@ namespace {
 struct Course {
     struct Entered : Component {
         std::vector<std::string> names;
-        void OnTriggerEnter(Collider& other) override { names.push_back(other.GetSceneObject().Name()); }
+        void OnTriggerEnter(Collider& other) override {
+            names.push_back(other.GetSceneObject().Name());
+        }
     };
 
     Course() : loader(ComponentRegistry::Global(), std::string(DUSKROOM_SOURCE_DIR) + "/levels") {
@@ -50,7 +51,9 @@ struct Course {
     glm::vec3 Position() const { return player->GetTransform().Position(); }
     std::string GroundName() const {
         GroundHit hit;
-        return player->GetComponent<GroundDetector>()->DetectGround(hit) ? hit.collider->GetSceneObject().Name() : "";
+        return player->GetComponent<GroundDetector>()->DetectGround(hit)
+                   ? hit.collider->GetSceneObject().Name()
+                   : "";
     }
     // A thumb on the left half of the screen, pushed fully forward.
     void ThumbForward() {
@@ -118,7 +121,7 @@ TEST(PhysicsCourse, AReplayOfTheRunReproducesItFrameForFrame) {
         for (int i = 0; i < 200; ++i) {
             if (i == 90) course.input.KeyEvent(KeyCode::Space, true);  // a jump on the way
             if (i == 91) course.input.KeyEvent(KeyCode::Space, false);
-            if (i == 120) course.input.MouseMotion({40, 0});            // and a look to the side
+            if (i == 120) course.input.MouseMotion({40, 0});  // and a look to the side
             course.Frame();
             recorded.push_back(course.Position());
         }
@@ -141,7 +144,8 @@ TEST(PhysicsCourse, ABrokenReferenceInTheLevelNamesTheFileObjectAndField) {
     ComponentRegistry& registry = ComponentRegistry::Global();
     Game::RegisterComponents(registry);
     LevelLoader loader(registry, std::string(DUSKROOM_SOURCE_DIR) + "/levels");
-    auto result = loader.BuildFromText(world, "Broken.json", R"({"objects":[{"name":"Player","components":[
+    auto result =
+        loader.BuildFromText(world, "Broken.json", R"({"objects":[{"name":"Player","components":[
         {"type":"SimpleCharacterController","fields":{"mover":"Nowhere"}}]}]})");
     EXPECT_THAT(result.error, ::testing::HasSubstr("Broken.json"));
     EXPECT_THAT(result.error, ::testing::HasSubstr("mover"));
@@ -159,20 +163,25 @@ protected:
     void SetUp() override {
         // One folder per test: ctest runs them side by side.
         dir = std::filesystem::temp_directory_path() /
-              ("duskroom-run-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("duskroom-run-" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::create_directories(dir);
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
 
     std::string File(const std::string& name) const { return (dir / name).string(); }
-    void Write(const std::string& name, const std::string& text) const { std::ofstream(File(name)) << text; }
+    void Write(const std::string& name, const std::string& text) const {
+        std::ofstream(File(name)) << text;
+    }
     std::string Read(const std::string& name) const {
         std::ifstream in(File(name));
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
     int Run(const std::string& flags) const {
-        std::string command = std::string(DUSKROOM_BINARY_DIR) + "/app/duskroom --headless --level PhysicsCourse --data " +
-                              DUSKROOM_SOURCE_DIR + " --user-dir " + File("user") + " " + flags + " 2> " + File("stderr");
+        std::string command = std::string(DUSKROOM_BINARY_DIR) +
+                              "/app/duskroom --headless --level PhysicsCourse --data " +
+                              DUSKROOM_SOURCE_DIR + " --user-dir " + File("user") + " " + flags +
+                              " 2> " + File("stderr");
         int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -181,11 +190,14 @@ protected:
 TEST_F(RunTheGame, ReplaysAreReproducibleAndReRecordTheSameInput) {
     std::string replay = "{\"format\":\"duskroom-input\",\"version\":1}\n";
     for (int i = 0; i < 120; ++i)
-        replay += i == 30 ? "{\"joystick\":[0,1],\"keys\":[32],\"keysDown\":[32],\"buttons\":[\"Jump\"],\"buttonsDown\":[\"Jump\"]}\n"
+        replay += i == 30 ? "{\"joystick\":[0,1],\"keys\":[32],\"keysDown\":[32],\"buttons\":["
+                            "\"Jump\"],\"buttonsDown\":[\"Jump\"]}\n"
                           : "{\"joystick\":[0.25,1],\"touchPad\":[0.01,0]}\n";
     Write("walk.replay", replay);
-    const std::string flags = "--frames 150 --fixed-dt 0.0166666 --seed 7 --replay " + File("walk.replay");
-    ASSERT_EQ(Run(flags + " --trace " + File("one.trace") + " --record " + File("again.replay")), 0) << Read("stderr");
+    const std::string flags =
+        "--frames 150 --fixed-dt 0.0166666 --seed 7 --replay " + File("walk.replay");
+    ASSERT_EQ(Run(flags + " --trace " + File("one.trace") + " --record " + File("again.replay")), 0)
+        << Read("stderr");
     ASSERT_EQ(Run(flags + " --trace " + File("two.trace")), 0) << Read("stderr");
     EXPECT_EQ(Read("one.trace"), Read("two.trace"));
     EXPECT_THAT(Read("one.trace"), ::testing::HasSubstr("input replay ended after 120 frames"));
@@ -193,7 +205,8 @@ TEST_F(RunTheGame, ReplaysAreReproducibleAndReRecordTheSameInput) {
     ReplayReader original, again;
     ASSERT_EQ(original.Load(File("walk.replay")), "");
     ASSERT_EQ(again.Load(File("again.replay")), "");
-    ASSERT_EQ(again.Frames().size(), 150u) << "every frame is recorded, the fed ones and those after the end";
+    ASSERT_EQ(again.Frames().size(), 150u)
+        << "every frame is recorded, the fed ones and those after the end";
     for (std::size_t i = 0; i < original.Frames().size(); ++i) {
         EXPECT_EQ(again.Frames()[i].joystick, original.Frames()[i].joystick) << "frame " << i;
         EXPECT_EQ(again.Frames()[i].touchPad, original.Frames()[i].touchPad) << "frame " << i;
@@ -205,7 +218,8 @@ TEST_F(RunTheGame, ReplaysAreReproducibleAndReRecordTheSameInput) {
 TEST_F(RunTheGame, AMalformedReplayIsAClearErrorNamingTheFlagFileAndLine) {
     Write("bad.replay", "{\"format\":\"duskroom-input\",\"version\":1}\n{\"joystick\":\"up\"}\n");
     EXPECT_EQ(Run("--frames 5 --replay " + File("bad.replay")), 1);
-    EXPECT_THAT(Read("stderr"), ::testing::HasSubstr("--replay: " + File("bad.replay") + " line 2: field \"joystick\""));
+    EXPECT_THAT(Read("stderr"), ::testing::HasSubstr("--replay: " + File("bad.replay") +
+                                                     " line 2: field \"joystick\""));
     EXPECT_EQ(Run("--frames 5 --replay " + File("missing.replay")), 1);
     EXPECT_THAT(Read("stderr"), ::testing::HasSubstr("cannot open"));
     EXPECT_EQ(Run("--frames 5 --record " + File("no/such/dir/x.replay")), 1);

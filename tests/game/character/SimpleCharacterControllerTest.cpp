@@ -26,7 +26,8 @@ TEST_F(Walking, GoesWhereTheCameraLooksAtMoveSpeedAndTurnsThatWay) {
     // Turn the camera to look along +x: forward is now +x, and the turn takes 90 / 720 s.
     camera->GetTransform().SetRotation(Math::Euler(0, 90, 0));
     Frames(4);
-    EXPECT_LT(glm::dot(Facing(), glm::vec3(1, 0, 0)), 0.99f) << "no snap: at most 12 degrees a frame";
+    EXPECT_LT(glm::dot(Facing(), glm::vec3(1, 0, 0)), 0.99f)
+        << "no snap: at most 12 degrees a frame";
     Frames(4);
     EXPECT_GT(glm::dot(Facing(), glm::vec3(1, 0, 0)), 0.9999f);
     EXPECT_NEAR(Position().x, 8 * 5 * Dt, 0.01f);
@@ -58,8 +59,8 @@ TEST_F(Walking, SlidesAlongAWall) {
 }
 
 TEST_F(Walking, ClimbsAStepAndNotAWall) {
-    Box("Step", {0, 0.125f, 4}, {10, 0.25f, 2});    // 0.25 high, from z = 3 to 5
-    Box("Ledge", {0, 0.5f, 10}, {10, 1.0f, 2});     // 1 high, from z = 9
+    Box("Step", {0, 0.125f, 4}, {10, 0.25f, 2});  // 0.25 high, from z = 3 to 5
+    Box("Ledge", {0, 0.5f, 10}, {10, 1.0f, 2});   // 1 high, from z = 9
     Hold(KeyCode::W);
     Frames(48);  // to z = 4
     EXPECT_NEAR(Position().y, 0.25f + mover->SkinWidth(), 0.01f);
@@ -81,9 +82,11 @@ TEST_F(Walking, OffAnEdgeKeepsTheGroundForTheGraceTimeThenFallsNoFasterThan12) {
         world.Step(Dt);
         speeds.push_back(controller->verticalSpeed);
     }
-    auto lost = std::find(groundAtStart.begin(), groundAtStart.end(), false) - groundAtStart.begin();
+    auto lost =
+        std::find(groundAtStart.begin(), groundAtStart.end(), false) - groundAtStart.begin();
     ASSERT_LT(lost + 2, 180);
-    EXPECT_EQ(speeds[lost], 0.0f) << "the first frame without ground is within 0.02 s of the last with it";
+    EXPECT_EQ(speeds[lost], 0.0f)
+        << "the first frame without ground is within 0.02 s of the last with it";
     EXPECT_NEAR(speeds[lost + 1], -25.0f * Dt, 1e-4f);
     EXPECT_NEAR(speeds[lost + 2], -50.0f * Dt, 1e-4f);
     EXPECT_EQ(speeds.back(), SimpleCharacterController::minVerticalSpeed);
@@ -97,7 +100,8 @@ TEST_F(Walking, AJumpRisesAtJumpSpeedMinusGravityAndIsIgnoredInTheAir) {
     TapJump();
     Frames(1);
     EXPECT_NEAR(controller->verticalSpeed, 8.0f - 25.0f * Dt, 1e-4f);
-    EXPECT_EQ(controller->GroundedIndicatorColor(), glm::vec4(0, 1, 0, 1)) << "the state before the jump";
+    EXPECT_EQ(controller->GroundedIndicatorColor(), glm::vec4(0, 1, 0, 1))
+        << "the state before the jump";
     EXPECT_GT(Position().y, 0.1f);
     Frames(1);
     EXPECT_NEAR(controller->verticalSpeed, 8.0f - 50.0f * Dt, 1e-4f);
@@ -152,7 +156,8 @@ TEST_F(Walking, ReportsAMissingMainCamera) {
     camera->SetTag("Untagged");
     ScopedCapture capture;
     Frames(1);
-    EXPECT_TRUE(capture->Contains(LogLevel::Error, "Player:SimpleCharacterController: there is no main camera"));
+    EXPECT_TRUE(capture->Contains(LogLevel::Error,
+                                  "Player:SimpleCharacterController: there is no main camera"));
 }
 
 // A platform centred at (10, y, 10) whose top is y = 0.5, with both markers at its centre so
@@ -195,7 +200,8 @@ TEST_F(OnAPlatform, ATurningPlatformCarriesTheCharacterAroundItsCentre) {
         EXPECT_NEAR(Position().x, expected.x, 0.03f);
         EXPECT_NEAR(Position().z, expected.z, 0.03f);
         EXPECT_NEAR(Position().y, 0.52f, 0.01f);
-        EXPECT_GT(glm::dot(Facing(), turn * glm::vec3(0, 0, 1)), 0.999f) << "it turns with the platform";
+        EXPECT_GT(glm::dot(Facing(), turn * glm::vec3(0, 0, 1)), 0.999f)
+            << "it turns with the platform";
         // The markers went to the platform's parent when it started.
         world.Destroy(parent ? *parent : platform.GetSceneObject());
         if (!parent) {
@@ -214,7 +220,8 @@ TEST_F(OnAPlatform, TheCharacterMovesByExactlyThePlatformsMotionOfTheFrame) {
         float platformX = platform.GetTransform().Position().x;
         float playerX = Position().x;
         Frames(1);
-        EXPECT_NEAR(Position().x - playerX, platform.GetTransform().Position().x - platformX, 1e-5f);
+        EXPECT_NEAR(Position().x - playerX, platform.GetTransform().Position().x - platformX,
+                    1e-5f);
         EXPECT_NEAR(Position().x - playerX, 2.0f * Dt, 1e-5f);
     }
 }
