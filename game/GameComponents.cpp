@@ -4,6 +4,7 @@
 #include "game/actions/ActionComponents.h"
 #include "game/character/CharacterComponents.h"
 #include "game/interaction/InteractionComponents.h"
+#include "game/menu/MenuComponents.h"
 #include "game/story/StoryComponents.h"
 
 namespace Game {
@@ -13,6 +14,7 @@ void RegisterComponents(Engine::ComponentRegistry& registry) {
     Story::RegisterStoryComponents(registry);
     RegisterInteractionComponents(registry);
     RegisterActionComponents(registry);
+    RegisterMenuComponents(registry);
 }
 
 }  // namespace Game
