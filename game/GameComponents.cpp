@@ -4,12 +4,14 @@
 #include "game/character/CharacterComponents.h"
 #include "game/interaction/InteractionComponents.h"
 #include "game/story/StoryComponents.h"
+#include "game/story/StorySubtitlesComponents.h"
 
 namespace Game {
 
 void RegisterComponents(Engine::ComponentRegistry& registry) {
     Character::RegisterCharacterComponents(registry);
     Game::Story::RegisterStoryComponents(registry);
+    Game::Story::RegisterStorySubtitlesComponents(registry);
     Game::RegisterInteractionComponents(registry);
 }
 
