@@ -3,6 +3,7 @@
 #include "engine/level/ComponentRegistry.h"
 #include "game/actions/ActionComponents.h"
 #include "game/character/CharacterComponents.h"
+#include "game/death/DeathComponents.h"
 #include "game/interaction/InteractionComponents.h"
 #include "game/menu/MenuComponents.h"
 #include "game/story/StoryComponents.h"
@@ -15,6 +16,7 @@ void RegisterComponents(Engine::ComponentRegistry& registry) {
     RegisterInteractionComponents(registry);
     RegisterActionComponents(registry);
     RegisterMenuComponents(registry);
+    EndGame::RegisterDeathComponents(registry);
 }
 
 }  // namespace Game

@@ -6,7 +6,7 @@ class ComponentRegistry;
 
 namespace Game::Story {
 
-// Registers the notification line and the translated label with the level loader.
+// Registers the story components (notification line, translated label, story subtitles).
 void RegisterStoryComponents(Engine::ComponentRegistry& registry);
 
 }  // namespace Game::Story

@@ -1,0 +1,12 @@
+#pragma once
+
+namespace Engine {
+class ComponentRegistry;
+}
+
+namespace Game::EndGame {
+
+// Registers the death and respawn components (the heartbeat so far) with the level loader.
+void RegisterDeathComponents(Engine::ComponentRegistry& registry);
+
+}  // namespace Game::EndGame
