@@ -3,6 +3,7 @@
 #include "engine/level/ComponentRegistry.h"
 #include "game/character/CharacterComponents.h"
 #include "game/interaction/InteractionComponents.h"
+#include "game/rats/RatComponents.h"
 #include "game/story/StoryComponents.h"
 
 namespace Game {
@@ -11,6 +12,7 @@ void RegisterComponents(Engine::ComponentRegistry& registry) {
     Character::RegisterCharacterComponents(registry);
     Game::Story::RegisterStoryComponents(registry);
     Game::RegisterInteractionComponents(registry);
+    Game::Rats::RegisterRatComponents(registry);
 }
 
 }  // namespace Game
