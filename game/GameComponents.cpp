@@ -2,6 +2,7 @@
 
 #include "engine/level/ComponentRegistry.h"
 #include "game/character/CharacterComponents.h"
+#include "game/hexagons/HexagonComponents.h"
 #include "game/interaction/InteractionComponents.h"
 #include "game/rats/RatComponents.h"
 #include "game/story/StoryComponents.h"
@@ -13,6 +14,7 @@ void RegisterComponents(Engine::ComponentRegistry& registry) {
     Game::Story::RegisterStoryComponents(registry);
     Game::RegisterInteractionComponents(registry);
     Game::Rats::RegisterRatComponents(registry);
+    Game::Hexagons::RegisterHexagonComponents(registry);
 }
 
 }  // namespace Game
