@@ -5,10 +5,17 @@
 
 #include <cstdlib>
 #include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "engine/EngineComponents.h"
+#include "engine/level/ComponentRegistry.h"
+#include "engine/level/LevelLoader.h"
 #include "engine/scene/World.h"
+#include "game/GameComponents.h"
+#include "game/hexagons/Impact.h"
+#include "game/hexagons/RandomizeCubes.h"
 #include "game/rats/Spline.h"
 
 static long long g_allocations = 0;
@@ -83,6 +90,77 @@ void SwarmPathsPerFrame(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(frames));
 }
 BENCHMARK(SwarmPathsPerFrame);
+
+// The hall at its full size: a 30 x 30 field of hexagon columns on the lattice and an impact.
+struct Hall : LevelSource {
+    ComponentRegistry registry;
+    LevelLoader loader{registry, ""};
+    World world;
+    std::string text;
+
+    Hall() {
+        RegisterEngineComponents(registry);
+        Game::RegisterComponents(registry);
+        text = R"({ "objects": [ { "name": "Field", "components": [ { "type": "RandomizeCubes" } ],
+                    "children": [)";
+        for (int i = 0; i < 30; ++i)
+            for (int j = 0; j < 30; ++j)
+                text +=
+                    std::string(i + j ? ", " : "") + R"({ "name": ")" + std::to_string(i) + "  " +
+                    std::to_string(j) + R"(", "position": [)" +
+                    std::to_string(1.299038f * (i + j)) + ", 0, " +
+                    std::to_string(0.75f * (i - j)) +
+                    R"(], "components": [ { "type": "MeshRenderer", "fields": { "_mesh": { "kind": "Cylinder", "sides": 6 } } } ] })";
+        text += R"(] }, { "name": "Impact", "components": [ { "type": "Impact",
+                    "fields": { "_hexagons": "Field", "minRange": 16, "maxRange": 100 } } ] } ] })";
+        world.SetLevelSource(this);
+        if (std::string error = world.LoadLevelNow("Hall"); !error.empty())
+            throw std::runtime_error(error);
+        world.Step(1.0 / 90.0);
+    }
+    Result Build(World& w, const std::string& name) override {
+        return loader.BuildFromText(w, name + ".json", text);
+    }
+};
+
+// The wave sweeping across the hall: about a fifth of the columns change enough to be written
+// each update.
+void ImpactSweep(benchmark::State& state) {
+    Hall hall;
+    SceneObject& impact = *hall.world.Find("Impact");
+    auto& wave = *impact.GetComponent<Game::Hexagons::Impact>();
+    // One sweep first: a column's first scale write grows its renderer's block by one value.
+    for (int i = 0; i < 400; ++i) {
+        impact.GetTransform().SetPosition({static_cast<float>(i) * 0.2f - 2.0f, 0.0f, 0.0f});
+        wave.OnUpdate();
+    }
+    long long updates = 0;
+    long long allocations = 0;
+    for (auto _ : state) {
+        const float x = static_cast<float>(updates % 400) * 0.2f - 2.0f;
+        impact.GetTransform().SetPosition({x, 0.0f, 0.0f});
+        long long before = g_allocations;
+        wave.OnUpdate();
+        allocations += g_allocations - before;
+        ++updates;
+    }
+    state.counters["allocs/update"] =
+        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(updates));
+    state.counters["columns"] = static_cast<double>(wave.Powers().size());
+}
+BENCHMARK(ImpactSweep);
+
+// A still impact: nothing to write, only the distance test per column.
+void ImpactStill(benchmark::State& state) {
+    Hall hall;
+    auto& wave = *hall.world.Find("Impact")->GetComponent<Game::Hexagons::Impact>();
+    wave.OnUpdate();
+    long long before = g_allocations;
+    for (auto _ : state) wave.OnUpdate();
+    state.counters["allocs/update"] = benchmark::Counter(
+        static_cast<double>(g_allocations - before) / static_cast<double>(state.iterations()));
+}
+BENCHMARK(ImpactStill);
 
 }  // namespace
 
