@@ -8,9 +8,10 @@ void FieldCodec<Game::Rats::SampleCount>::Read(const Json& j, Game::Rats::Sample
                                                ReadContext& ctx) {
     int count = 0;
     FieldCodec<int>::Read(j, count, ctx);
-    if (count < Game::Rats::SampleCount::Minimum)
-        ctx.Fail("a path needs at least " + std::to_string(Game::Rats::SampleCount::Minimum) +
-                 " samples, got " + std::to_string(count));
+    using Game::Rats::SampleCount;
+    if (count < SampleCount::Minimum || count > SampleCount::Maximum)
+        ctx.Fail("a path takes " + std::to_string(SampleCount::Minimum) + " to " +
+                 std::to_string(SampleCount::Maximum) + " samples, got " + std::to_string(count));
     out.value = count;
 }
 

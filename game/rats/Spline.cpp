@@ -1,5 +1,6 @@
 #include "game/rats/Spline.h"
 
+#include "engine/log/Log.h"
 #include "engine/scene/World.h"
 
 namespace Game::Rats {
@@ -16,6 +17,9 @@ void Spline::OnStart() {
     _children.reserve(children.size() + (_endTarget ? 1 : 0));
     for (const auto& child : children) _children.push_back(child->GetRef());
     if (_endTarget) _children.push_back(_endTarget);
+    if (_children.empty())
+        Engine::Log::Warning(
+            Path() + ": no markers (children or _endTarget); its samples stay at the origin", this);
     _points.assign(_children.size(), glm::vec3(0.0f));
     _temp.reserve(_children.size());
 }

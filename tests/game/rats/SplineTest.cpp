@@ -164,14 +164,15 @@ TEST_F(SplineTest, TheSampleCountIsTheAuthoredOneWithBothEndsIncluded) {
     EXPECT_EQ(Path("Path").Results().size(), 15u) << "15 samples unless authored";
 }
 
-TEST_F(SplineTest, FewerThanTwoSamplesIsRefusedNamingTheField) {
-    for (const char* count : {"1", "0", "-3"}) {
+TEST_F(SplineTest, ASampleCountBelowTwoOrBeyondUseIsRefusedNamingTheField) {
+    for (const char* count : {"1", "0", "-3", "10001", "2000000000"}) {
         std::string error =
             TryLoad({SplineObject("Path", {{0, 0, 0}}, std::string(R"("_fragments": )") + count)});
         EXPECT_NE(error.find(R"(Paths.json: object "Path", component Spline, field "_fragments")"),
                   std::string::npos)
             << error;
-        EXPECT_NE(error.find("at least 2 samples, got " + std::string(count)), std::string::npos)
+        EXPECT_NE(error.find("takes 2 to 10000 samples, got " + std::string(count)),
+                  std::string::npos)
             << error;
     }
 }
@@ -243,6 +244,7 @@ TEST_F(SplineTest, WithoutMarkersTheSamplesStayZero) {
     const auto& results = Path("Path").Results();
     ASSERT_EQ(results.size(), 4u);
     for (const glm::vec3& r : results) EXPECT_EQ(r, glm::vec3(0.0f));
+    EXPECT_TRUE(capture->Contains(Engine::LogLevel::Warning, "Path:Spline: no markers"));
     EXPECT_FALSE(capture->Contains(Engine::LogLevel::Exception, ""));
 }
 
