@@ -4,8 +4,10 @@
 #include "game/actions/ActionComponents.h"
 #include "game/character/CharacterComponents.h"
 #include "game/death/DeathComponents.h"
+#include "game/hexagons/HexagonComponents.h"
 #include "game/interaction/InteractionComponents.h"
 #include "game/menu/MenuComponents.h"
+#include "game/rats/RatComponents.h"
 #include "game/story/StoryComponents.h"
 
 namespace Game {
@@ -17,6 +19,8 @@ void RegisterComponents(Engine::ComponentRegistry& registry) {
     RegisterActionComponents(registry);
     RegisterMenuComponents(registry);
     EndGame::RegisterDeathComponents(registry);
+    Rats::RegisterRatComponents(registry);
+    Hexagons::RegisterHexagonComponents(registry);
 }
 
 }  // namespace Game

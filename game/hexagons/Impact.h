@@ -1,0 +1,57 @@
+#pragma once
+// Drives the "_Scale" shader value of every column of a hexagon field from the column's squared
+// distance to this object: 0 inside minRange, 1 from maxRange on, rising linearly with the
+// squared distance in between. Columns are taken to stand still: their positions and renderers
+// are looked up once (again only when the field's column count changes). A column is written
+// only when its value moved by more than ChangeThreshold, so a still impact costs no renderer
+// updates. Values go through a property block, never the shared material.
+
+#include <glm/glm.hpp>
+#include <vector>
+
+#include "engine/level/Fields.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/PropertyBlock.h"
+#include "engine/scene/Component.h"
+#include "game/hexagons/RandomizeCubes.h"
+
+namespace Game::Hexagons {
+
+class Impact : public Engine::Component {
+public:
+    static constexpr float ChangeThreshold = 0.01f;
+
+    static void Describe(Engine::FieldList<Impact>& f) {
+        f.Field("_hexagons", &Impact::_hexagons)
+            .Field("minRange", &Impact::minRange)
+            .Field("maxRange", &Impact::maxRange);
+    }
+
+    // Bounds on the squared distance: the radii are their square roots.
+    float minRange = 0.0f;
+    float maxRange = 0.0f;
+
+    // Shader property ids of "_Scale" and "_Offset".
+    static int Scale();
+    static int Offset() { return RandomizeCubes::Offset(); }
+
+    // The value for a column at squared distance `squaredDistance`.
+    float ValueAt(float squaredDistance) const;
+    // The last value written for each column (0 before any write).
+    const std::vector<float>& Powers() const { return _powers; }
+
+    void OnStart() override;
+    void OnUpdate() override;
+
+private:
+    void RebuildCaches(const RandomizeCubes& field);
+
+    Engine::Ref<RandomizeCubes> _hexagons;
+    std::vector<Engine::Ref<Engine::MeshRenderer>> _meshes;
+    std::vector<float> _powers;
+    std::vector<glm::vec3> _positions;
+    // Refilled for every column written; applying copies it into the renderer.
+    Engine::PropertyBlock _block;
+};
+
+}  // namespace Game::Hexagons
