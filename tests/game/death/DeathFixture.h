@@ -93,8 +93,9 @@ inline std::string Overlay(const Timing& t) {
 }
 
 // The player, its floor, the camera orbiting its head (the lens plays the camera's animations)
-// and a heartbeat.
-inline std::vector<std::string> Room() {
+// and a heartbeat. `orbit` replaces the orbiting camera's fields.
+inline std::vector<std::string> Room(
+    const std::string& orbit = R"("target": "Player/Head", "distance": 2, "yRot": 10, "xRot": 15)") {
     return {
         R"({ "name": "Player", "position": [1, 0.02, 2], "rotation": [0, 30, 0], "components": [
             { "type": "CapsuleMover", "fields": { "_radius": 0.4, "_height": 1.8, "_center": [0, 0.9, 0] } },
@@ -103,7 +104,8 @@ inline std::vector<std::string> Room() {
             { "type": "SimpleCharacterController", "fields": { "mover": ".", "groundDetector": "." } } ],
           "children": [ { "name": "Head", "position": [0, 1.6, 0] } ] })",
         R"({ "name": "Eye", "tag": "MainCamera", "position": [1, 2, -1], "rotation": [10, 0, 0], "components": [
-            { "type": "OrbitingCamera", "fields": { "target": "Player/Head", "distance": 2, "yRot": 10, "xRot": 15 } } ],
+            { "type": "Camera", "fields": { "_fieldOfView": 160 } },
+            { "type": "OrbitingCamera", "fields": { )" + orbit + R"( } } ],
           "children": [ { "name": "Lens", "components": [ { "type": "Animator", "fields": {
             "_clips": [ { "Name": "Fall", "Keys": [ { "Time": 0 }, { "Time": 0.5, "Position": [0, -1.4, 0] } ] },
                         { "Name": "Rise", "Keys": [ { "Time": 0, "Position": [0, -1.4, 0] }, { "Time": 0.5 } ] } ],
@@ -144,8 +146,8 @@ protected:
     }
 
     // The room with the overlay and any extra objects, as the level "Test".
-    void LoadRoom(const Timing& t, const std::vector<std::string>& extra = {}) {
-        std::vector<std::string> objects = Room();
+    void LoadRoom(const Timing& t, const std::vector<std::string>& extra = {}, const std::vector<std::string>& room = Room()) {
+        std::vector<std::string> objects = room;
         objects.insert(objects.begin(), Overlay(t));
         objects.insert(objects.end(), extra.begin(), extra.end());
         Load(objects);
