@@ -13,9 +13,11 @@ std::string AnimationClip::Problem() const {
     if (Keys.empty()) return "clip \"" + Name + "\" has no keys";
     for (std::size_t i = 0; i < Keys.size(); ++i) {
         if (!std::isfinite(Keys[i].Time) || Keys[i].Time < 0.0f)
-            return "clip \"" + Name + "\": key " + std::to_string(i) + " has a time below 0 or not a number";
+            return "clip \"" + Name + "\": key " + std::to_string(i) +
+                   " has a time below 0 or not a number";
         if (i > 0 && Keys[i].Time < Keys[i - 1].Time)
-            return "clip \"" + Name + "\": key " + std::to_string(i) + " comes before the key ahead of it";
+            return "clip \"" + Name + "\": key " + std::to_string(i) +
+                   " comes before the key ahead of it";
     }
     return {};
 }

@@ -3,11 +3,10 @@
 // position moves linearly and the rotation turns along the shorter arc; before the first key the
 // first pose holds, after the last the last one (or, looping, the clip starts over).
 
-#include <string>
-#include <vector>
-
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <string>
+#include <vector>
 
 namespace Engine {
 
@@ -18,7 +17,9 @@ struct PoseKey {
 
     template <class List>
     static void Describe(List& f) {
-        f.Field("Time", &PoseKey::Time).Field("Position", &PoseKey::Position).Field("Rotation", &PoseKey::Rotation);
+        f.Field("Time", &PoseKey::Time)
+            .Field("Position", &PoseKey::Position)
+            .Field("Rotation", &PoseKey::Rotation);
     }
 };
 
@@ -36,7 +37,9 @@ struct AnimationClip {
 
     template <class List>
     static void Describe(List& f) {
-        f.Field("Name", &AnimationClip::Name).Field("Keys", &AnimationClip::Keys).Field("Loop", &AnimationClip::Loop);
+        f.Field("Name", &AnimationClip::Name)
+            .Field("Keys", &AnimationClip::Keys)
+            .Field("Loop", &AnimationClip::Loop);
     }
 };
 

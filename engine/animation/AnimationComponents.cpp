@@ -5,6 +5,8 @@
 
 namespace Engine {
 
-void RegisterAnimationComponents(ComponentRegistry& registry) { registry.Register<Animator>("Animator"); }
+void RegisterAnimationComponents(ComponentRegistry& registry) {
+    registry.Register<Animator>("Animator");
+}
 
 }  // namespace Engine

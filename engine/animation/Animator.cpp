@@ -9,7 +9,8 @@ namespace Engine {
 
 void Animator::SetTrigger(int hash) {
     if (std::find(_set.begin(), _set.end(), hash) == _set.end()) _set.push_back(hash);
-    auto count = std::find_if(_counts.begin(), _counts.end(), [hash](const Count& c) { return c.hash == hash; });
+    auto count = std::find_if(_counts.begin(), _counts.end(),
+                              [hash](const Count& c) { return c.hash == hash; });
     if (count == _counts.end())
         _counts.push_back({hash, 1});
     else
@@ -18,10 +19,13 @@ void Animator::SetTrigger(int hash) {
 
 void Animator::ResetTrigger(int hash) { std::erase(_set, hash); }
 
-bool Animator::IsTriggerSet(int hash) const { return std::find(_set.begin(), _set.end(), hash) != _set.end(); }
+bool Animator::IsTriggerSet(int hash) const {
+    return std::find(_set.begin(), _set.end(), hash) != _set.end();
+}
 
 int Animator::TimesSet(int hash) const {
-    auto count = std::find_if(_counts.begin(), _counts.end(), [hash](const Count& c) { return c.hash == hash; });
+    auto count = std::find_if(_counts.begin(), _counts.end(),
+                              [hash](const Count& c) { return c.hash == hash; });
     return count == _counts.end() ? 0 : count->times;
 }
 
@@ -45,8 +49,8 @@ void Animator::OnCreate() {
         const Transition& t = _transitions[i];
         int clip = FindClip(t.Clip);
         if (clip < 0) {
-            Log::Error(Path() + ": field \"_transitions[" + std::to_string(i) + "].Clip\": no usable clip \"" +
-                           t.Clip + "\"",
+            Log::Error(Path() + ": field \"_transitions[" + std::to_string(i) +
+                           "].Clip\": no usable clip \"" + t.Clip + "\"",
                        this);
             continue;
         }
@@ -55,7 +59,8 @@ void Animator::OnCreate() {
     if (!_defaultClip.empty()) {
         int clip = FindClip(_defaultClip);
         if (clip < 0)
-            Log::Error(Path() + ": field \"_defaultClip\": no usable clip \"" + _defaultClip + "\"", this);
+            Log::Error(Path() + ": field \"_defaultClip\": no usable clip \"" + _defaultClip + "\"",
+                       this);
         else
             Play(clip);
     }

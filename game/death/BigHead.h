@@ -7,10 +7,9 @@
 // stays for _times[k mod times] seconds (entry 0 also times the authored first picture), so the
 // two lists may differ in length. One change at most per frame; the overshoot is dropped.
 
+#include <glm/glm.hpp>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "engine/level/Fields.h"
 #include "engine/render/SpriteRenderer.h"

@@ -35,8 +35,9 @@ void DieController::Describe(Engine::FieldList<DieController>& f) {
 void DieController::Die(float delay, DieReason dieReason) {
     DieController* controller = _instance.Get();
     if (!controller) {
-        Engine::Log::Error(std::string("DieController: no death controller is registered; the death (") +
-                           Engine::EnumName(dieReason) + ") does not happen");
+        Engine::Log::Error(
+            std::string("DieController: no death controller is registered; the death (") +
+            Engine::EnumName(dieReason) + ") does not happen");
         return;
     }
     controller->StartRoutine(controller->PlayDieAnimation(delay, dieReason));
@@ -98,7 +99,9 @@ void DieController::CheckFields() {
     require(_cameraTransform.IsValid(), "_cameraTransform");
     require(_orbitingCamera.IsValid(), "_orbitingCamera");
     for (std::size_t i = 0; i < _controls.size(); ++i)
-        if (!_controls[i]) Engine::Log::Error(Path() + ": field _controls[" + std::to_string(i) + "] is not set", this);
+        if (!_controls[i])
+            Engine::Log::Error(Path() + ": field _controls[" + std::to_string(i) + "] is not set",
+                               this);
 }
 
 void DieController::OnCreate() {
@@ -131,9 +134,11 @@ void DieController::OnCreate() {
     StartRoutine(WakeUpAnimation());
 }
 
-Engine::Routine DieController::Fade(const Engine::Ref<Engine::FadeGroup>& group, float duration, bool in) {
-    return Core::Utils::DoForTime([group, in](float progress) { group->SetAlpha(in ? progress : 1.0f - progress); },
-                                  duration);
+Engine::Routine DieController::Fade(const Engine::Ref<Engine::FadeGroup>& group, float duration,
+                                    bool in) {
+    return Core::Utils::DoForTime(
+        [group, in](float progress) { group->SetAlpha(in ? progress : 1.0f - progress); },
+        duration);
 }
 
 void DieController::SetControlsEnabled(bool enabled) {
@@ -189,7 +194,8 @@ void DieController::DieCallback(DieReason reason) {
         try {
             entry.receiver->OnDie(reason);
         } catch (const std::exception& error) {
-            Engine::Log::Error("DieController: " + who + " failed on the death: " + error.what(), owner.get());
+            Engine::Log::Error("DieController: " + who + " failed on the death: " + error.what(),
+                               owner.get());
         } catch (...) {
             Engine::Log::Error("DieController: " + who + " failed on the death", owner.get());
         }

@@ -18,12 +18,11 @@
 // Every level that holds a controller opens with the wake-up: it is authored with the black at
 // full, blood and caption invisible and the overlay enabled.
 
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
-#include <glm/gtc/quaternion.hpp>
 
 #include "engine/animation/Animator.h"
 #include "engine/audio/AudioSource.h"
@@ -86,7 +85,8 @@ private:
     void DieCallback(DieReason reason);
     void SetControlsEnabled(bool enabled);
     // Not started: a fade of the group's alpha to 1 (in) or 0 over `duration`.
-    static Engine::Routine Fade(const Engine::Ref<Engine::FadeGroup>& group, float duration, bool in);
+    static Engine::Routine Fade(const Engine::Ref<Engine::FadeGroup>& group, float duration,
+                                bool in);
     void CheckFields();
 
     // Weak: a controller freed with its object reads as missing instead of dangling.

@@ -11,7 +11,8 @@ namespace Game::EndGame {
 enum class DieReason : int32_t {
     None = 0,
     GirlFromPicture = 1,
-    // The only reason with a sequence of its own: no camera animation, no wake-up, the screen stays black.
+    // The only reason with a sequence of its own: no camera animation, no wake-up, the screen stays
+    // black.
     Rats = 2,
 };
 

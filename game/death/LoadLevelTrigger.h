@@ -11,7 +11,9 @@ namespace Game::EndGame {
 
 class LoadLevelTrigger : public Engine::Component {
 public:
-    static void Describe(Engine::FieldList<LoadLevelTrigger>& f) { f.Field("_level", &LoadLevelTrigger::_level); }
+    static void Describe(Engine::FieldList<LoadLevelTrigger>& f) {
+        f.Field("_level", &LoadLevelTrigger::_level);
+    }
 
     void OnTriggerEnter(Engine::Collider& other) override;
 

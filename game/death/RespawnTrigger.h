@@ -3,9 +3,8 @@
 // (no once-only rule, no cool-down) and reports "<level>Respawn" to analytics. Only the
 // position is set: rotation and camera stay as they are. Bodies other than the player are ignored.
 
-#include <string>
-
 #include <glm/glm.hpp>
+#include <string>
 
 #include "engine/level/Fields.h"
 #include "engine/scene/Component.h"

@@ -21,9 +21,11 @@ void GirlFromPicture::OnVisible() {
     _camera->SetEnabled(false);
     _activated = true;
 
-    Core::Utils::DoAfterDelay(*this, [source = _audioSource] { source->Play(); }, _audioDelay);
+    Core::Utils::DoAfterDelay(
+        *this, [source = _audioSource] { source->Play(); }, _audioDelay);
     EndGame::HeartBeat::IncreaseHeartBeat();
-    Core::Utils::DoAfterDelay(*this, [animator = _girlAnimator] { animator->SetTrigger(Scream); }, _animationDelay);
+    Core::Utils::DoAfterDelay(
+        *this, [animator = _girlAnimator] { animator->SetTrigger(Scream); }, _animationDelay);
 
     // On the line from the camera through her, at her own height. The direction keeps its
     // vertical part, so from below or above she lands closer than _distance horizontally.

@@ -65,7 +65,8 @@ protected:
 TEST_F(AnimatorTest, ATriggerStartsItsClipAtTheNextStepAndThePoseFollowsTheKeys) {
     ASSERT_EQ(Load(Rig), "");
     world.Step(0.25);
-    EXPECT_EQ(Position(), glm::vec3(5, 1.6f, 0)) << "no clip plays before a trigger: the transform is left alone";
+    EXPECT_EQ(Position(), glm::vec3(5, 1.6f, 0))
+        << "no clip plays before a trigger: the transform is left alone";
 
     Animator& rig = Rigged();
     rig.SetTrigger(Animator::StringToHash("Die"));
@@ -78,7 +79,8 @@ TEST_F(AnimatorTest, ATriggerStartsItsClipAtTheNextStepAndThePoseFollowsTheKeys)
 
     world.Step(0.5);
     EXPECT_NEAR(Position().y, 0.9f, 1e-5f);
-    EXPECT_NEAR(Engine::Math::Angle(world.Find("Rig")->GetTransform().LocalRotation(), Engine::Math::Euler(0, 0, 45)),
+    EXPECT_NEAR(Engine::Math::Angle(world.Find("Rig")->GetTransform().LocalRotation(),
+                                    Engine::Math::Euler(0, 0, 45)),
                 0.0f, 0.01f);
     world.Step(2.0);
     EXPECT_NEAR(Position().y, 0.2f, 1e-5f) << "the last pose holds after the end";
@@ -124,16 +126,22 @@ TEST_F(AnimatorTest, ATriggerNoTransitionListensToStaysSetUntilReset) {
 }
 
 TEST_F(AnimatorTest, UnusableClipsAndTransitionsAreLoggedWithTheirFieldAndLeftOut) {
-    ASSERT_EQ(Load(R"({ "objects": [ { "name": "Rig", "components": [ { "type": "Animator", "fields": {
+    ASSERT_EQ(
+        Load(R"({ "objects": [ { "name": "Rig", "components": [ { "type": "Animator", "fields": {
         "_clips": [ { "Name": "Back", "Keys": [ { "Time": 1 }, { "Time": 0.5 } ] }, { "Name": "Empty" } ],
         "_transitions": [ { "Trigger": "Die", "Clip": "Back" }, { "Trigger": "WakeUp", "Clip": "Missing" } ],
         "_defaultClip": "Empty" } } ] } ] })"),
-              "");
-    EXPECT_TRUE(capture->Contains(Engine::LogLevel::Error, "field \"_clips[0]\": clip \"Back\": key 1 comes before"));
-    EXPECT_TRUE(capture->Contains(Engine::LogLevel::Error, "field \"_clips[1]\": clip \"Empty\" has no keys"));
-    EXPECT_TRUE(capture->Contains(Engine::LogLevel::Error, "field \"_transitions[0].Clip\": no usable clip \"Back\""));
-    EXPECT_TRUE(capture->Contains(Engine::LogLevel::Error, "field \"_transitions[1].Clip\": no usable clip \"Missing\""));
-    EXPECT_TRUE(capture->Contains(Engine::LogLevel::Error, "field \"_defaultClip\": no usable clip \"Empty\""));
+        "");
+    EXPECT_TRUE(capture->Contains(Engine::LogLevel::Error,
+                                  "field \"_clips[0]\": clip \"Back\": key 1 comes before"));
+    EXPECT_TRUE(capture->Contains(Engine::LogLevel::Error,
+                                  "field \"_clips[1]\": clip \"Empty\" has no keys"));
+    EXPECT_TRUE(capture->Contains(Engine::LogLevel::Error,
+                                  "field \"_transitions[0].Clip\": no usable clip \"Back\""));
+    EXPECT_TRUE(capture->Contains(Engine::LogLevel::Error,
+                                  "field \"_transitions[1].Clip\": no usable clip \"Missing\""));
+    EXPECT_TRUE(capture->Contains(Engine::LogLevel::Error,
+                                  "field \"_defaultClip\": no usable clip \"Empty\""));
     Animator& rig = Rigged();
     rig.SetTrigger("Die");
     world.Step(0.1);
@@ -142,7 +150,8 @@ TEST_F(AnimatorTest, UnusableClipsAndTransitionsAreLoggedWithTheirFieldAndLeftOu
 }
 
 TEST_F(AnimatorTest, AClipFieldOfTheWrongKindFailsTheLevelNamingTheField) {
-    std::string error = Load(R"({ "objects": [ { "name": "Rig", "components": [ { "type": "Animator", "fields": {
+    std::string error =
+        Load(R"({ "objects": [ { "name": "Rig", "components": [ { "type": "Animator", "fields": {
         "_clips": [ { "Name": "Fall", "Keys": [ { "Time": "soon" } ] } ] } } ] } ] })");
     EXPECT_NE(error.find("rig.json"), std::string::npos) << error;
     EXPECT_NE(error.find("\"Rig\""), std::string::npos) << error;

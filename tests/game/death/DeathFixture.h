@@ -78,11 +78,13 @@ inline std::string Overlay(const Timing& t) {
             "_cameraAnimator": "Eye/Lens:Animator",
             "_blackCanvasGroup": "./Black:FadeGroup", "_bloodCanvasGroup": "./Blood:FadeGroup",
             "_youDiedTextCanvasGroup": "./Caption:FadeGroup",
-            "_blackDelay": )" + Number(t.blackDelay) + R"(, "_blackFadeIn": )" + Number(t.blackFadeIn) +
-           R"(, "_blackFadeOut": )" + Number(t.blackFadeOut) + R"(, "_bloodFadeIn": )" + Number(t.bloodFadeIn) +
-           R"(, "_bloodFadeOut": )" + Number(t.bloodFadeOut) + R"(, "_youDiedTextFadeIn": )" +
-           Number(t.captionFadeIn) + R"(, "_youDiedTextFadeOut": )" + Number(t.captionFadeOut) +
-           R"(, "_wakeUpDuration": )" + Number(t.wakeUpDuration) + R"(,
+            "_blackDelay": )" +
+           Number(t.blackDelay) + R"(, "_blackFadeIn": )" + Number(t.blackFadeIn) +
+           R"(, "_blackFadeOut": )" + Number(t.blackFadeOut) + R"(, "_bloodFadeIn": )" +
+           Number(t.bloodFadeIn) + R"(, "_bloodFadeOut": )" + Number(t.bloodFadeOut) +
+           R"(, "_youDiedTextFadeIn": )" + Number(t.captionFadeIn) +
+           R"(, "_youDiedTextFadeOut": )" + Number(t.captionFadeOut) + R"(, "_wakeUpDuration": )" +
+           Number(t.wakeUpDuration) + R"(,
             "_characterTransform": "Player", "_cameraTransform": "Eye", "_orbitingCamera": "Eye:OrbitingCamera" } } ],
       "children": [
         { "name": "Black", "components": [ { "type": "FadeGroup", "fields": { "_alpha": 1 } } ] },
@@ -95,7 +97,8 @@ inline std::string Overlay(const Timing& t) {
 // The player, its floor, the camera orbiting its head (the lens plays the camera's animations)
 // and a heartbeat. `orbit` replaces the orbiting camera's fields.
 inline std::vector<std::string> Room(
-    const std::string& orbit = R"("target": "Player/Head", "distance": 2, "yRot": 10, "xRot": 15)") {
+    const std::string& orbit =
+        R"("target": "Player/Head", "distance": 2, "yRot": 10, "xRot": 15)") {
     return {
         R"({ "name": "Player", "position": [1, 0.02, 2], "rotation": [0, 30, 0], "components": [
             { "type": "CapsuleMover", "fields": { "_radius": 0.4, "_height": 1.8, "_center": [0, 0.9, 0] } },
@@ -105,7 +108,8 @@ inline std::vector<std::string> Room(
           "children": [ { "name": "Head", "position": [0, 1.6, 0] } ] })",
         R"({ "name": "Eye", "tag": "MainCamera", "position": [1, 2, -1], "rotation": [10, 0, 0], "components": [
             { "type": "Camera", "fields": { "_fieldOfView": 160 } },
-            { "type": "OrbitingCamera", "fields": { )" + orbit + R"( } } ],
+            { "type": "OrbitingCamera", "fields": { )" +
+            orbit + R"( } } ],
           "children": [ { "name": "Lens", "components": [ { "type": "Animator", "fields": {
             "_clips": [ { "Name": "Fall", "Keys": [ { "Time": 0 }, { "Time": 0.5, "Position": [0, -1.4, 0] } ] },
                         { "Name": "Rise", "Keys": [ { "Time": 0, "Position": [0, -1.4, 0] }, { "Time": 0.5 } ] } ],
@@ -122,8 +126,9 @@ inline std::vector<std::string> Room(
 
 // `name` told with subscription `options` (JSON fields after the name).
 inline std::string Receiver(const std::string& name, const std::string& options = "") {
-    return R"({ "name": ")" + name + R"(", "components": [ { "type": "RecordingReceiver", "fields": { "_name": ")" +
-           name + "\"" + (options.empty() ? "" : ", " + options) + " } } ] }";
+    return R"({ "name": ")" + name +
+           R"(", "components": [ { "type": "RecordingReceiver", "fields": { "_name": ")" + name +
+           "\"" + (options.empty() ? "" : ", " + options) + " } } ] }";
 }
 
 class DeathFixture : public ActionTest::ActionFixture {
@@ -146,14 +151,17 @@ protected:
     }
 
     // The room with the overlay and any extra objects, as the level "Test".
-    void LoadRoom(const Timing& t, const std::vector<std::string>& extra = {}, const std::vector<std::string>& room = Room()) {
+    void LoadRoom(const Timing& t, const std::vector<std::string>& extra = {},
+                  const std::vector<std::string>& room = Room()) {
         std::vector<std::string> objects = room;
         objects.insert(objects.begin(), Overlay(t));
         objects.insert(objects.end(), extra.begin(), extra.end());
         Load(objects);
     }
     // Steps until the first wake-up has ended (at most `limit` frames); returns the frames stepped.
-    int Settle(int limit = 40) { return FramesUntil([this] { return !Controller().JustStarted(); }, limit); }
+    int Settle(int limit = 40) {
+        return FramesUntil([this] { return !Controller().JustStarted(); }, limit);
+    }
     // Steps frames until `done` holds, at most `limit`; returns the frames stepped.
     int FramesUntil(const std::function<bool()>& done, int limit = 60) {
         int frames = 0;
@@ -169,7 +177,8 @@ protected:
 
     // The registered controller: a reloaded level's, while the one it retired is still freed.
     DieController& Controller() {
-        if (!DieController::Instance()) throw std::runtime_error("no death controller is registered");
+        if (!DieController::Instance())
+            throw std::runtime_error("no death controller is registered");
         return *DieController::Instance();
     }
     float Alpha(const std::string& layer) {
@@ -177,7 +186,9 @@ protected:
         if (!found) throw std::runtime_error("no overlay layer " + layer);
         return found->GetComponent<Engine::FadeGroup>()->Alpha();
     }
-    bool OverlayShown() { return Controller().GetSceneObject().GetComponent<Engine::ScreenElement>()->Enabled(); }
+    bool OverlayShown() {
+        return Controller().GetSceneObject().GetComponent<Engine::ScreenElement>()->Enabled();
+    }
     bool ControlsOn() {
         bool walker = Get<Game::Character::SimpleCharacterController>("Player").Enabled();
         bool camera = Get<Game::Character::OrbitingCamera>("Eye").Enabled();
@@ -185,7 +196,9 @@ protected:
         return walker && camera;
     }
     Engine::Animator& Lens() { return Get<Engine::Animator>("Eye/Lens"); }
-    int Triggered(const char* name) { return Lens().TimesSet(Engine::Animator::StringToHash(name)); }
+    int Triggered(const char* name) {
+        return Lens().TimesSet(Engine::Animator::StringToHash(name));
+    }
     glm::vec3 PlayerPosition() { return Object("Player").GetTransform().Position(); }
     int Played(const std::string& clip) {
         return static_cast<int>(std::count(played.begin(), played.end(), clip));

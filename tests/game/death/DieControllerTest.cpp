@@ -30,11 +30,14 @@ protected:
     }
     void ExpectAtStartPoses() {
         EXPECT_NEAR(glm::distance(PlayerPosition(), glm::vec3(1, 0.02f, 2)), 0.0f, 1e-5f);
-        EXPECT_NEAR(Engine::Math::Angle(Object("Player").GetTransform().Rotation(), Engine::Math::Euler(0, 30, 0)), 0.0f,
-                    0.01f);
-        EXPECT_NEAR(glm::distance(Object("Eye").GetTransform().Position(), glm::vec3(1, 2, -1)), 0.0f, 1e-5f);
-        EXPECT_NEAR(Engine::Math::Angle(Object("Eye").GetTransform().Rotation(), Engine::Math::Euler(10, 0, 0)), 0.0f,
-                    0.01f);
+        EXPECT_NEAR(Engine::Math::Angle(Object("Player").GetTransform().Rotation(),
+                                        Engine::Math::Euler(0, 30, 0)),
+                    0.0f, 0.01f);
+        EXPECT_NEAR(glm::distance(Object("Eye").GetTransform().Position(), glm::vec3(1, 2, -1)),
+                    0.0f, 1e-5f);
+        EXPECT_NEAR(Engine::Math::Angle(Object("Eye").GetTransform().Rotation(),
+                                        Engine::Math::Euler(10, 0, 0)),
+                    0.0f, 0.01f);
         auto& orbit = Get<Game::Character::OrbitingCamera>("Eye");
         EXPECT_EQ(orbit.yRot, 10.0f);
         EXPECT_EQ(orbit.xRot, 15.0f);
@@ -68,7 +71,8 @@ TEST_F(DieControllerTest, ALevelOpensWithOnlyTheBlackFadingAndTheControlsBackAft
         world.Step(Dt);
         ++off;
     }
-    EXPECT_EQ(off, 4) << "the controls come back 1 s after the trigger: 1/2 s after the black has gone";
+    EXPECT_EQ(off, 4)
+        << "the controls come back 1 s after the trigger: 1/2 s after the black has gone";
     EXPECT_FALSE(OverlayShown());
     EXPECT_FALSE(Controller().JustStarted());
     EXPECT_EQ(Triggered("Die"), 0);
@@ -79,7 +83,8 @@ TEST_F(DieControllerTest, ADeathByTheGirlRunsTheWholeSequenceAndWakesThePlayerAt
     LoadRoom({}, {Receiver("A")});
     Settle();
     Wander();
-    EXPECT_EQ(Get<Engine::TextLabel>("Dying/Caption").Text(), "Вы погибли") << "the caption in the player's language";
+    EXPECT_EQ(Get<Engine::TextLabel>("Dying/Caption").Text(), "Вы погибли")
+        << "the caption in the player's language";
     ASSERT_TRUE(HeartSounds());
 
     Die(0, DieReason::GirlFromPicture);
@@ -114,7 +119,8 @@ TEST_F(DieControllerTest, ADeathByTheGirlRunsTheWholeSequenceAndWakesThePlayerAt
     EXPECT_FALSE(ControlsOn());
     EXPECT_EQ(FramesUntil([&] { return ControlsOn(); }), 4) << "1 s after the \"WakeUp\" trigger";
     EXPECT_FALSE(OverlayShown());
-    EXPECT_EQ(Get<Game::Character::OrbitingCamera>("Eye").yRot, 10.0f) << "the camera steers from the start angles";
+    EXPECT_EQ(Get<Game::Character::OrbitingCamera>("Eye").yRot, 10.0f)
+        << "the camera steers from the start angles";
 
     world.Step(Dt);
     EXPECT_EQ(trace, Calls{"A GirlFromPicture"}) << "told once";
@@ -152,8 +158,10 @@ TEST_F(DieControllerTest, ReceiversAreToldInOrderAFailingOneIsLoggedAndChangesWa
 
     Die(0, DieReason::GirlFromPicture);
     FramesUntil([&] { return !trace.empty(); });
-    EXPECT_EQ(trace, (Calls{"A GirlFromPicture", "B GirlFromPicture", "C GirlFromPicture", "C GirlFromPicture"}));
-    EXPECT_TRUE(capture->Contains(LogLevel::Error, "B:RecordingReceiver failed on the death: B could not take it"));
+    EXPECT_EQ(trace, (Calls{"A GirlFromPicture", "B GirlFromPicture", "C GirlFromPicture",
+                            "C GirlFromPicture"}));
+    EXPECT_TRUE(capture->Contains(LogLevel::Error,
+                                  "B:RecordingReceiver failed on the death: B could not take it"));
     EXPECT_EQ(ExceptionCount(), 0) << "caught by the pass, not by the frame loop";
     EXPECT_EQ(FramesUntil([&] { return ControlsOn(); }), 16) << "the wake-up follows all the same";
 
@@ -174,7 +182,8 @@ TEST_F(DieControllerTest, AReceiverGoneWithItsObjectIsSkipped) {
     EXPECT_EQ(Controller().SubscriberCount(), 1u);
 }
 
-TEST_F(DieControllerTest, AWakeUpNoLongerThanTheBlackFadeGivesTheControlsBackOneFrameAfterTheBlack) {
+TEST_F(DieControllerTest,
+       AWakeUpNoLongerThanTheBlackFadeGivesTheControlsBackOneFrameAfterTheBlack) {
     for (float wakeUp : {0.5f, 0.25f, 0.0f}) {
         SCOPED_TRACE(wakeUp);
         Timing t;
@@ -203,13 +212,16 @@ TEST_F(DieControllerTest, AFadedLoadReplacesTheLevelAtTheEndOfTheFadeAndFadesOut
     EXPECT_EQ(world.ActiveLevelName(), "Test");
     world.Step(Dt);
     EXPECT_EQ(Alpha("Black"), 1.0f);
-    EXPECT_EQ(world.ActiveLevelName(), "Next") << "replaced at the end of the frame the black is full";
+    EXPECT_EQ(world.ActiveLevelName(), "Next")
+        << "replaced at the end of the frame the black is full";
     EXPECT_EQ(world.Find("Player"), nullptr);
     EXPECT_NE(world.Find("Marker"), nullptr);
 
-    EXPECT_EQ(FramesUntil([&] { return Alpha("Black") == 0.0f; }), 4) << "over _blackFadeIn, not _blackFadeOut";
+    EXPECT_EQ(FramesUntil([&] { return Alpha("Black") == 0.0f; }), 4)
+        << "over _blackFadeIn, not _blackFadeOut";
     EXPECT_FALSE(OverlayShown());
-    EXPECT_EQ(DieController::Instance(), &Controller()) << "the controller lived on over the new level";
+    EXPECT_EQ(DieController::Instance(), &Controller())
+        << "the controller lived on over the new level";
     EXPECT_EQ(ExceptionCount(), 0);
 }
 
@@ -260,16 +272,20 @@ TEST_F(DieControllerTest, WithoutAControllerADeathIsLoggedAndALoadHappensWithout
     Load(Room());
     world.Step(Dt);
     InNextFrame([] { DieController::Die(0, DieReason::Rats); }, Dt);
-    EXPECT_TRUE(capture->Contains(LogLevel::Error, "no death controller is registered; the death (Rats)"));
+    EXPECT_TRUE(
+        capture->Contains(LogLevel::Error, "no death controller is registered; the death (Rats)"));
     InNextFrame([] { DieController::LoadScene("Next"); }, Dt);
     EXPECT_EQ(world.ActiveLevelName(), "Next");
     EXPECT_TRUE(capture->Contains(LogLevel::Warning, "\"Next\" is loaded without a fade"));
 }
 
 TEST_F(DieControllerTest, UnsetOverlayFieldsAreNamedWhenTheLevelOpens) {
-    Load({R"({ "name": "Dying", "components": [ { "type": "DieController", "fields": { "_controls": [null] } } ] })"});
-    for (const char* field : {"_dieCanvas", "_blackCanvasGroup", "_characterTransform", "_orbitingCamera", "_controls[0]"})
-        EXPECT_TRUE(capture->Contains(LogLevel::Error, std::string("Dying:DieController: field ") + field + " is not set"))
+    Load(
+        {R"({ "name": "Dying", "components": [ { "type": "DieController", "fields": { "_controls": [null] } } ] })"});
+    for (const char* field : {"_dieCanvas", "_blackCanvasGroup", "_characterTransform",
+                              "_orbitingCamera", "_controls[0]"})
+        EXPECT_TRUE(capture->Contains(
+            LogLevel::Error, std::string("Dying:DieController: field ") + field + " is not set"))
             << field;
 }
 

@@ -24,7 +24,8 @@ using Game::EndGame::BigHead;
 using Game::Service::Analytics::AnalyticsEvent;
 using Game::Service::Analytics::AnalyticsFront;
 
-const char* Crate = R"({ "name": "Crate", "position": [10, 0, 0], "components": [ { "type": "BoxCollider" } ] })";
+const char* Crate =
+    R"({ "name": "Crate", "position": [10, 0, 0], "components": [ { "type": "BoxCollider" } ] })";
 
 std::string Volume(const std::string& component) {
     return R"({ "name": "Volume", "position": [0, 1, 8], "components": [
@@ -35,9 +36,11 @@ std::string Volume(const std::string& component) {
 // Head pictures as files under a temporary assets folder (the loader checks that they exist).
 class HeadPictures {
 public:
-    explicit HeadPictures(const std::filesystem::path& root) : _previous(Engine::RenderAssets::Root()) {
+    explicit HeadPictures(const std::filesystem::path& root)
+        : _previous(Engine::RenderAssets::Root()) {
         std::filesystem::create_directories(root / "textures");
-        for (const char* name : {"head0", "head1", "head2"}) std::ofstream(root / "textures" / (std::string(name) + ".png"));
+        for (const char* name : {"head0", "head1", "head2"})
+            std::ofstream(root / "textures" / (std::string(name) + ".png"));
         Engine::RenderAssets::SetRoot(root.string());
     }
     ~HeadPictures() { Engine::RenderAssets::SetRoot(_previous); }
@@ -50,7 +53,8 @@ std::string Head(const std::string& fields, bool enabled = true) {
     return R"({ "name": "Head", "components": [
         { "type": "SpriteRenderer", "fields": { "_sprite": "textures/head0.png" } },
         { "type": "BigHead", "enabled": )" +
-           std::string(enabled ? "true" : "false") + R"(, "fields": { "_transform": ".", "_spriteRenderer": ".",
+           std::string(enabled ? "true" : "false") +
+           R"(, "fields": { "_transform": ".", "_spriteRenderer": ".",
           "_frames": [ "textures/head0.png", "textures/head1.png", "textures/head2.png" ], )" +
            fields + " } } ] }";
 }
@@ -76,7 +80,8 @@ protected:
 TEST_F(RespawnTest, ARespawnVolumePutsThePlayerBackOnEveryEntryAndReportsTheLevelsRespawn) {
     std::vector<std::string> objects = Room();
     objects.push_back(Crate);
-    objects.push_back(Volume(R"({ "type": "RespawnTrigger", "fields": { "_respawn": [0, 0.02, -4] } })"));
+    objects.push_back(
+        Volume(R"({ "type": "RespawnTrigger", "fields": { "_respawn": [0, 0.02, -4] } })"));
     Define("StartRoom", objects);
     ASSERT_EQ(world.LoadLevelNow("StartRoom"), "");
     world.Step(Dt);
@@ -90,7 +95,9 @@ TEST_F(RespawnTest, ARespawnVolumePutsThePlayerBackOnEveryEntryAndReportsTheLeve
     Get<Game::Character::SimpleCharacterController>("Player").verticalSpeed = -12;
     Enter("Player");
     EXPECT_EQ(PlayerPosition(), glm::vec3(0, 0.02f, -4));
-    EXPECT_NEAR(Engine::Math::Angle(Object("Player").GetTransform().Rotation(), Engine::Math::Euler(0, 75, 0)), 0.0f, 0.01f)
+    EXPECT_NEAR(Engine::Math::Angle(Object("Player").GetTransform().Rotation(),
+                                    Engine::Math::Euler(0, 75, 0)),
+                0.0f, 0.01f)
         << "only the position is set";
     EXPECT_EQ(Get<Game::Character::SimpleCharacterController>("Player").verticalSpeed, 0.0f)
         << "the fall does not go on at the respawn point";
@@ -111,9 +118,11 @@ TEST_F(RespawnTest, ARespawnVolumeOutsideAnyLevelNamesItsEventUnknown) {
 
 TEST_F(RespawnTest, ARespawnMovesTheBigHeadWithThePlayerInTheSameFrame) {
     // The head is disabled, so only the respawn's refresh can move it.
-    Load({Room()[0], Room()[1], Room()[2],
-          Volume(R"({ "type": "RespawnTrigger", "fields": { "_respawn": [0, 0.02, -4], "_bigHead": "Head:BigHead" } })"),
-          Head(R"("_target": "Player", "_offset": [0, 2, 3], "_times": [10])", false)});
+    Load(
+        {Room()[0], Room()[1], Room()[2],
+         Volume(
+             R"({ "type": "RespawnTrigger", "fields": { "_respawn": [0, 0.02, -4], "_bigHead": "Head:BigHead" } })"),
+         Head(R"("_target": "Player", "_offset": [0, 2, 3], "_times": [10])", false)});
     world.Step(Dt);
     Enter("Player");
     EXPECT_EQ(Object("Head").GetTransform().Position(), glm::vec3(0, 2.02f, -1));
@@ -122,7 +131,8 @@ TEST_F(RespawnTest, ARespawnMovesTheBigHeadWithThePlayerInTheSameFrame) {
 
 TEST_F(RespawnTest, ALevelTriggerLoadsItsLevelWhenThePlayerWalksIn) {
     Define("Next", {R"({ "name": "Marker" })"});
-    Load({Room()[0], Room()[1], Room()[2], Crate, Volume(R"({ "type": "LoadLevelTrigger", "fields": { "_level": "Next" } })")});
+    Load({Room()[0], Room()[1], Room()[2], Crate,
+          Volume(R"({ "type": "LoadLevelTrigger", "fields": { "_level": "Next" } })")});
     world.Step(Dt);
     Enter("Crate");
     EXPECT_EQ(world.ActiveLevelName(), "Test");
@@ -174,10 +184,14 @@ TEST_F(RespawnTest, TheBigHeadHangsAtItsOffsetFacingItsTargetThenTurnsAboutTheWo
         {{0, 0, 90}, {0, 0, 3}, {0, 0, -1}, {-1, 0, 0}},
     };
     for (const Facing& c : cases) {
-        SCOPED_TRACE(testing::Message() << "Angle " << c.angle.x << " " << c.angle.y << " " << c.angle.z);
-        auto n = [](glm::vec3 v) { return "[" + Number(v.x) + ", " + Number(v.y) + ", " + Number(v.z) + "]"; };
+        SCOPED_TRACE(testing::Message()
+                     << "Angle " << c.angle.x << " " << c.angle.y << " " << c.angle.z);
+        auto n = [](glm::vec3 v) {
+            return "[" + Number(v.x) + ", " + Number(v.y) + ", " + Number(v.z) + "]";
+        };
         Load({R"({ "name": "Target", "position": [2, 1, 0] })",
-              Head(R"("_target": "Target", "_times": [10], "_offset": )" + n(c.offset) + R"(, "Angle": )" + n(c.angle))});
+              Head(R"("_target": "Target", "_times": [10], "_offset": )" + n(c.offset) +
+                   R"(, "Angle": )" + n(c.angle))});
         world.Step(Dt);
         Engine::Transform& head = Object("Head").GetTransform();
         EXPECT_NEAR(glm::distance(head.Position(), glm::vec3(2, 1, 0) + c.offset), 0.0f, 1e-5f);
@@ -186,7 +200,8 @@ TEST_F(RespawnTest, TheBigHeadHangsAtItsOffsetFacingItsTargetThenTurnsAboutTheWo
 
         Object("Target").GetTransform().SetPosition({-4, 0, 1});
         world.Step(Dt);
-        EXPECT_NEAR(glm::distance(head.Position(), glm::vec3(-4, 0, 1) + c.offset), 0.0f, 1e-5f) << "follows each frame";
+        EXPECT_NEAR(glm::distance(head.Position(), glm::vec3(-4, 0, 1) + c.offset), 0.0f, 1e-5f)
+            << "follows each frame";
     }
 }
 
@@ -221,10 +236,12 @@ TEST_F(RespawnTest, TheBigHeadHidesTheOverlayThatCameAlongFromTheLevelBefore) {
 }
 
 TEST_F(RespawnTest, ABigHeadWithoutTimesSaysSoOnceAndStillFollows) {
-    Load({R"({ "name": "Target", "position": [1, 0, 0] })", Head(R"("_target": "Target", "_offset": [0, 1, 0])")});
+    Load({R"({ "name": "Target", "position": [1, 0, 0] })",
+          Head(R"("_target": "Target", "_offset": [0, 1, 0])")});
     for (int i = 0; i < 3; ++i) world.Step(Dt);
     int errors = 0;
-    for (auto& e : capture->entries) errors += e.text.find("field _times is empty") != std::string::npos;
+    for (auto& e : capture->entries)
+        errors += e.text.find("field _times is empty") != std::string::npos;
     EXPECT_EQ(errors, 1);
     EXPECT_EQ(Object("Head").GetTransform().Position(), glm::vec3(1, 1, 0));
     EXPECT_EQ(Picture(), "textures/head0.png");

@@ -25,13 +25,17 @@ struct Girl {
 };
 
 std::string GirlObject(const Girl& g) {
-    auto n = [](glm::vec3 v) { return "[" + Number(v.x) + ", " + Number(v.y) + ", " + Number(v.z) + "]"; };
-    return R"({ "name": "Girl", "active": false, "position": )" + n(g.position) + R"(, "components": [
+    auto n = [](glm::vec3 v) {
+        return "[" + Number(v.x) + ", " + Number(v.y) + ", " + Number(v.z) + "]";
+    };
+    return R"({ "name": "Girl", "active": false, "position": )" + n(g.position) +
+           R"(, "components": [
         { "type": "MeshRenderer" }, { "type": "VisibleSignal" },
         { "type": "AudioSource", "fields": { "_clip": "sounds/scream.wav" } },
         { "type": "Animator" },
         { "type": "GirlFromPicture", "fields": { "_rotateCameraTime": 0.5, "_distance": 1,
-          "_audioDelay": )" + Number(g.audioDelay) + R"(, "_animationDelay": )" + Number(g.animationDelay) +
+          "_audioDelay": )" +
+           Number(g.audioDelay) + R"(, "_animationDelay": )" + Number(g.animationDelay) +
            R"(, "_delayToDie": )" + Number(g.delayToDie) + R"(,
           "_audioSource": ".:AudioSource", "_cameraTransform": "Eye", "_girlTransform": ".",
           "_camera": "Eye:OrbitingCamera", "visibleSignal": ".:VisibleSignal", "_girlAnimator": ".:Animator" } } ] })";
@@ -48,7 +52,8 @@ protected:
 
     // The room with the camera orbiting a fixed anchor, so that it stands at (0, 1.6, 0) level.
     void LoadGirl(const Girl& g) {
-        LoadRoom({}, {R"({ "name": "Anchor", "position": [0, 1.6, 2] })", GirlObject(g), Receiver("A")},
+        LoadRoom({},
+                 {R"({ "name": "Anchor", "position": [0, 1.6, 2] })", GirlObject(g), Receiver("A")},
                  Room(R"("target": "Anchor", "distance": 2, "yRot": 0, "xRot": 0)"));
         Settle();
         world.Step(Dt);
@@ -63,7 +68,8 @@ protected:
     GirlFromPicture& Her() { return Get<GirlFromPicture>("Girl"); }
     int Screams() { return Get<Engine::Animator>("Girl").TimesSet(GirlFromPicture::Scream); }
     bool Level(glm::vec3 forward) {
-        return glm::distance(Eye().Forward(), forward) < 1e-4f && glm::distance(Eye().Up(), glm::vec3(0, 1, 0)) < 1e-4f;
+        return glm::distance(Eye().Forward(), forward) < 1e-4f &&
+               glm::distance(Eye().Up(), glm::vec3(0, 1, 0)) < 1e-4f;
     }
 
     Engine::NullRenderBackend backend;
@@ -75,7 +81,9 @@ TEST_F(GirlFromPictureTest, SeenSheTakesTheCameraScreamsBeforeHerSoundAndStartsT
     Reveal();
     ASSERT_TRUE(Her().Activated());
     EXPECT_FALSE(Get<Game::Character::OrbitingCamera>("Eye").Enabled());
-    EXPECT_NEAR(glm::distance(Object("Girl").GetTransform().Position(), glm::vec3(0.6f, 1.6f, 0.8f)), 0.0f, 1e-5f);
+    EXPECT_NEAR(
+        glm::distance(Object("Girl").GetTransform().Position(), glm::vec3(0.6f, 1.6f, 0.8f)), 0.0f,
+        1e-5f);
     EXPECT_TRUE(Get<Game::EndGame::HeartBeat>("Heart").IsRaised());
     EXPECT_EQ(Screams(), 0);
     EXPECT_EQ(Played("sounds/scream.wav"), 0);
@@ -83,13 +91,15 @@ TEST_F(GirlFromPictureTest, SeenSheTakesTheCameraScreamsBeforeHerSoundAndStartsT
     // What shows first, frame by frame after the sighting.
     Calls events;
     for (int frame = 1; frame <= 6; ++frame) {
-        bool screamed = Screams() > 0, sounded = Played("sounds/scream.wav") > 0, dying = OverlayShown(),
-             level = Level({0.6f, 0, 0.8f});
+        bool screamed = Screams() > 0, sounded = Played("sounds/scream.wav") > 0,
+             dying = OverlayShown(), level = Level({0.6f, 0, 0.8f});
         world.Step(Dt);
         if (!screamed && Screams() > 0) events.push_back("scream " + std::to_string(frame));
-        if (!sounded && Played("sounds/scream.wav") > 0) events.push_back("sound " + std::to_string(frame));
+        if (!sounded && Played("sounds/scream.wav") > 0)
+            events.push_back("sound " + std::to_string(frame));
         if (!dying && OverlayShown()) events.push_back("death " + std::to_string(frame));
-        if (!level && Level({0.6f, 0, 0.8f})) events.push_back("camera on her " + std::to_string(frame));
+        if (!level && Level({0.6f, 0, 0.8f}))
+            events.push_back("camera on her " + std::to_string(frame));
     }
     EXPECT_EQ(events, (Calls{"scream 2", "sound 4", "death 4", "camera on her 4"}));
     EXPECT_EQ(Screams(), 1);
@@ -113,7 +123,8 @@ TEST_F(GirlFromPictureTest, ToldOfHerDeathSheGoesAndASecondSightingDoesNothing) 
     EXPECT_EQ(Controller().SubscriberCount(), subscribers - 1);
 
     FramesUntil([&] { return ControlsOn(); });
-    EXPECT_TRUE(Get<Game::Character::OrbitingCamera>("Eye").Enabled()) << "the wake-up gives the listed camera back";
+    EXPECT_TRUE(Get<Game::Character::OrbitingCamera>("Eye").Enabled())
+        << "the wake-up gives the listed camera back";
     for (int i = 0; i < 20; ++i) world.Step(Dt);
     EXPECT_EQ(Played("sounds/death.wav"), 1) << "she strikes once";
     EXPECT_EQ(trace, Calls{"A GirlFromPicture"});
@@ -125,7 +136,8 @@ TEST_F(GirlFromPictureTest, SheStandsOnTheLineFromTheCameraAtHerOwnHeightAndTheC
         glm::vec3 from, to;
     };
     // From above, the line's unit direction has a vertical part: she lands closer than 1.
-    for (const Case& c : {Case{{3, 1.6f, 4}, {0.6f, 1.6f, 0.8f}}, Case{{3, 6.6f, 4}, {0.42426f, 6.6f, 0.56569f}}}) {
+    for (const Case& c :
+         {Case{{3, 1.6f, 4}, {0.6f, 1.6f, 0.8f}}, Case{{3, 6.6f, 4}, {0.42426f, 6.6f, 0.56569f}}}) {
         SCOPED_TRACE(c.from.y);
         Girl g;
         g.position = c.from;
