@@ -7,6 +7,7 @@
 #include "game/interaction/InteractionComponents.h"
 #include "game/menu/MenuComponents.h"
 #include "game/story/StoryComponents.h"
+#include "game/story/StoryConfig.h"
 
 namespace Game {
 
@@ -18,5 +19,7 @@ void RegisterComponents(Engine::ComponentRegistry& registry) {
     RegisterMenuComponents(registry);
     EndGame::RegisterDeathComponents(registry);
 }
+
+void RegisterAssetKinds(Engine::AssetCache& assets) { StoryConfig::RegisterKind(assets); }
 
 }  // namespace Game
