@@ -6,6 +6,7 @@
 #include "game/death/DeathComponents.h"
 #include "game/interaction/InteractionComponents.h"
 #include "game/menu/MenuComponents.h"
+#include "game/scares/ScaresComponents.h"
 #include "game/story/StoryComponents.h"
 #include "game/story/StoryConfig.h"
 
@@ -18,6 +19,7 @@ void RegisterComponents(Engine::ComponentRegistry& registry) {
     RegisterActionComponents(registry);
     RegisterMenuComponents(registry);
     EndGame::RegisterDeathComponents(registry);
+    RegisterScaresComponents(registry);
 }
 
 void RegisterAssetKinds(Engine::AssetCache& assets) { StoryConfig::RegisterKind(assets); }

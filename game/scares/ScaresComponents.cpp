@@ -1,0 +1,16 @@
+#include "game/scares/ScaresComponents.h"
+
+#include "engine/level/ComponentRegistry.h"
+#include "game/scares/FaceTrap.h"
+#include "game/scares/PictureTrap.h"
+#include "game/scares/ShakeTrap.h"
+
+namespace Game {
+
+void RegisterScaresComponents(Engine::ComponentRegistry& registry) {
+    registry.Register<FaceTrap>("FaceTrap");
+    registry.Register<ShakeTrap>("ShakeTrap");
+    registry.Register<PictureTrap>("PictureTrap");
+}
+
+}  // namespace Game
