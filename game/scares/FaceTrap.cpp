@@ -9,7 +9,8 @@
 namespace Game {
 
 void FaceTrap::OnCreate() {
-    if (!TriggerEnterSignal) Engine::Log::Error(Path() + ": field TriggerEnterSignal is not set", this);
+    if (!TriggerEnterSignal)
+        Engine::Log::Error(Path() + ": field TriggerEnterSignal is not set", this);
     if (!WallRenderer) Engine::Log::Error(Path() + ": field WallRenderer is not set", this);
     if (!ScreamSource) Engine::Log::Error(Path() + ": field ScreamSource is not set", this);
 }
@@ -30,11 +31,12 @@ Engine::Routine FaceTrap::Shake() {
     co_await Engine::Seconds(TimeBeforeShow);
     EndGame::HeartBeat::IncreaseHeartBeat();
     std::shared_ptr<Engine::Material> material = _wallMaterial;
-    Engine::Routine show = Core::Utils::DoForTime([material](float p) { material->SetFloat(Transition, p); }, TimeToShow);
+    Engine::Routine show = Core::Utils::DoForTime(
+        [material](float p) { material->SetFloat(Transition, p); }, TimeToShow);
     co_await std::move(show);
     co_await Engine::Seconds(Duration);
-    Engine::Routine hide =
-        Core::Utils::DoForTime([material](float p) { material->SetFloat(Transition, 1.0f - p); }, TimeToHide);
+    Engine::Routine hide = Core::Utils::DoForTime(
+        [material](float p) { material->SetFloat(Transition, 1.0f - p); }, TimeToHide);
     co_await std::move(hide);
 }
 

@@ -9,7 +9,8 @@
 namespace Game {
 
 void PictureTrap::OnCreate() {
-    if (!TriggerEnterSignal) Engine::Log::Error(Path() + ": field TriggerEnterSignal is not set", this);
+    if (!TriggerEnterSignal)
+        Engine::Log::Error(Path() + ": field TriggerEnterSignal is not set", this);
     if (!Renderer) Engine::Log::Error(Path() + ": field Renderer is not set", this);
     if (!ScreamSource) Engine::Log::Error(Path() + ": field ScreamSource is not set", this);
     if (!GirlFromPicture) Engine::Log::Error(Path() + ": field GirlFromPicture is not set", this);
@@ -35,8 +36,8 @@ Engine::Routine PictureTrap::AnimatePicture() {
     EndGame::HeartBeat::IncreaseHeartBeat();
     ScreamSource->Play();
     std::shared_ptr<Engine::Material> material = _paralaxMaterial;
-    Engine::Routine show =
-        Core::Utils::DoForTime([material](float p) { material->SetFloat(TransitionId, p); }, TimeToShow);
+    Engine::Routine show = Core::Utils::DoForTime(
+        [material](float p) { material->SetFloat(TransitionId, p); }, TimeToShow);
     co_await std::move(show);
     GirlFromPicture->SetActive(true);
 }

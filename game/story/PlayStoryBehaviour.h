@@ -14,7 +14,8 @@ public:
 
     template <class List>
     static void Describe(List& f) {
-        f.Field("_replyId", &PlayStoryBehaviour::_replyId).Field("_delay", &PlayStoryBehaviour::_delay);
+        f.Field("_replyId", &PlayStoryBehaviour::_replyId)
+            .Field("_delay", &PlayStoryBehaviour::_delay);
     }
 
 private:

@@ -14,9 +14,12 @@ using Json = nlohmann::json;
     throw Engine::AssetError(std::string(StoryConfig::AssetKind) + " \"" + path + "\": " + message);
 }
 
-std::optional<std::string> ReadText(const Json& value, const std::string& path, const std::string& key) {
+std::optional<std::string> ReadText(const Json& value, const std::string& path,
+                                    const std::string& key) {
     if (value.is_null()) return std::nullopt;
-    if (!value.is_string()) Fail(path, "field \"" + key + "\": expected a text or null, got " + Engine::JsonKind(value));
+    if (!value.is_string())
+        Fail(path,
+             "field \"" + key + "\": expected a text or null, got " + Engine::JsonKind(value));
     return value.get<std::string>();
 }
 
@@ -34,7 +37,8 @@ std::shared_ptr<StoryConfig> StoryConfig::Load(const std::string& file, const st
 
 std::shared_ptr<StoryConfig> StoryConfig::FromJson(const Json& json, const std::string& path,
                                                    Engine::AssetLoader& clips) {
-    if (!json.is_object()) Fail(path, "expected an object of reply fields, got " + Engine::JsonKind(json));
+    if (!json.is_object())
+        Fail(path, "expected an object of reply fields, got " + Engine::JsonKind(json));
     auto config = std::make_shared<StoryConfig>();
     for (const auto& [key, value] : json.items()) {
         Reply* reply = nullptr;
@@ -49,14 +53,17 @@ std::shared_ptr<StoryConfig> StoryConfig::FromJson(const Json& json, const std::
                 break;
             }
         }
-        if (!reply) Fail(path, "unknown field \"" + key + "\" (fields are a reply's name, then TextRu or TextEng)");
+        if (!reply)
+            Fail(path, "unknown field \"" + key +
+                           "\" (fields are a reply's name, then TextRu or TextEng)");
         if (field == "TextRu") {
             reply->textRu = ReadText(value, path, key);
         } else if (field == "TextEng") {
             reply->textEng = ReadText(value, path, key);
         } else if (!value.is_null()) {
             if (!value.is_string())
-                Fail(path, "field \"" + key + "\": expected the path of a sound clip or null, got " +
+                Fail(path, "field \"" + key +
+                               "\": expected the path of a sound clip or null, got " +
                                Engine::JsonKind(value));
             try {
                 reply->clip = clips.Load<Engine::AudioClip>(value.get<std::string>());
@@ -98,10 +105,12 @@ const std::optional<std::string>& StoryConfig::GetEngSubtitles(ReplyId replyId) 
     return reply ? reply->textEng : none;
 }
 
-void StoryConfig::Set(ReplyId replyId, std::shared_ptr<Engine::AudioClip> clip, std::optional<std::string> textRu,
-                      std::optional<std::string> textEng) {
+void StoryConfig::Set(ReplyId replyId, std::shared_ptr<Engine::AudioClip> clip,
+                      std::optional<std::string> textRu, std::optional<std::string> textEng) {
     const auto index = static_cast<int64_t>(replyId);
     if (index < 0 || index >= ReplyCount)
-        throw std::out_of_range("StoryConfig::Set: reply value " + std::to_string(index) + " is not a reply");
-    _replies[static_cast<std::size_t>(index)] = {std::move(clip), std::move(textRu), std::move(textEng)};
+        throw std::out_of_range("StoryConfig::Set: reply value " + std::to_string(index) +
+                                " is not a reply");
+    _replies[static_cast<std::size_t>(index)] = {std::move(clip), std::move(textRu),
+                                                 std::move(textEng)};
 }

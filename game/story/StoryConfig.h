@@ -8,11 +8,10 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <utility>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/audio/AudioClip.h"
 
@@ -54,7 +53,8 @@ public:
     static std::shared_ptr<StoryConfig> Load(const std::string& file, const std::string& path,
                                              Engine::AssetLoader& clips);
     // The same from JSON already read. Errors are Engine::AssetError naming `path`.
-    static std::shared_ptr<StoryConfig> FromJson(const nlohmann::json& json, const std::string& path,
+    static std::shared_ptr<StoryConfig> FromJson(const nlohmann::json& json,
+                                                 const std::string& path,
                                                  Engine::AssetLoader& clips);
     // Lets `assets` load configs for fields of type std::shared_ptr<StoryConfig>; their clips come
     // from the same cache, so it must also know sound clips.
@@ -66,8 +66,8 @@ public:
     const std::optional<std::string>& GetEngSubtitles(ReplyId replyId) const;
 
     // Sets one reply's fields (configs made in code).
-    void Set(ReplyId replyId, std::shared_ptr<Engine::AudioClip> clip, std::optional<std::string> textRu,
-             std::optional<std::string> textEng);
+    void Set(ReplyId replyId, std::shared_ptr<Engine::AudioClip> clip,
+             std::optional<std::string> textRu, std::optional<std::string> textEng);
 
 private:
     struct Reply {

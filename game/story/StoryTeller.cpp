@@ -31,17 +31,24 @@ void StoryTeller::Play(ReplyId replyId) {
     if (!_storyPlayed.insert(static_cast<int32_t>(replyId)).second) return;
     const std::string name = Core::Model::EnumText(replyId);
     Engine::AudioSource* source = _audioSource.Get();
-    if (!source) throw std::runtime_error(Path() + ": cannot play reply " + name + ": field _audioSource is not set");
+    if (!source)
+        throw std::runtime_error(Path() + ": cannot play reply " + name +
+                                 ": field _audioSource is not set");
     source->Stop();
-    if (!_storyConfig) throw std::runtime_error(Path() + ": cannot play reply " + name + ": field _storyConfig is not set");
+    if (!_storyConfig)
+        throw std::runtime_error(Path() + ": cannot play reply " + name +
+                                 ": field _storyConfig is not set");
     std::shared_ptr<Engine::AudioClip> clip = _storyConfig->GetClip(replyId);
     // The subtitles are timed by the clip, so a reply without one cannot be shown either.
-    if (!clip) throw std::runtime_error(Path() + ": reply " + name + " has no clip in the story configuration");
+    if (!clip)
+        throw std::runtime_error(Path() + ": reply " + name +
+                                 " has no clip in the story configuration");
     source->SetClip(clip);
     source->Play();
 
-    const std::optional<std::string>& text =
-        Core::Language::IsRussian() ? _storyConfig->GetRuSubtitles(replyId) : _storyConfig->GetEngSubtitles(replyId);
+    const std::optional<std::string>& text = Core::Language::IsRussian()
+                                                 ? _storyConfig->GetRuSubtitles(replyId)
+                                                 : _storyConfig->GetEngSubtitles(replyId);
     StorySubtitles::Show(text, static_cast<float>(clip->Length()));
 
     AnalyticsFront::Event(Analytic::PlayStory).Arg(Analytic::Name, name).Send(false);

@@ -33,14 +33,17 @@ public:
     // Waits `delay` seconds in a routine of this teller (also when 0), then plays the reply.
     void Play(ReplyId replyId, float delay);
 
-    bool HasPlayed(ReplyId replyId) const { return _storyPlayed.contains(static_cast<int32_t>(replyId)); }
+    bool HasPlayed(ReplyId replyId) const {
+        return _storyPlayed.contains(static_cast<int32_t>(replyId));
+    }
 
     // Registers this teller, the most recent one winning.
     void OnCreate() override;
 
     template <class List>
     static void Describe(List& f) {
-        f.Field("_storyConfig", &StoryTeller::_storyConfig).Field("_audioSource", &StoryTeller::_audioSource);
+        f.Field("_storyConfig", &StoryTeller::_storyConfig)
+            .Field("_audioSource", &StoryTeller::_audioSource);
     }
 
 private:

@@ -38,36 +38,40 @@ protected:
     ~TrapsTest() override { world.RemoveSystem(&physics); }
 
     // `fields` are the trap's own; the references are added here.
-    void LoadTrap(const std::string& type, const std::string& rendererField, const std::string& fields,
-                  const std::string& property) {
+    void LoadTrap(const std::string& type, const std::string& rendererField,
+                  const std::string& fields, const std::string& property) {
         std::string extra = type == "PictureTrap" ? R"(, "GirlFromPicture": "Girl")" : "";
-        Load({R"({ "name": "Heart", "components": [
+        Load(
+            {R"({ "name": "Heart", "components": [
                  { "type": "AudioSource", "fields": { "_clip": "sounds/beat.wav", "_loop": true, "_playOnAwake": true } },
                  { "type": "HeartBeat", "fields": { "HeartBeatSource": ".:AudioSource",
                    "VolumeRange": { "_min": 0.5, "_max": 1 }, "PitchRange": { "_min": 1, "_max": 2 },
                    "DurationRange": { "_min": 0.5, "_max": 0.5 }, "IncreaseTime": 0, "DecreaseTime": 0 } } ] })",
-              R"({ "name": "Volume", "position": [0, 0, 5], "components": [
+             R"({ "name": "Volume", "position": [0, 0, 5], "components": [
                  { "type": "BoxCollider", "fields": { "_isTrigger": true, "_size": [2, 2, 2] } },
                  { "type": "TriggerSignal" } ] })",
-              R"({ "name": "Crate", "position": [10, 0, 0], "components": [ { "type": "BoxCollider" } ] })",
-              R"({ "name": "Wall", "components": [ { "type": "MeshRenderer" } ] })",
-              R"({ "name": "Neighbour", "components": [ { "type": "MeshRenderer" } ] })",
-              R"({ "name": "Girl", "active": false })",
-              R"({ "name": "Trap", "components": [ { "type": "AudioSource", "fields": { "_clip": "sounds/scream.wav" } },
-                 { "type": ")" + type + R"(", "fields": { "TriggerEnterSignal": "Volume", ")" + rendererField +
-                  R"(": "Wall", "ScreamSource": ".:AudioSource", )" + fields + extra + "} } ] }"});
+             R"({ "name": "Crate", "position": [10, 0, 0], "components": [ { "type": "BoxCollider" } ] })",
+             R"({ "name": "Wall", "components": [ { "type": "MeshRenderer" } ] })",
+             R"({ "name": "Neighbour", "components": [ { "type": "MeshRenderer" } ] })",
+             R"({ "name": "Girl", "active": false })",
+             R"({ "name": "Trap", "components": [ { "type": "AudioSource", "fields": { "_clip": "sounds/scream.wav" } },
+                 { "type": ")" +
+                 type + R"(", "fields": { "TriggerEnterSignal": "Volume", ")" + rendererField +
+                 R"(": "Wall", "ScreamSource": ".:AudioSource", )" + fields + extra + "} } ] }"});
         _property = Engine::ShaderProperty::Id(property);
         // Shared by both walls before the trap's first frame, when it takes its own instance.
         shared = std::make_shared<Engine::Material>("Plaster");
         shared->SetFloat(_property, 0.5f);
-        for (const char* wall : {"Wall", "Neighbour"}) Get<Engine::MeshRenderer>(wall).SetSharedMaterial(shared);
+        for (const char* wall : {"Wall", "Neighbour"})
+            Get<Engine::MeshRenderer>(wall).SetSharedMaterial(shared);
         world.Step(Frame);
         played.clear();
     }
 
     // Puts the crate inside the volume or back out, and steps the frame that notices.
     void Crate(bool inside) {
-        Object("Crate").GetTransform().SetPosition(inside ? glm::vec3(0, 0, 5) : glm::vec3(10, 0, 0));
+        Object("Crate").GetTransform().SetPosition(inside ? glm::vec3(0, 0, 5)
+                                                          : glm::vec3(10, 0, 0));
         world.Step(Frame);
     }
     void Enter() {
@@ -102,7 +106,8 @@ protected:
     void ExpectSharedMaterialUntouched() {
         EXPECT_EQ(shared->GetFloat(_property), 0.5f) << "the shared material is never changed";
         EXPECT_EQ(Get<Engine::MeshRenderer>("Neighbour").SharedMaterial(), shared);
-        EXPECT_NE(Get<Engine::MeshRenderer>("Wall").SharedMaterial(), shared) << "the wall has its own instance";
+        EXPECT_NE(Get<Engine::MeshRenderer>("Wall").SharedMaterial(), shared)
+            << "the wall has its own instance";
     }
 
     Engine::PhysicsWorld physics;
@@ -112,7 +117,8 @@ private:
     int _property = 0;
 };
 
-const char* const Times = R"("TimeBeforeShow": 0.5, "TimeToShow": 1, "Duration": 0.5, "TimeToHide": 1)";
+const char* const Times =
+    R"("TimeBeforeShow": 0.5, "TimeToShow": 1, "Duration": 0.5, "TimeToHide": 1)";
 
 TEST_F(TrapsTest, FaceAndShakeTrapsScreamAtTheEntryThenRiseHoldAndFallOnTheirOwnMaterial) {
     struct Case {
@@ -127,10 +133,12 @@ TEST_F(TrapsTest, FaceAndShakeTrapsScreamAtTheEntryThenRiseHoldAndFallOnTheirOwn
         EXPECT_EQ(played, Strings{"sounds/scream.wav"}) << "the scream comes with the entry";
         // From the entry's frame: 0.5 s wait, 1 s rise, 0.5 s hold, 1 s fall, 3 s in all; the
         // heartbeat is raised when the rise begins and is back at rest after its 0.5 s hold.
-        EXPECT_EQ(Watch(14), (Strings{"0.5", "0.5", "0!", "0.25!", "0.5!", "0.75", "1", "1", "1", "0.75",
-                                      "0.5", "0.25", "0", "0"}));
+        EXPECT_EQ(Watch(14), (Strings{"0.5", "0.5", "0!", "0.25!", "0.5!", "0.75", "1", "1", "1",
+                                      "0.75", "0.5", "0.25", "0", "0"}));
         ExpectSharedMaterialUntouched();
-        EXPECT_EQ(Get<Engine::MeshRenderer>("Neighbour").SharedMaterial()->GetFloat(Engine::ShaderProperty::Id(c.property)),
+        EXPECT_EQ(Get<Engine::MeshRenderer>("Neighbour")
+                      .SharedMaterial()
+                      ->GetFloat(Engine::ShaderProperty::Id(c.property)),
                   0.5f);
         EXPECT_EQ(Screams(), 1);
     }
@@ -156,17 +164,20 @@ TEST_F(TrapsTest, EveryEntryOfAFaceTrapScreamsAndRaisesTheHeartbeatAgainWhileThe
 }
 
 TEST_F(TrapsTest, WithNoTimesAFaceTrapGoesUpAndBackWithinAFewFrames) {
-    LoadTrap("FaceTrap", "WallRenderer", R"("TimeBeforeShow": 0, "TimeToShow": 0, "Duration": 0, "TimeToHide": 0)",
+    LoadTrap("FaceTrap", "WallRenderer",
+             R"("TimeBeforeShow": 0, "TimeToShow": 0, "Duration": 0, "TimeToHide": 0)",
              "_Transition");
     Crate(true);
     EXPECT_EQ(Screams(), 1);
     std::vector<std::string> seen = Watch(5);
-    EXPECT_NE(std::find(seen.begin(), seen.end(), "1!"), seen.end()) << testing::PrintToString(seen);
+    EXPECT_NE(std::find(seen.begin(), seen.end(), "1!"), seen.end())
+        << testing::PrintToString(seen);
     EXPECT_EQ(Value(), 0.0f) << testing::PrintToString(seen);
 }
 
 TEST_F(TrapsTest, APictureTrapScreamsAfterItsWaitRisesForGoodAndLetsTheGirlLooseOnce) {
-    LoadTrap("PictureTrap", "Renderer", R"("TimeBeforeShow": 0.5, "TimeToShow": 1, "Duration": 9, "TimeToHide": 9)",
+    LoadTrap("PictureTrap", "Renderer",
+             R"("TimeBeforeShow": 0.5, "TimeToShow": 1, "Duration": 9, "TimeToHide": 9)",
              "_Transition");
     Crate(true);
     EXPECT_EQ(Screams(), 0) << "no scream before the wait";
@@ -175,15 +186,19 @@ TEST_F(TrapsTest, APictureTrapScreamsAfterItsWaitRisesForGoodAndLetsTheGirlLoose
     std::vector<std::string> seen;
     std::vector<int> screams;
     for (int frame = 0; frame < 8; ++frame) {
-        if (frame == 1) Crate(false);  // and in again while the trap waits: nothing more
-        else if (frame == 2) Crate(true);
-        else if (frame > 0) world.Step(Frame);
+        if (frame == 1)
+            Crate(false);  // and in again while the trap waits: nothing more
+        else if (frame == 2)
+            Crate(true);
+        else if (frame > 0)
+            world.Step(Frame);
         girl.push_back(Object("Girl").ActiveSelf());
         screams.push_back(Screams());
         seen.push_back(Seen());
     }
     EXPECT_EQ(seen, (Strings{"0.5", "0.5", "0!", "0.25!", "0.5!", "0.75", "1", "1"}));
-    EXPECT_EQ(screams, (std::vector<int>{0, 0, 1, 1, 1, 1, 1, 1})) << "the scream comes with the raise";
+    EXPECT_EQ(screams, (std::vector<int>{0, 0, 1, 1, 1, 1, 1, 1}))
+        << "the scream comes with the raise";
     EXPECT_EQ(girl, (std::vector<bool>{false, false, false, false, false, false, true, true}))
         << "let loose as the picture reaches 1";
     Enter();
@@ -223,10 +238,12 @@ TEST_F(TrapFieldsTest, ATrapWithUnsetReferencesNamesThemAndBreaksNothingElse) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);
         capture->entries.clear();
-        Load({std::string(R"({ "name": "Trap", "components": [ { "type": ")") + c.type + R"(" } ] })"});
+        Load({std::string(R"({ "name": "Trap", "components": [ { "type": ")") + c.type +
+              R"(" } ] })"});
         for (const auto& field : c.fields)
-            EXPECT_TRUE(capture->Contains(Engine::LogLevel::Error, "Trap") &&
-                        capture->Contains(Engine::LogLevel::Error, "field " + field + " is not set"))
+            EXPECT_TRUE(
+                capture->Contains(Engine::LogLevel::Error, "Trap") &&
+                capture->Contains(Engine::LogLevel::Error, "field " + field + " is not set"))
                 << field;
         Steps(2);
         EXPECT_EQ(ExceptionCount(), 1) << "the first frame's set-up fails once, logged";

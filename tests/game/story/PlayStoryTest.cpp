@@ -29,7 +29,8 @@ TEST_F(PlayStoryBehaviourTest, PlaysItsReplyItsDelayAfterTheLevelStartsNeverDuri
         played.clear();
         events.clear();
         LoadStory({R"({ "name": "Intro", "components": [ { "type": "PlayStoryBehaviour", "fields": {
-            "_replyId": "RoomFlowers", "_delay": )" + std::to_string(c.delay) + "} } ] }"});
+            "_replyId": "RoomFlowers", "_delay": )" +
+                   std::to_string(c.delay) + "} } ] }"});
         EXPECT_EQ(played, Strings{}) << "not while the level is created";
         Steps(1 + c.framesBefore, Frame);
         EXPECT_EQ(played, Strings{}) << "the wait is always taken";
@@ -41,7 +42,8 @@ TEST_F(PlayStoryBehaviourTest, PlaysItsReplyItsDelayAfterTheLevelStartsNeverDuri
 }
 
 TEST_F(PlayStoryBehaviourTest, AReplyAskedForWithoutANarratorIsLogged) {
-    Load({StoryLine(0.5f), R"({ "name": "Intro", "components": [ { "type": "PlayStoryBehaviour" } ] })"});
+    Load({StoryLine(0.5f),
+          R"({ "name": "Intro", "components": [ { "type": "PlayStoryBehaviour" } ] })"});
     Steps(3, Frame);
     EXPECT_EQ(ExceptionCount(), 1);
     EXPECT_TRUE(capture->Contains(LogLevel::Exception, "no story teller"));
@@ -52,7 +54,8 @@ class PlayStoryActionTest : public StoryFixture {
 protected:
     void LoadAction(const std::string& replies, bool once) {
         LoadStory({R"({ "name": "Script", "components": [ { "type": "PlayStoryAction", "fields": {
-            "_replies": )" + replies + R"(, "_once": )" + (once ? "true" : "false") + "} } ] }"});
+            "_replies": )" +
+                   replies + R"(, "_once": )" + (once ? "true" : "false") + "} } ] }"});
     }
     Game::Story::PlayStoryAction& Action() { return Get<Game::Story::PlayStoryAction>("Script"); }
     void Run() { RunInNextFrame(Action(), Frame); }
@@ -70,10 +73,12 @@ TEST_F(PlayStoryActionTest, OncePlaysEachEntryInOrderOnePerRunThenNothing) {
     EXPECT_EQ(Action().NextReply(), 1);
 
     bool inside = false;
-    InNextFrame([&] {
-        Action().Run();
-        inside = played.size() == 2;
-    }, Frame);
+    InNextFrame(
+        [&] {
+            Action().Run();
+            inside = played.size() == 2;
+        },
+        Frame);
     EXPECT_TRUE(inside) << "an entry without delay is handed over inside Run";
     EXPECT_EQ(played, (Strings{"sounds/start.wav", "sounds/flowers.wav"}));
 

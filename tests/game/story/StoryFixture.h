@@ -50,9 +50,11 @@ inline std::string StoryLine(float showTime) {
            std::to_string(showTime) + "} } ] } ] }";
 }
 
-inline std::string Narrator(const std::string& name = "Narrator", const std::string& config = "story/Test.json") {
+inline std::string Narrator(const std::string& name = "Narrator",
+                            const std::string& config = "story/Test.json") {
     return R"({ "name": ")" + name + R"(", "components": [ { "type": "AudioSource" },
-        { "type": "StoryTeller", "fields": { "_storyConfig": ")" + config + R"(", "_audioSource": ".:AudioSource" } } ] })";
+        { "type": "StoryTeller", "fields": { "_storyConfig": ")" +
+           config + R"(", "_audioSource": ".:AudioSource" } } ] })";
 }
 
 class StoryFixture : public ActionTest::ActionFixture {
@@ -80,27 +82,34 @@ protected:
     }
 
     StoryTeller& Teller(const std::string& name = "Narrator") { return Get<StoryTeller>(name); }
-    Engine::AudioSource& Voice(const std::string& name = "Narrator") { return Get<Engine::AudioSource>(name); }
+    Engine::AudioSource& Voice(const std::string& name = "Narrator") {
+        return Get<Engine::AudioSource>(name);
+    }
     // The text the story line shows now, or "-" when it is idle.
     std::string Subtitle() {
         const auto& text = Get<Game::Story::StorySubtitles>("Overlay/Story").CurrentText();
         return text ? *text : "-";
     }
     void Play(ReplyId reply) {
-        InNextFrame([this, reply] { Engine::RunGuarded(&Teller(), [&] { StoryTeller::Instance().Play(reply); }); });
+        InNextFrame([this, reply] {
+            Engine::RunGuarded(&Teller(), [&] { StoryTeller::Instance().Play(reply); });
+        });
     }
 
     // "PlayStory Name=RoomStart", with " now" when sent immediately.
     std::vector<std::string> events;
-    Core::Service::Reactive::EventListener<AnalyticsEvent> recorder{AnalyticsFront::OnEvent(), [this](const AnalyticsEvent& e) {
-        std::string line = e.Name;
-        for (const auto& [name, value] : e.Arguments) {
-            line += " " + name + "=";
-            if (const auto* text = std::get_if<std::string>(&value)) line += *text;
-            else line += "?";
-        }
-        events.push_back(line + (e.Immediately ? " now" : ""));
-    }};
+    Core::Service::Reactive::EventListener<AnalyticsEvent> recorder{
+        AnalyticsFront::OnEvent(), [this](const AnalyticsEvent& e) {
+            std::string line = e.Name;
+            for (const auto& [name, value] : e.Arguments) {
+                line += " " + name + "=";
+                if (const auto* text = std::get_if<std::string>(&value))
+                    line += *text;
+                else
+                    line += "?";
+            }
+            events.push_back(line + (e.Immediately ? " now" : ""));
+        }};
 };
 
 }  // namespace StoryTest

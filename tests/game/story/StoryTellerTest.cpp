@@ -91,7 +91,8 @@ TEST_F(StoryTellerTest, AReplyWithoutAClipFailsAfterCuttingOffTheVoiceAndCountsA
         Play(ReplyId::RoomStart);
         Play(reply);
         EXPECT_EQ(ExceptionCount(), 1);
-        EXPECT_TRUE(capture->Contains(LogLevel::Exception, "has no clip")) << "the reason is logged";
+        EXPECT_TRUE(capture->Contains(LogLevel::Exception, "has no clip"))
+            << "the reason is logged";
         EXPECT_FALSE(Voice().IsPlaying()) << "the reply still speaking was stopped first";
         EXPECT_EQ(Subtitle(), "Where am I? It is dark here.") << "no subtitles of its own";
         EXPECT_EQ(events, Strings{"PlayStory Name=RoomStart"});
@@ -164,7 +165,8 @@ TEST_F(StoryConfigTest, ReadsEveryReplysFieldsAndGivesNoneOutsideTheEnumeration)
     EXPECT_EQ(config->GetClip(ReplyId::RoomDeath), nullptr);
     EXPECT_EQ(config->GetEngSubtitles(ReplyId::RoomDeath), "Not again.");
     EXPECT_EQ(config->GetRuSubtitles(ReplyId::RoomDeath), std::nullopt);
-    EXPECT_EQ(config->GetEngSubtitles(ReplyId::RoomPiano2), std::nullopt) << "RoomPiano's fields are not RoomPiano2's";
+    EXPECT_EQ(config->GetEngSubtitles(ReplyId::RoomPiano2), std::nullopt)
+        << "RoomPiano's fields are not RoomPiano2's";
     for (auto outside : {static_cast<ReplyId>(20), static_cast<ReplyId>(-1)}) {
         EXPECT_EQ(config->GetClip(outside), nullptr);
         EXPECT_EQ(config->GetRuSubtitles(outside), std::nullopt);
@@ -182,7 +184,8 @@ TEST_F(StoryConfigTest, ABadConfigFailsTheLevelNamingTheFieldTheAssetAndTheKey) 
         {R"({ "RoomStartTextEn": "Hello" })", R"(unknown field "RoomStartTextEn")"},
         {R"({ "RoomStart": 3 })", R"(field "RoomStart": expected the path of a sound clip)"},
         {R"({ "RoomStartTextRu": ["a"] })", R"(field "RoomStartTextRu": expected a text)"},
-        {R"({ "RoomStart": "sounds/missing.wav" })", R"(field "RoomStart": sound clip "sounds/missing.wav")"},
+        {R"({ "RoomStart": "sounds/missing.wav" })",
+         R"(field "RoomStart": sound clip "sounds/missing.wav")"},
         {R"([1, 2])", "expected an object"},
         {R"({ "RoomStart": )", "not valid JSON"},
     };
