@@ -155,6 +155,7 @@ int Run(const Options& options, const std::string& executablePath) {
     Game::RegisterComponents(registry);
     Engine::AssetCache assets((fs::path(dataDir) / "assets").string());
     Engine::AudioClip::RegisterKind(assets);
+    Game::RegisterAssetKinds(assets);
     Engine::RenderAssets::SetRoot((fs::path(dataDir) / "assets").string());
     // Visibility drives game logic, so even a headless run renders (to nothing).
     Engine::NullRenderBackend nullBackend;

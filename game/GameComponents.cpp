@@ -8,7 +8,9 @@
 #include "game/interaction/InteractionComponents.h"
 #include "game/menu/MenuComponents.h"
 #include "game/rats/RatComponents.h"
+#include "game/scares/ScaresComponents.h"
 #include "game/story/StoryComponents.h"
+#include "game/story/StoryConfig.h"
 
 namespace Game {
 
@@ -21,6 +23,9 @@ void RegisterComponents(Engine::ComponentRegistry& registry) {
     EndGame::RegisterDeathComponents(registry);
     Rats::RegisterRatComponents(registry);
     Hexagons::RegisterHexagonComponents(registry);
+    RegisterScaresComponents(registry);
 }
+
+void RegisterAssetKinds(Engine::AssetCache& assets) { StoryConfig::RegisterKind(assets); }
 
 }  // namespace Game

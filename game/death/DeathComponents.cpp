@@ -7,7 +7,6 @@
 #include "game/death/LoadLevelTrigger.h"
 #include "game/death/RespawnTrigger.h"
 #include "game/death/SetActiveOnDie.h"
-#include "game/scares/GirlFromPicture.h"
 
 namespace Game::EndGame {
 
@@ -18,8 +17,6 @@ void RegisterDeathComponents(Engine::ComponentRegistry& registry) {
     registry.Register<BigHead>("BigHead");
     registry.Register<SetActiveOnDie>("SetActiveOnDie");
     registry.Register<LoadLevelTrigger>("LoadLevelTrigger");
-    // The girl is the death's own scare: she kills and is told of the death.
-    registry.Register<Scares::GirlFromPicture>("GirlFromPicture");
 }
 
 }  // namespace Game::EndGame

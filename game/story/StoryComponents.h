@@ -6,7 +6,8 @@ class ComponentRegistry;
 
 namespace Game::Story {
 
-// Registers the story components (notification line, translated label, story subtitles).
+// Registers the story components (notification line, translated label, story subtitles, the
+// narrator and the components that start its replies).
 void RegisterStoryComponents(Engine::ComponentRegistry& registry);
 
 }  // namespace Game::Story

@@ -41,6 +41,7 @@ int main(int argc, char** argv) {
     std::string assetsDir = (levels.parent_path() / "assets").string();
     Engine::AssetCache assets(assetsDir);
     Engine::AudioClip::RegisterKind(assets);
+    Game::RegisterAssetKinds(assets);
     Engine::RenderAssets::SetRoot(assetsDir);
     Engine::LevelLoader loader(registry, dir);
     loader.SetAssets(&assets);

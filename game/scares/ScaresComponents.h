@@ -1,0 +1,12 @@
+#pragma once
+
+namespace Engine {
+class ComponentRegistry;
+}
+
+namespace Game {
+
+// Registers the scares and set pieces (the jump-scare traps) under the names levels use.
+void RegisterScaresComponents(Engine::ComponentRegistry& registry);
+
+}  // namespace Game

@@ -1,0 +1,43 @@
+#include "game/scares/ShakeTrap.h"
+
+#include <utility>
+
+#include "core/Utils.h"
+#include "engine/log/Log.h"
+#include "game/death/HeartBeat.h"
+
+namespace Game {
+
+void ShakeTrap::OnCreate() {
+    if (!TriggerEnterSignal)
+        Engine::Log::Error(Path() + ": field TriggerEnterSignal is not set", this);
+    if (!Renderer) Engine::Log::Error(Path() + ": field Renderer is not set", this);
+    if (!ScreamSource) Engine::Log::Error(Path() + ": field ScreamSource is not set", this);
+}
+
+void ShakeTrap::OnStart() {
+    // The renderer's private copy: surfaces sharing the material keep their look.
+    _shakeMaterial = Renderer->GetMaterial();
+    // A handle, not `this`: the signal may outlive the trap.
+    TriggerEnterSignal->OnTrigger = [self = GetRefAs<ShakeTrap>()] {
+        if (ShakeTrap* trap = self.Get()) trap->OnEnter();
+    };
+}
+
+void ShakeTrap::OnEnter() { StartRoutine(ShowFace()); }
+
+Engine::Routine ShakeTrap::ShowFace() {
+    ScreamSource->Play();
+    co_await Engine::Seconds(TimeBeforeShow);
+    EndGame::HeartBeat::IncreaseHeartBeat();
+    std::shared_ptr<Engine::Material> material = _shakeMaterial;
+    Engine::Routine show =
+        Core::Utils::DoForTime([material](float p) { material->SetFloat(PowerId, p); }, TimeToShow);
+    co_await std::move(show);
+    co_await Engine::Seconds(Duration);
+    Engine::Routine hide = Core::Utils::DoForTime(
+        [material](float p) { material->SetFloat(PowerId, 1.0f - p); }, TimeToHide);
+    co_await std::move(hide);
+}
+
+}  // namespace Game
