@@ -5,12 +5,10 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-namespace Engine {
+// One Ray type for the whole engine: cameras make them, physics casts them.
+#include "engine/render/Ray.h"
 
-struct Ray {
-    glm::vec3 origin{0.0f};
-    glm::vec3 direction{0.0f, 0.0f, 1.0f};  // unit length
-};
+namespace Engine {
 
 struct CameraView {
     glm::vec3 position{0.0f};

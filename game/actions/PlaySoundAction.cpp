@@ -1,0 +1,54 @@
+#include "game/actions/PlaySoundAction.h"
+
+#include <string>
+
+#include "core/ArrayExtension.h"
+#include "engine/log/Log.h"
+
+namespace Game {
+
+void PlaySoundAction::Prepare() {
+    if (_prepared) return;
+    _prepared = true;
+    if (!_audioSource)
+        if (auto* source = GetComponent<Engine::AudioSource>()) _audioSource = source->GetRefAs<Engine::AudioSource>();
+}
+
+void PlaySoundAction::Run() {
+    if (_clips.empty()) {
+        Engine::Log::Error("No clips in PlaySoundAction on object " + GetSceneObject().Name(), this);
+        return;
+    }
+    // Before the delay: a second run is ignored even while the first one still waits.
+    if (_played && _startType == StartType::PlayOnlyOnceShot) return;
+    Prepare();
+    _played = true;
+    StartRoutine(Play());
+}
+
+Engine::Routine PlaySoundAction::Play() {
+    if (_delay > 0.0f) co_await Engine::Seconds(_delay);
+    Engine::AudioSource& source = *_audioSource;
+    // A busy source drops the call before a clip is chosen, so the turn does not advance.
+    if (source.IsPlaying() && _startType == StartType::WaitPrevious) co_return;
+    std::shared_ptr<Engine::AudioClip> clip = ChooseClip();
+    if (!clip) {
+        Engine::Log::Error("PlaySoundAction on " + GetSceneObject().Path() + ": an entry of _clips names no clip", this);
+        co_return;
+    }
+    source.SetPitch(_pitch.GetValue());
+    if (_startType == StartType::PlayShot || _startType == StartType::PlayOnlyOnceShot) {
+        source.PlayOneShot(std::move(clip));
+    } else {
+        source.SetClip(std::move(clip));
+        source.Play();
+    }
+}
+
+std::shared_ptr<Engine::AudioClip> PlaySoundAction::ChooseClip() {
+    if (_selectType == SelectType::Random) return Core::ArrayExtension::GetRandom(_clips);
+    if (_nextClip < 0 || _nextClip >= static_cast<int>(_clips.size())) _nextClip = 0;
+    return _clips[static_cast<std::size_t>(_nextClip++)];
+}
+
+}  // namespace Game
