@@ -73,6 +73,12 @@ void Window::SetPointerLock(bool locked) {
 }
 bool Window::PointerLocked() const { return SDL_GetRelativeMouseMode() == SDL_TRUE; }
 
+void Window::SetFullscreen(bool fullscreen) {
+    SDL_SetWindowFullscreen(_window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+bool Window::Fullscreen() const { return (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
+
 std::string Window::VideoDriver() const {
     const char* name = SDL_GetCurrentVideoDriver();
     return name ? name : "";

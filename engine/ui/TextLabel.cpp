@@ -1,5 +1,7 @@
 #include "engine/ui/TextLabel.h"
 
+#include <algorithm>
+
 namespace Engine {
 
 static constexpr char32_t Replacement = 0xFFFD;
@@ -81,5 +83,13 @@ std::string TextLabel::RepairUtf8(std::string_view text) {
 void TextLabel::SetText(std::string_view text) { _text = RepairUtf8(text); }
 
 std::u32string TextLabel::CodePoints() const { return DecodeUtf8(_text); }
+
+}  // namespace Engine
+
+namespace Engine {
+
+void TextLabel::SetFontSize(float size) {
+    _fontSize = size >= 1.0f ? std::min(size, 512.0f) : 1.0f;  // NaN fails the test: 1
+}
 
 }  // namespace Engine
