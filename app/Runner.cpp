@@ -40,6 +40,7 @@
 #include "engine/ui/PointerComponents.h"
 #include "engine/ui/UiPointerSystem.h"
 #include "game/GameComponents.h"
+#include "game/interaction/Progress.h"
 
 namespace App {
 
@@ -111,6 +112,8 @@ int Run(const Options& options, const std::string& executablePath, const RunHook
     if (!fs::is_directory(userDir, ec) && !options.userDir.empty())
         return FlagError("--user-dir", "cannot create folder \"" + userDir + "\"");
 
+    // What the player found, collected and used; outlives every level of the run.
+    Core::Model::Progress progress;
     Engine::World world;
     SinksCleared sinksCleared;
     Engine::Log::ClearSinks();

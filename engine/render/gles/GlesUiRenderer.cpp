@@ -158,7 +158,6 @@ unsigned GlesUiRenderer::PageTexture(Atlas& atlas, int page) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         atlas.textures.push_back(texture);
         atlas.revisions.push_back(~uint64_t(0));
-        _boundTexture = 0;
     }
     uint64_t revision = atlas.atlas->PageRevision(page);
     if (atlas.revisions[page] != revision) {
@@ -169,7 +168,6 @@ unsigned GlesUiRenderer::PageTexture(Atlas& atlas, int page) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, size, size, 0, GL_RED, GL_UNSIGNED_BYTE, atlas.atlas->PagePixels(page));
         atlas.revisions[page] = revision;
-        _boundTexture = 0;
         ++_pageUploads;
     }
     return atlas.textures[page];
@@ -193,7 +191,6 @@ unsigned GlesUiRenderer::ImageTexture(const std::string& path) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        _boundTexture = 0;
     } else {
         Log::Error("overlay image \"" + path + "\" is not usable, drawing its colour instead: " + error);
     }
@@ -201,6 +198,8 @@ unsigned GlesUiRenderer::ImageTexture(const std::string& path) {
     return texture;
 }
 
+// Making and filling textures binds them; the open batch is unaffected, because Flush binds
+// the batch's own texture before it draws.
 void GlesUiRenderer::Use(unsigned texture) {
     if (texture == _boundTexture) return;
     Flush();
