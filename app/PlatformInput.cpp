@@ -3,6 +3,8 @@
 #include <SDL2/SDL_keycode.h>
 
 #include "engine/input/InputSystem.h"
+#include "engine/input/OnScreenControl.h"
+#include "engine/ui/ScreenElement.h"
 #include "engine/scene/World.h"
 #include "engine/ui/UiCanvas.h"
 #include "engine/ui/UiPointerSystem.h"
@@ -60,6 +62,13 @@ bool PlatformInput::OnOverlay(glm::vec2 pixels) const {
     return Engine::UiPointerSystem::HitTest(_world, Engine::UiCanvas::FromScreenPixels(pixels)) != nullptr;
 }
 
+bool PlatformInput::OnDrawnControl(glm::vec2 pixels) const {
+    glm::vec2 canvas = Engine::UiCanvas::FromScreenPixels(pixels);
+    for (Engine::ScreenElement* element : Engine::ScreenElement::InDrawOrder(_world))
+        if (element->GetSceneObject().GetComponent<Engine::OnScreenControl>() && element->Contains(canvas)) return true;
+    return false;
+}
+
 void PlatformInput::OnKey(const Engine::KeyEvent& event) {
     KeyCode key = KeyFromPlatform(event.keyCode);
     if (key == KeyCode::LeftAlt || key == KeyCode::RightAlt) _altHeld = event.down;
@@ -82,7 +91,7 @@ void PlatformInput::OnMouseButton(const Engine::MouseButtonEvent& event) {
         _mouseOnOverlay = OnOverlay(event.position);
         if (_mouseOnOverlay) {
             _pointer.PointerDown(canvas, 0);
-        } else if (setPointerLock) {
+        } else if (setPointerLock && !OnDrawnControl(event.position)) {
             SetPointerLocked(true);
         } else {
             _input.PointerButton(0, true);

@@ -5,8 +5,10 @@
 // A press that lands on a screen element that takes the pointer belongs to the overlay until it
 // lifts; every other press drives the on-screen controls (joystick, touch pad) and the pointer.
 // With the pointer locked (desktop play) mouse motion turns the camera through the touch pad
-// and mouse buttons do nothing else; Escape unlocks it, and a click on the open scene locks it
-// again. F11 and Alt+Enter ask for full screen to be toggled.
+// and mouse buttons do nothing else; Escape unlocks it. Unlocked, the mouse drags the drawn
+// joystick and touch pad like a thumb, presses the overlay's buttons, and a click anywhere else
+// locks the pointer again. F11 and Alt+Enter ask for full screen to be toggled. Losing the focus
+// releases every key and the pointer.
 
 #include <functional>
 #include <map>
@@ -51,6 +53,8 @@ public:
 private:
     // Whether a press at `pixels` (bottom-left origin) lands on the overlay.
     bool OnOverlay(glm::vec2 pixels) const;
+    // Whether `pixels` is on the drawn element of an on-screen control (joystick, touch pad).
+    bool OnDrawnControl(glm::vec2 pixels) const;
 
     Engine::World& _world;
     Engine::InputSystem& _input;

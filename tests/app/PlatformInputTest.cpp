@@ -212,6 +212,44 @@ TEST_F(SandboxInput, TappingTheUseButtonOrPressingEReadsTheNote) {
     EXPECT_EQ(*subtitles->CurrentText(), NoteText);
 }
 
+TEST_F(SandboxInput, TheMouseDragsTheDrawnJoystickAndAClickElsewhereLocksThePointer) {
+    auto button = [](bool down, int x, int y) {
+        SDL_Event e{};
+        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = 1;
+        e.button.x = x;
+        e.button.y = y;
+        Push(e);
+    };
+    auto move = [](int x, int y) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.x = x;
+        e.motion.y = y;
+        Push(e);
+    };
+    // The stick is drawn 300 x 300 canvas units, 120 from the bottom-left corner: its middle is
+    // at (180, 540) window pixels on 1280 x 720.
+    auto* stick = Object("Controls/Stick").GetComponent<Engine::Joystick>();
+    move(180, 540);
+    button(true, 180, 540);
+    Step();
+    move(180, 440);
+    Steps(3);
+    EXPECT_GT(stick->Axis().y, 0.5f) << "dragged up: forward";
+    EXPECT_TRUE(_lockCalls.empty());
+    button(false, 180, 440);
+    Step();
+    EXPECT_EQ(stick->Axis(), glm::vec2(0.0f));
+
+    button(true, 640, 200);
+    button(false, 640, 200);
+    Step();
+    EXPECT_TRUE(_glue.PointerLocked()) << "a click on the open scene locks the pointer";
+}
+
 TEST(PlatformKeys, PlatformKeyCodesBecomeTheEnginesKeys) {
     struct Case {
         int platform;
@@ -248,5 +286,29 @@ TEST(PlatformKeys, F11AndAltEnterToggleFullScreenWithoutPressingEnter) {
     world.Step(0.016);
     EXPECT_EQ(toggles, 2);
     EXPECT_FALSE(input.GetKey(Engine::KeyCode::Return)) << "Alt+Enter did not reach the game as Enter";
+    world.RemoveSystem(&input);
+}
+
+TEST(PlatformKeys, LosingTheFocusReleasesKeysAndThePointerAndPauses) {
+    Engine::World world;
+    Engine::InputSystem input;
+    Engine::UiPointerSystem pointer;
+    world.AddSystem(&input);
+    App::PlatformInput glue(world, input, pointer);
+    std::vector<bool> locks, focus;
+    glue.setPointerLock = [&](bool locked) { locks.push_back(locked); };
+    glue.focusChanged = [&](bool focused) { focus.push_back(focused); };
+    glue.SetPointerLocked(true);
+    glue.OnKey({SDLK_w, 0, true, false});
+    world.Step(0.016);
+    ASSERT_TRUE(input.GetKey(Engine::KeyCode::W));
+    glue.OnFocusChanged(false);
+    world.Step(0.016);
+    world.Step(0.016);
+    EXPECT_FALSE(input.GetKey(Engine::KeyCode::W)) << "the release went to another window";
+    EXPECT_FALSE(glue.PointerLocked());
+    EXPECT_EQ(locks, (std::vector<bool>{true, false}));
+    glue.OnFocusChanged(true);
+    EXPECT_EQ(focus, (std::vector<bool>{false, true}));
     world.RemoveSystem(&input);
 }
