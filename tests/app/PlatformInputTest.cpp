@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <glm/gtc/quaternion.hpp>
 #include <memory>
 
 #include "app/PlatformInput.h"
@@ -248,6 +249,55 @@ TEST_F(SandboxInput, TheMouseDragsTheDrawnJoystickAndAClickElsewhereLocksThePoin
     button(false, 640, 200);
     Step();
     EXPECT_TRUE(_glue.PointerLocked()) << "a click on the open scene locks the pointer";
+}
+
+TEST_F(SandboxInput, TheKeyOpensTheDrawerAndTheDoorSwingsOpen) {
+    auto* subtitles = Object("Overlay/Notice").GetComponent<Game::Story::Subtitles>();
+    auto* camera = Object("Eye").GetComponent<Game::Character::OrbitingCamera>();
+    auto pressE = [&] {
+        Key(SDLK_e, true);
+        Step();
+        Key(SDLK_e, false);
+        Steps(2);
+    };
+    auto lookFrom = [&](glm::vec3 feet, float yaw, float pitch) {
+        Object("Player").GetTransform().SetPosition(feet);
+        camera->yRot = yaw;
+        camera->xRot = pitch;
+        Steps(3);
+    };
+    auto waitForQuiet = [&] {
+        for (int i = 0; i < 60 * 6 && subtitles->CurrentText(); ++i) Step();
+    };
+    glm::vec3 drawerClosed = Object("Room/Drawer").GetTransform().Position();
+    glm::quat doorClosed = Object("Room/Door").GetTransform().Rotation();
+
+    // Facing the cabinet: locked without the key.
+    lookFrom({2.2f, 0.02f, -1.0f}, 90.0f, 45.0f);
+    ASSERT_TRUE(Object("Overlay/Use").ActiveSelf()) << "the drawer is in view";
+    pressE();
+    ASSERT_TRUE(subtitles->CurrentText());
+    EXPECT_EQ(*subtitles->CurrentText(), "The drawer is locked");
+    waitForQuiet();
+
+    // The key up on the ledge.
+    lookFrom({-2.0f, 0.02f, 2.2f}, -90.0f, 41.5f);
+    ASSERT_TRUE(Object("Overlay/Use").ActiveSelf()) << "the key is in view";
+    pressE();
+    ASSERT_TRUE(subtitles->CurrentText());
+    EXPECT_EQ(*subtitles->CurrentText(), "You found a small brass key");
+    Step();
+    EXPECT_EQ(_world.Find("Room/Key"), nullptr) << "taken";
+    waitForQuiet();
+
+    lookFrom({2.2f, 0.02f, -1.0f}, 90.0f, 45.0f);
+    pressE();
+    ASSERT_TRUE(subtitles->CurrentText());
+    EXPECT_EQ(*subtitles->CurrentText(), "The key turns. Somewhere a door creaks open");
+    Steps(90);
+    EXPECT_NEAR(Object("Room/Drawer").GetTransform().Position().x, drawerClosed.x - 0.45f, 0.01f) << "slid out";
+    float swung = glm::degrees(glm::angle(Object("Room/Door").GetTransform().Rotation() * glm::inverse(doorClosed)));
+    EXPECT_NEAR(swung, 100.0f, 1.0f) << "the door swung open";
 }
 
 TEST(PlatformKeys, PlatformKeyCodesBecomeTheEnginesKeys) {
