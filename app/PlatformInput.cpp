@@ -4,8 +4,8 @@
 
 #include "engine/input/InputSystem.h"
 #include "engine/input/OnScreenControl.h"
-#include "engine/ui/ScreenElement.h"
 #include "engine/scene/World.h"
+#include "engine/ui/ScreenElement.h"
 #include "engine/ui/UiCanvas.h"
 #include "engine/ui/UiPointerSystem.h"
 
@@ -15,32 +15,49 @@ using Engine::KeyCode;
 
 KeyCode KeyFromPlatform(int key) {
     // Printable keys share their codes (lower-case ASCII) with the engine.
-    if ((key >= 'a' && key <= 'z') || (key >= '0' && key <= '9') || key == ' ' || key == SDLK_RETURN ||
-        key == SDLK_ESCAPE || key == SDLK_TAB || key == SDLK_BACKSPACE)
+    if ((key >= 'a' && key <= 'z') || (key >= '0' && key <= '9') || key == ' ' ||
+        key == SDLK_RETURN || key == SDLK_ESCAPE || key == SDLK_TAB || key == SDLK_BACKSPACE)
         return static_cast<KeyCode>(key);
     if (key >= SDLK_F1 && key <= SDLK_F12)
         return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (key - SDLK_F1));
     switch (key) {
-        case SDLK_UP: return KeyCode::UpArrow;
-        case SDLK_DOWN: return KeyCode::DownArrow;
-        case SDLK_LEFT: return KeyCode::LeftArrow;
-        case SDLK_RIGHT: return KeyCode::RightArrow;
-        case SDLK_LSHIFT: return KeyCode::LeftShift;
-        case SDLK_RSHIFT: return KeyCode::RightShift;
-        case SDLK_LCTRL: return KeyCode::LeftControl;
-        case SDLK_RCTRL: return KeyCode::RightControl;
-        case SDLK_LALT: return KeyCode::LeftAlt;
-        case SDLK_RALT: return KeyCode::RightAlt;
-        case SDLK_DELETE: return KeyCode::Delete;
-        case SDLK_HOME: return KeyCode::Home;
-        case SDLK_END: return KeyCode::End;
-        case SDLK_PAGEUP: return KeyCode::PageUp;
-        case SDLK_PAGEDOWN: return KeyCode::PageDown;
-        default: return KeyCode::None;
+        case SDLK_UP:
+            return KeyCode::UpArrow;
+        case SDLK_DOWN:
+            return KeyCode::DownArrow;
+        case SDLK_LEFT:
+            return KeyCode::LeftArrow;
+        case SDLK_RIGHT:
+            return KeyCode::RightArrow;
+        case SDLK_LSHIFT:
+            return KeyCode::LeftShift;
+        case SDLK_RSHIFT:
+            return KeyCode::RightShift;
+        case SDLK_LCTRL:
+            return KeyCode::LeftControl;
+        case SDLK_RCTRL:
+            return KeyCode::RightControl;
+        case SDLK_LALT:
+            return KeyCode::LeftAlt;
+        case SDLK_RALT:
+            return KeyCode::RightAlt;
+        case SDLK_DELETE:
+            return KeyCode::Delete;
+        case SDLK_HOME:
+            return KeyCode::Home;
+        case SDLK_END:
+            return KeyCode::End;
+        case SDLK_PAGEUP:
+            return KeyCode::PageUp;
+        case SDLK_PAGEDOWN:
+            return KeyCode::PageDown;
+        default:
+            return KeyCode::None;
     }
 }
 
-PlatformInput::PlatformInput(Engine::World& world, Engine::InputSystem& input, Engine::UiPointerSystem& pointer)
+PlatformInput::PlatformInput(Engine::World& world, Engine::InputSystem& input,
+                             Engine::UiPointerSystem& pointer)
     : _world(world), _input(input), _pointer(pointer) {}
 
 void PlatformInput::SetPointerLocked(bool locked) {
@@ -59,13 +76,16 @@ void PlatformInput::SetScreen(int width, int height) {
 }
 
 bool PlatformInput::OnOverlay(glm::vec2 pixels) const {
-    return Engine::UiPointerSystem::HitTest(_world, Engine::UiCanvas::FromScreenPixels(pixels)) != nullptr;
+    return Engine::UiPointerSystem::HitTest(_world, Engine::UiCanvas::FromScreenPixels(pixels)) !=
+           nullptr;
 }
 
 bool PlatformInput::OnDrawnControl(glm::vec2 pixels) const {
     glm::vec2 canvas = Engine::UiCanvas::FromScreenPixels(pixels);
     for (Engine::ScreenElement* element : Engine::ScreenElement::InDrawOrder(_world))
-        if (element->GetSceneObject().GetComponent<Engine::OnScreenControl>() && element->Contains(canvas)) return true;
+        if (element->GetSceneObject().GetComponent<Engine::OnScreenControl>() &&
+            element->Contains(canvas))
+            return true;
     return false;
 }
 
@@ -124,14 +144,16 @@ void PlatformInput::OnTouch(const Engine::TouchEvent& event) {
         }
         case Engine::TouchPhase::Moved: {
             auto it = _fingers.find(event.finger);
-            if (it != _fingers.end() && !it->second.onOverlay) _input.TouchMoved(it->second.id, event.position);
+            if (it != _fingers.end() && !it->second.onOverlay)
+                _input.TouchMoved(it->second.id, event.position);
             break;
         }
         case Engine::TouchPhase::Ended: {
             auto it = _fingers.find(event.finger);
             if (it == _fingers.end()) break;
             if (it->second.onOverlay)
-                _pointer.PointerUp(Engine::UiCanvas::FromScreenPixels(event.position), it->second.id);
+                _pointer.PointerUp(Engine::UiCanvas::FromScreenPixels(event.position),
+                                   it->second.id);
             else
                 _input.TouchEnded(it->second.id, event.position);
             _fingers.erase(it);
@@ -143,7 +165,8 @@ void PlatformInput::OnTouch(const Engine::TouchEvent& event) {
 void PlatformInput::OnFocusChanged(bool focused) {
     // Keys held when the focus went stay held otherwise: the release goes to another window.
     if (!focused) {
-        for (int k = 1; k < Engine::KeyCodeCount; ++k) _input.KeyEvent(static_cast<KeyCode>(k), false);
+        for (int k = 1; k < Engine::KeyCodeCount; ++k)
+            _input.KeyEvent(static_cast<KeyCode>(k), false);
         _input.PointerButton(0, false);
         SetPointerLocked(false);
     }

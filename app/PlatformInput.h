@@ -29,7 +29,8 @@ Engine::KeyCode KeyFromPlatform(int platformKey);
 
 class PlatformInput : public Engine::PlatformListener {
 public:
-    PlatformInput(Engine::World& world, Engine::InputSystem& input, Engine::UiPointerSystem& pointer);
+    PlatformInput(Engine::World& world, Engine::InputSystem& input,
+                  Engine::UiPointerSystem& pointer);
 
     std::function<void()> toggleFullscreen;
     std::function<void(bool)> setPointerLock;  // null: the platform cannot lock the pointer

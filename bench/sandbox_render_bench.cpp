@@ -52,7 +52,9 @@ double ProcessAgeSeconds() {
 const double g_ageAtLoad = ProcessAgeSeconds();
 const Clock::time_point g_loaded = Clock::now();
 
-double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double Milliseconds(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
 
 double Percentile(std::vector<double> values, double p) {
     if (values.empty()) return 0.0;
@@ -61,12 +63,13 @@ double Percentile(std::vector<double> values, double p) {
 }
 
 void SandboxFrames(benchmark::State& state) {
-    const std::string shot = (std::filesystem::temp_directory_path() / "duskroom_bench_sandbox.png").string();
+    const std::string shot =
+        (std::filesystem::temp_directory_path() / "duskroom_bench_sandbox.png").string();
     // The levels are found in the source tree the program was built from.
-    App::ParseResult parsed = App::ParseCommandLine(std::vector<std::string>{"--headless", "--level", "Sandbox", "--screenshot", shot,
-                                                     "--frames", "600", "--fixed-dt", "0.0166667", "--seed", "1",
-                                                     "--user-dir",
-                                                     (std::filesystem::temp_directory_path() / "duskroom_bench").string()});
+    App::ParseResult parsed = App::ParseCommandLine(std::vector<std::string>{
+        "--headless", "--level", "Sandbox", "--screenshot", shot, "--frames", "600", "--fixed-dt",
+        "0.0166667", "--seed", "1", "--user-dir",
+        (std::filesystem::temp_directory_path() / "duskroom_bench").string()});
     if (!parsed.error.empty()) {
         state.SkipWithError(parsed.error.c_str());
         return;

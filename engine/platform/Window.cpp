@@ -20,11 +20,14 @@ static void KeepGlLibrariesLoaded() {
         auto slash = line.find('/');
         if (slash == std::string::npos) continue;
         std::string path = line.substr(slash);
-        bool gl = path.find("/dri/") != std::string::npos || path.find("libEGL") != std::string::npos ||
-                  path.find("libGLES") != std::string::npos || path.find("libgallium") != std::string::npos ||
+        bool gl = path.find("/dri/") != std::string::npos ||
+                  path.find("libEGL") != std::string::npos ||
+                  path.find("libGLES") != std::string::npos ||
+                  path.find("libgallium") != std::string::npos ||
                   path.find("libglapi") != std::string::npos;
         if (!gl || !seen.insert(path).second) continue;
-        if (void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE)) dlclose(handle);
+        if (void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE))
+            dlclose(handle);
     }
 }
 
@@ -101,7 +104,9 @@ void Window::SetFullscreen(bool fullscreen) {
     SDL_SetWindowFullscreen(_window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
-bool Window::Fullscreen() const { return (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
+bool Window::Fullscreen() const {
+    return (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
 
 std::string Window::VideoDriver() const {
     const char* name = SDL_GetCurrentVideoDriver();

@@ -1,13 +1,12 @@
 #include "engine/ui/Slider.h"
 
-#include "engine/scene/SceneObject.h"
-#include "engine/ui/ScreenElement.h"
-
 #include <algorithm>
 #include <cmath>
 
 #include "engine/log/Log.h"
 #include "engine/scene/Guard.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/ScreenElement.h"
 
 namespace Engine {
 
@@ -57,7 +56,8 @@ float Slider::Fraction() const {
 void Slider::SetFromPointer(glm::vec2 position) {
     auto* element = GetSceneObject().GetComponent<ScreenElement>();
     if (!element || element->Size().x <= 0.0f) return;
-    float fraction = std::clamp((position.x - element->ScreenPosition().x) / element->Size().x, 0.0f, 1.0f);
+    float fraction =
+        std::clamp((position.x - element->ScreenPosition().x) / element->Size().x, 0.0f, 1.0f);
     SetValue(_minValue + fraction * (_maxValue - _minValue));
 }
 

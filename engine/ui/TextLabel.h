@@ -1,12 +1,12 @@
 #pragma once
 // Text on the screen overlay, drawn inside its object's ScreenElement: `_fontSize` in reference
-// pixels, aligned in the rectangle and, with `_wrap`, wrapped at its width. Text is UTF-8 throughout; the label keeps it whole (it is
-// never cut by bytes) and repairs malformed input so that the renderer always gets valid UTF-8.
-
-#include <string>
-#include <string_view>
+// pixels, aligned in the rectangle and, with `_wrap`, wrapped at its width. Text is UTF-8
+// throughout; the label keeps it whole (it is never cut by bytes) and repairs malformed input so
+// that the renderer always gets valid UTF-8.
 
 #include <glm/vec4.hpp>
+#include <string>
+#include <string_view>
 
 #include "engine/level/Fields.h"
 #include "engine/scene/Component.h"

@@ -9,7 +9,9 @@ namespace {
 glm::vec2 g_reference{1920.0f, 1080.0f};
 glm::vec2 g_pixels{0.0f};  // zero: not told yet
 
-bool Usable(glm::vec2 v) { return v.x > 0.0f && v.y > 0.0f && std::isfinite(v.x) && std::isfinite(v.y); }
+bool Usable(glm::vec2 v) {
+    return v.x > 0.0f && v.y > 0.0f && std::isfinite(v.x) && std::isfinite(v.y);
+}
 }  // namespace
 
 glm::vec2 UiCanvas::ReferenceSize() { return g_reference; }
@@ -18,7 +20,9 @@ void UiCanvas::SetReferenceSize(glm::vec2 size) {
     if (Usable(size)) g_reference = size;
 }
 
-void UiCanvas::SetScreenPixels(glm::vec2 pixels) { g_pixels = Usable(pixels) ? pixels : glm::vec2(0.0f); }
+void UiCanvas::SetScreenPixels(glm::vec2 pixels) {
+    g_pixels = Usable(pixels) ? pixels : glm::vec2(0.0f);
+}
 
 glm::vec2 UiCanvas::ScreenPixels() { return Usable(g_pixels) ? g_pixels : g_reference; }
 

@@ -20,7 +20,8 @@ public:
     static glm::vec2 ScreenPixels();
     // Screen pixels per canvas unit.
     static float Scale();
-    // The canvas in its own units: the reference size widened (or heightened) to the screen's shape.
+    // The canvas in its own units: the reference size widened (or heightened) to the screen's
+    // shape.
     static glm::vec2 Size();
     // A screen point (pixels, bottom-left origin, y up) in canvas units (top-left origin, y down).
     static glm::vec2 FromScreenPixels(glm::vec2 pixels);

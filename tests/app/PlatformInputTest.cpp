@@ -37,7 +37,8 @@ namespace {
 
 namespace fs = std::filesystem;
 constexpr int Width = 1280, Height = 720;
-const char* NoteText = "\"The cabinet by the east wall is locked. I left the key up on the ledge.\"";
+const char* NoteText =
+    "\"The cabinet by the east wall is locked. I left the key up on the ledge.\"";
 
 class SandboxInput : public testing::Test {
 protected:
@@ -47,7 +48,8 @@ protected:
         Game::RegisterComponents(_registry);
         Engine::AudioClip::RegisterKind(_assets);
         Engine::RenderAssets::SetRoot(DUSKROOM_SOURCE_DIR "/assets");
-        for (Engine::WorldSystem* s : std::initializer_list<Engine::WorldSystem*>{&_input, &_physics, &_audio, &_pointer, &_render})
+        for (Engine::WorldSystem* s : std::initializer_list<Engine::WorldSystem*>{
+                 &_input, &_physics, &_audio, &_pointer, &_render})
             _world.AddSystem(s);
         _loader.SetAssets(&_assets);
         _world.SetLevelSource(&_loader);
@@ -58,7 +60,8 @@ protected:
         for (int i = 0; i < 5; ++i) Step();  // settle the character on the floor
     }
     void TearDown() override {
-        for (Engine::WorldSystem* s : std::initializer_list<Engine::WorldSystem*>{&_render, &_pointer, &_audio, &_physics, &_input})
+        for (Engine::WorldSystem* s : std::initializer_list<Engine::WorldSystem*>{
+                 &_render, &_pointer, &_audio, &_physics, &_input})
             _world.RemoveSystem(s);
         Engine::UiCanvas::SetScreenPixels({0.0f, 0.0f});
         Core::Language::ResetForTests();
@@ -295,8 +298,10 @@ TEST_F(SandboxInput, TheKeyOpensTheDrawerAndTheDoorSwingsOpen) {
     ASSERT_TRUE(subtitles->CurrentText());
     EXPECT_EQ(*subtitles->CurrentText(), "The key turns. Somewhere a door creaks open");
     Steps(90);
-    EXPECT_NEAR(Object("Room/Drawer").GetTransform().Position().x, drawerClosed.x - 0.45f, 0.01f) << "slid out";
-    float swung = glm::degrees(glm::angle(Object("Room/Door").GetTransform().Rotation() * glm::inverse(doorClosed)));
+    EXPECT_NEAR(Object("Room/Drawer").GetTransform().Position().x, drawerClosed.x - 0.45f, 0.01f)
+        << "slid out";
+    float swung = glm::degrees(
+        glm::angle(Object("Room/Door").GetTransform().Rotation() * glm::inverse(doorClosed)));
     EXPECT_NEAR(swung, 100.0f, 1.0f) << "the door swung open";
 }
 
@@ -312,7 +317,8 @@ TEST(PlatformKeys, PlatformKeyCodesBecomeTheEnginesKeys) {
         {SDLK_RETURN, Engine::KeyCode::Return}, {SDLK_CAPSLOCK, Engine::KeyCode::None},
         {SDLK_KP_5, Engine::KeyCode::None},
     };
-    for (const Case& c : cases) EXPECT_EQ(App::KeyFromPlatform(c.platform), c.expected) << c.platform;
+    for (const Case& c : cases)
+        EXPECT_EQ(App::KeyFromPlatform(c.platform), c.expected) << c.platform;
 }
 
 TEST(PlatformKeys, F11AndAltEnterToggleFullScreenWithoutPressingEnter) {
@@ -335,7 +341,8 @@ TEST(PlatformKeys, F11AndAltEnterToggleFullScreenWithoutPressingEnter) {
     key(SDLK_RETURN, true);
     world.Step(0.016);
     EXPECT_EQ(toggles, 2);
-    EXPECT_FALSE(input.GetKey(Engine::KeyCode::Return)) << "Alt+Enter did not reach the game as Enter";
+    EXPECT_FALSE(input.GetKey(Engine::KeyCode::Return))
+        << "Alt+Enter did not reach the game as Enter";
     world.RemoveSystem(&input);
 }
 

@@ -37,11 +37,12 @@ TEST(SandboxScreenshot, Frame120ShowsTheLitRoomTheNoteAndTheControls) {
     fs::path scratch = TestSupport::ScratchFolder("sandbox_screenshot");
     fs::path shot = fs::path(DUSKROOM_BINARY_DIR) / "render-test" / "sandbox-120.png";
     fs::create_directories(shot.parent_path());
-    auto result = TestSupport::RunProcess(TestSupport::BuiltProgram("app/duskroom"),
-                                          {"--headless", "--level", "Sandbox", "--screenshot", shot.string(), "--frames",
-                                           "120", "--fixed-dt", "0.016", "--seed", "1", "--lang", "en", "--data", Repo,
-                                           "--user-dir", (scratch / "user").string()},
-                                          scratch);
+    auto result =
+        TestSupport::RunProcess(TestSupport::BuiltProgram("app/duskroom"),
+                                {"--headless", "--level", "Sandbox", "--screenshot", shot.string(),
+                                 "--frames", "120", "--fixed-dt", "0.016", "--seed", "1", "--lang",
+                                 "en", "--data", Repo, "--user-dir", (scratch / "user").string()},
+                                scratch);
     if (result.exitCode == 1 && result.err.find("cannot draw") != std::string::npos) {
         if (std::getenv("DUSKROOM_REQUIRE_OFFSCREEN")) FAIL() << result.err;
         GTEST_SKIP() << "offscreen drawing is unavailable here: " << result.err;
@@ -55,17 +56,22 @@ TEST(SandboxScreenshot, Frame120ShowsTheLitRoomTheNoteAndTheControls) {
     ASSERT_EQ(image.Height(), 720);
 
     // The lamp: its light on the ceiling right above it beats the far corner of the ceiling.
-    EXPECT_GT(Brightest(image, 560, 60), Brightest(image, 60, 80) + 150) << "the lamp lights the ceiling";
+    EXPECT_GT(Brightest(image, 560, 60), Brightest(image, 60, 80) + 150)
+        << "the lamp lights the ceiling";
     // The note lies pale on the darker table top.
     EXPECT_GT(Brightest(image, 625, 343, 3), 600) << "the note on the table";
     EXPECT_LT(Brightest(image, 690, 346, 2), 400) << "the table around it";
     // The joystick's ring and knob over the floor at the bottom left, the pad's outline at the
     // bottom right.
-    EXPECT_GT(Brightest(image, 180, 442, 3), Brightest(image, 180, 470, 3) + 60) << "the joystick's ring";
-    EXPECT_GT(Brightest(image, 180, 540, 3), Brightest(image, 180, 610, 3) + 60) << "the joystick's knob";
-    EXPECT_GT(Brightest(image, 1100, 443, 3), Brightest(image, 1100, 470, 3) + 60) << "the touch pad's outline";
+    EXPECT_GT(Brightest(image, 180, 442, 3), Brightest(image, 180, 470, 3) + 60)
+        << "the joystick's ring";
+    EXPECT_GT(Brightest(image, 180, 540, 3), Brightest(image, 180, 610, 3) + 60)
+        << "the joystick's knob";
+    EXPECT_GT(Brightest(image, 1100, 443, 3), Brightest(image, 1100, 470, 3) + 60)
+        << "the touch pad's outline";
 
-    RenderTest::ExpectMatchesReference(image, fs::path(DUSKROOM_FIXTURES_DIR) / "render" / "sandbox-120.png", shot);
+    RenderTest::ExpectMatchesReference(
+        image, fs::path(DUSKROOM_FIXTURES_DIR) / "render" / "sandbox-120.png", shot);
 }
 
 TEST(SandboxScreenshot, ScreenshotFlagErrorsNameTheFlag) {
@@ -75,13 +81,15 @@ TEST(SandboxScreenshot, ScreenshotFlagErrorsNameTheFlag) {
         std::string expected;
     } cases[] = {
         {{"--screenshot"}, "--screenshot: missing value"},
-        {{"--headless", "--level", "Sandbox", "--frames", "0", "--screenshot", (scratch / "a.png").string()},
+        {{"--headless", "--level", "Sandbox", "--frames", "0", "--screenshot",
+          (scratch / "a.png").string()},
          "--screenshot: needs at least one frame"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = c.args;
         args.insert(args.end(), {"--data", Repo, "--user-dir", (scratch / "user").string()});
-        auto result = TestSupport::RunProcess(TestSupport::BuiltProgram("app/duskroom"), args, scratch);
+        auto result =
+            TestSupport::RunProcess(TestSupport::BuiltProgram("app/duskroom"), args, scratch);
         EXPECT_EQ(result.exitCode, 2) << c.expected;
         EXPECT_NE(result.err.find(c.expected), std::string::npos) << result.err;
     }

@@ -46,7 +46,8 @@ bool ReadFile(const std::string& relative, std::string& out, std::string& outErr
     return true;
 }
 
-GLuint CompileStage(GLenum stage, const std::string& source, const std::string& label, std::string& outError) {
+GLuint CompileStage(GLenum stage, const std::string& source, const std::string& label,
+                    std::string& outError) {
     GLuint shader = glCreateShader(stage);
     const char* text = source.c_str();
     glShaderSource(shader, 1, &text, nullptr);
@@ -71,7 +72,8 @@ GlesUiRenderer::GlesUiRenderer(std::function<glm::ivec2()> targetSize)
 std::unique_ptr<GlesUiRenderer> GlesUiRenderer::Create(std::function<glm::ivec2()> targetSize,
                                                        std::string& outError) {
     std::string vertexText, fragmentText;
-    if (!ReadFile("shaders/Ui.vert", vertexText, outError) || !ReadFile("shaders/Ui.frag", fragmentText, outError))
+    if (!ReadFile("shaders/Ui.vert", vertexText, outError) ||
+        !ReadFile("shaders/Ui.frag", fragmentText, outError))
         return nullptr;
     GLuint vs = CompileStage(GL_VERTEX_SHADER, vertexText, "shaders/Ui.vert", outError);
     if (!vs) return nullptr;
@@ -106,7 +108,8 @@ std::unique_ptr<GlesUiRenderer> GlesUiRenderer::Create(std::function<glm::ivec2(
     const GLsizei stride = sizeof(Vertex);
     auto attribute = [&](GLuint index, GLint count, std::size_t offset) {
         glEnableVertexAttribArray(index);
-        glVertexAttribPointer(index, count, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
+        glVertexAttribPointer(index, count, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offset));
     };
     attribute(0, 2, offsetof(Vertex, x));
     attribute(1, 2, offsetof(Vertex, u));
@@ -141,7 +144,8 @@ GlesUiRenderer::Atlas& GlesUiRenderer::AtlasFor(int pixelSize) {
     if (!slot) {
         slot = std::make_unique<Atlas>();
         // Small sizes share small pages; a page must hold the largest glyph anyway.
-        slot->atlas = std::make_unique<GlyphAtlas>(Font(Font::DefaultPath, pixelSize), pixelSize <= 48 ? 512 : 1024);
+        slot->atlas = std::make_unique<GlyphAtlas>(Font(Font::DefaultPath, pixelSize),
+                                                   pixelSize <= 48 ? 512 : 1024);
         slot->layout = std::make_unique<TextLayout>(*slot->atlas);
     }
     return *slot;
@@ -166,7 +170,8 @@ unsigned GlesUiRenderer::PageTexture(Atlas& atlas, int page) {
         int size = atlas.atlas->PageSize();
         glBindTexture(GL_TEXTURE_2D, atlas.textures[page]);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, size, size, 0, GL_RED, GL_UNSIGNED_BYTE, atlas.atlas->PagePixels(page));
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, size, size, 0, GL_RED, GL_UNSIGNED_BYTE,
+                     atlas.atlas->PagePixels(page));
         atlas.revisions[page] = revision;
         ++_pageUploads;
     }
@@ -185,14 +190,15 @@ unsigned GlesUiRenderer::ImageTexture(const std::string& path) {
         // Both the image and the overlay count rows from the top, so no flip.
         glGenTextures(1, &texture);
         glBindTexture(GL_TEXTURE_2D, texture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.Width(), image.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     image.Pixels().data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.Width(), image.Height(), 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, image.Pixels().data());
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     } else {
-        Log::Error("overlay image \"" + path + "\" is not usable, drawing its colour instead: " + error);
+        Log::Error("overlay image \"" + path +
+                   "\" is not usable, drawing its colour instead: " + error);
     }
     _images.emplace(path, texture);
     return texture;
@@ -212,7 +218,8 @@ void GlesUiRenderer::Flush() {
     std::size_t bytes = _vertices.size() * sizeof(Vertex);
     if (bytes > _bufferCapacity) {
         _bufferCapacity = std::max(bytes, _bufferCapacity * 2);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_bufferCapacity), nullptr, GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_bufferCapacity), nullptr,
+                     GL_STREAM_DRAW);
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), _vertices.data());
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(_vertices.size()));
@@ -220,8 +227,8 @@ void GlesUiRenderer::Flush() {
     _vertices.clear();
 }
 
-void GlesUiRenderer::Shape(glm::vec2 topLeft, glm::vec2 size, const glm::vec4& color, float radius, float outline,
-                           unsigned texture) {
+void GlesUiRenderer::Shape(glm::vec2 topLeft, glm::vec2 size, const glm::vec4& color, float radius,
+                           float outline, unsigned texture) {
     if (size.x <= 0.0f || size.y <= 0.0f || color.a <= 0.0f) return;
     // A flat shape samples nothing, so it joins whatever batch is open.
     if (texture) Use(texture);
@@ -248,8 +255,9 @@ void GlesUiRenderer::Shape(glm::vec2 topLeft, glm::vec2 size, const glm::vec4& c
     _vertices.insert(_vertices.end(), {a, b, c, a, c, d});
 }
 
-void GlesUiRenderer::Text(const std::string& text, glm::vec2 topLeft, glm::vec2 size, const glm::vec4& color,
-                          int pixelSize, int horizontal, int vertical, bool wrap) {
+void GlesUiRenderer::Text(const std::string& text, glm::vec2 topLeft, glm::vec2 size,
+                          const glm::vec4& color, int pixelSize, int horizontal, int vertical,
+                          bool wrap) {
     if (text.empty() || color.a <= 0.0f) return;
     Atlas& atlas = AtlasFor(pixelSize);
     TextLayoutOptions options;
@@ -264,8 +272,21 @@ void GlesUiRenderer::Text(const std::string& text, glm::vec2 topLeft, glm::vec2 
     for (const GlyphQuad& q : _layout->quads) {
         Use(PageTexture(atlas, q.page));
         auto corner = [&](float x, float y, float u, float v) {
-            return Vertex{origin.x + x, origin.y + y, u, v, color.r, color.g, color.b, color.a,
-                          0, 0, 0, 0, 0, 0, 1.0f};
+            return Vertex{origin.x + x,
+                          origin.y + y,
+                          u,
+                          v,
+                          color.r,
+                          color.g,
+                          color.b,
+                          color.a,
+                          0,
+                          0,
+                          0,
+                          0,
+                          0,
+                          0,
+                          1.0f};
         };
         Vertex a = corner(q.x0, q.y0, q.uv.u0, q.uv.v0), b = corner(q.x1, q.y0, q.uv.u1, q.uv.v0),
                c = corner(q.x1, q.y1, q.uv.u1, q.uv.v1), d = corner(q.x0, q.y1, q.uv.u0, q.uv.v1);
@@ -309,8 +330,8 @@ void GlesUiRenderer::Draw(const World& world) {
         };
         if (auto* image = object.GetComponent<UiImage>(); image && image->Enabled()) {
             unsigned texture = image->Texture().empty() ? 0 : ImageTexture(image->Texture());
-            Shape(topLeft, size, faded(image->Color()), image->CornerRadius() * scale, image->Outline() * scale,
-                  texture);
+            Shape(topLeft, size, faded(image->Color()), image->CornerRadius() * scale,
+                  image->Outline() * scale, texture);
         }
         if (auto* slider = object.GetComponent<Slider>(); slider && slider->Enabled()) {
             float track = std::max(2.0f, size.y * 0.2f);
@@ -319,24 +340,26 @@ void GlesUiRenderer::Draw(const World& world) {
             float filled = size.x * slider->Fraction();
             Shape(trackAt, {filled, track}, faded({0.85f, 0.78f, 0.6f, 1.0f}), track * 0.5f, 0.0f);
             float knob = size.y * 0.8f;
-            Shape({topLeft.x + filled - knob * 0.5f, topLeft.y + (size.y - knob) * 0.5f}, {knob, knob},
-                  faded({0.95f, 0.92f, 0.85f, 1.0f}), knob * 0.5f, 0.0f);
+            Shape({topLeft.x + filled - knob * 0.5f, topLeft.y + (size.y - knob) * 0.5f},
+                  {knob, knob}, faded({0.95f, 0.92f, 0.85f, 1.0f}), knob * 0.5f, 0.0f);
         }
         if (auto* stick = object.GetComponent<Joystick>(); stick && stick->Enabled()) {
             float diameter = std::min(size.x, size.y);
             glm::vec2 centre = topLeft + size * 0.5f;
-            Shape(centre - diameter * 0.5f, glm::vec2(diameter), faded({1, 1, 1, 0.35f}), diameter * 0.5f,
-                  std::max(2.0f, diameter * 0.03f));
+            Shape(centre - diameter * 0.5f, glm::vec2(diameter), faded({1, 1, 1, 0.35f}),
+                  diameter * 0.5f, std::max(2.0f, diameter * 0.03f));
             float knob = diameter * 0.4f;
             // The axis counts y up; the overlay counts it down.
-            glm::vec2 offset = glm::vec2(stick->Axis().x, -stick->Axis().y) * (diameter - knob) * 0.5f;
-            Shape(centre + offset - knob * 0.5f, glm::vec2(knob), faded({1, 1, 1, stick->HasFinger() ? 0.6f : 0.35f}),
-                  knob * 0.5f, 0.0f);
+            glm::vec2 offset =
+                glm::vec2(stick->Axis().x, -stick->Axis().y) * (diameter - knob) * 0.5f;
+            Shape(centre + offset - knob * 0.5f, glm::vec2(knob),
+                  faded({1, 1, 1, stick->HasFinger() ? 0.6f : 0.35f}), knob * 0.5f, 0.0f);
         }
         if (auto* label = object.GetComponent<TextLabel>(); label && label->Enabled()) {
             int pixels = std::max(1, static_cast<int>(std::lround(label->FontSize() * scale)));
-            Text(label->Text(), topLeft, size, faded(label->Color()), pixels, static_cast<int>(label->Alignment()),
-                 static_cast<int>(label->VerticalAlign()), label->Wrap());
+            Text(label->Text(), topLeft, size, faded(label->Color()), pixels,
+                 static_cast<int>(label->Alignment()), static_cast<int>(label->VerticalAlign()),
+                 label->Wrap());
         }
     }
     Flush();

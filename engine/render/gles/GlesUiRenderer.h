@@ -13,12 +13,11 @@
 // Runs as a world system after the render system (add it after it), or through Draw.
 
 #include <functional>
+#include <glm/glm.hpp>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "engine/scene/World.h"
 
@@ -32,7 +31,8 @@ class GlesUiRenderer : public WorldSystem {
 public:
     // Needs the GLES 3.0 context current on this thread for its whole life. Null with `outError`
     // when the overlay shader (assets/shaders/Ui.vert and .frag) cannot be built.
-    static std::unique_ptr<GlesUiRenderer> Create(std::function<glm::ivec2()> targetSize, std::string& outError);
+    static std::unique_ptr<GlesUiRenderer> Create(std::function<glm::ivec2()> targetSize,
+                                                  std::string& outError);
     ~GlesUiRenderer() override;
     GlesUiRenderer(const GlesUiRenderer&) = delete;
     GlesUiRenderer& operator=(const GlesUiRenderer&) = delete;
@@ -58,10 +58,10 @@ private:
     Atlas& AtlasFor(int pixelSize);
     unsigned PageTexture(Atlas& atlas, int page);
     unsigned ImageTexture(const std::string& path);
-    void Shape(glm::vec2 topLeft, glm::vec2 size, const glm::vec4& color, float radius, float outline,
-               unsigned texture = 0);
-    void Text(const std::string& text, glm::vec2 topLeft, glm::vec2 size, const glm::vec4& color, int pixelSize,
-              int horizontal, int vertical, bool wrap);
+    void Shape(glm::vec2 topLeft, glm::vec2 size, const glm::vec4& color, float radius,
+               float outline, unsigned texture = 0);
+    void Text(const std::string& text, glm::vec2 topLeft, glm::vec2 size, const glm::vec4& color,
+              int pixelSize, int horizontal, int vertical, bool wrap);
     void Use(unsigned texture);
     void Flush();
 

@@ -34,7 +34,8 @@ inline Engine::Window* SharedOffscreenWindow(std::string& outError) {
 // pass, a wrong colour, a missing glyph or a shifted element does not. On a mismatch the
 // difference image is written next to `actualFile` (name.diff.png). DUSKROOM_UPDATE_REFERENCES=1
 // stores `actual` as the new reference instead.
-inline void ExpectMatchesReference(const Engine::Image& actual, const std::filesystem::path& reference,
+inline void ExpectMatchesReference(const Engine::Image& actual,
+                                   const std::filesystem::path& reference,
                                    const std::filesystem::path& actualFile, int threshold = 24,
                                    double maxPixelsOverFraction = 0.01, double maxMeanDelta = 2.0) {
     using Engine::Image;
@@ -47,14 +48,16 @@ inline void ExpectMatchesReference(const Engine::Image& actual, const std::files
                          << " and rerun with DUSKROOM_UPDATE_REFERENCES=1 to store it";
     Engine::ImageDifference d = Image::Compare(actual, expected, threshold);
     bool same = d.sizeMatches &&
-                d.pixelsOver <= static_cast<long long>(actual.Width() * actual.Height() * maxPixelsOverFraction) &&
+                d.pixelsOver <= static_cast<long long>(actual.Width() * actual.Height() *
+                                                       maxPixelsOverFraction) &&
                 d.meanChannelDelta < maxMeanDelta;
     if (!same) {
         std::filesystem::path diff = actualFile;
         diff.replace_extension(".diff.png");
         if (d.sizeMatches) Image::Difference(actual, expected).WritePng(diff.string());
-        ADD_FAILURE() << "the image differs from " << reference << ": " << d.pixelsOver << " pixels off, mean "
-                      << d.meanChannelDelta << ", worst " << d.maxChannelDelta << "; see " << diff;
+        ADD_FAILURE() << "the image differs from " << reference << ": " << d.pixelsOver
+                      << " pixels off, mean " << d.meanChannelDelta << ", worst "
+                      << d.maxChannelDelta << "; see " << diff;
     }
 }
 

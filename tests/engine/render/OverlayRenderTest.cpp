@@ -63,7 +63,8 @@ protected:
         auto& cameraObject = _world.CreateObject("Camera");
         cameraObject.SetTag("MainCamera");
         cameraObject.GetTransform().SetPosition({0.0f, 1.6f, -3.2f});
-        cameraObject.GetTransform().SetRotation(Math::LookRotation(glm::vec3(0, 0.1f, 0) - glm::vec3(0, 1.6f, -3.2f)));
+        cameraObject.GetTransform().SetRotation(
+            Math::LookRotation(glm::vec3(0, 0.1f, 0) - glm::vec3(0, 1.6f, -3.2f)));
         auto& camera = cameraObject.AddComponent<Camera>();
         camera.SetFieldOfView(50.0f);
         camera.SetBackgroundColor({0.05f, 0.05f, 0.08f, 1.0f});
@@ -77,7 +78,8 @@ protected:
         Shader::ClearGlobals();
     }
 
-    SceneObject& Element(const std::string& name, glm::vec2 position, glm::vec2 size, SceneObject* parent = nullptr) {
+    SceneObject& Element(const std::string& name, glm::vec2 position, glm::vec2 size,
+                         SceneObject* parent = nullptr) {
         SceneObject& o = _world.CreateObject(name, parent);
         auto& e = o.AddComponent<ScreenElement>();
         e.SetPosition(position);
@@ -85,7 +87,8 @@ protected:
         return o;
     }
 
-    TextLabel& Label(SceneObject& o, const std::string& text, float size, HorizontalAlignment alignment) {
+    TextLabel& Label(SceneObject& o, const std::string& text, float size,
+                     HorizontalAlignment alignment) {
         auto& label = o.AddComponent<TextLabel>();
         label.SetText(text);
         label.SetFontSize(size);
@@ -190,7 +193,8 @@ TEST_F(Overlay, AFadeGroupMultipliesItsChildrensAlpha) {
     for (int ch = 0; ch < 3; ++ch) EXPECT_NEAR(b[ch], (a[ch] + c[ch]) / 2, 3) << "channel " << ch;
     // The rounded corner is not painted.
     EXPECT_LT(opaque.At(21, 21)[2], 100);
-    RenderTest::ExpectMatchesReference(half, References / "fade-0.5.png", OutputDir / "fade-0.5.png");
+    RenderTest::ExpectMatchesReference(half, References / "fade-0.5.png",
+                                       OutputDir / "fade-0.5.png");
 }
 
 TEST_F(Overlay, AtlasPagesAreUploadedAgainOnlyWhenNewGlyphsArrive) {

@@ -36,10 +36,10 @@ TEST(UiCanvas, TheReferenceFitsEveryScreenAndTheLongSideGetsTheSpareRoom) {
         glm::vec2 size;
     } cases[] = {
         {{1920, 1080}, 1.0f, {1920, 1080}},
-        {{1280, 720}, 2.0f / 3.0f, {1920, 1080}},     // same shape, smaller
-        {{2400, 1080}, 1.0f, {2400, 1080}},           // a wide phone: wider canvas
-        {{1024, 768}, 1024.0f / 1920.0f, {1920, 1440}},  // 4:3: taller canvas
-        {{1080, 2400}, 0.5625f, {1920, 2400 / 0.5625f}}, // portrait
+        {{1280, 720}, 2.0f / 3.0f, {1920, 1080}},         // same shape, smaller
+        {{2400, 1080}, 1.0f, {2400, 1080}},               // a wide phone: wider canvas
+        {{1024, 768}, 1024.0f / 1920.0f, {1920, 1440}},   // 4:3: taller canvas
+        {{1080, 2400}, 0.5625f, {1920, 2400 / 0.5625f}},  // portrait
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.pixels.x << "x" << c.pixels.y);
@@ -58,8 +58,9 @@ TEST(UiCanvas, TheReferenceFitsEveryScreenAndTheLongSideGetsTheSpareRoom) {
 TEST(UiCanvas, ScreenPixelsTurnIntoCanvasUnitsFromTheTopLeft) {
     CanvasReset reset;
     UiCanvas::SetScreenPixels({1280.0f, 720.0f});
-    EXPECT_EQ(UiCanvas::FromScreenPixels({0.0f, 720.0f}), glm::vec2(0.0f, 0.0f));     // top left
-    EXPECT_EQ(UiCanvas::FromScreenPixels({1280.0f, 0.0f}), glm::vec2(1920.0f, 1080.0f));  // bottom right
+    EXPECT_EQ(UiCanvas::FromScreenPixels({0.0f, 720.0f}), glm::vec2(0.0f, 0.0f));  // top left
+    EXPECT_EQ(UiCanvas::FromScreenPixels({1280.0f, 0.0f}),
+              glm::vec2(1920.0f, 1080.0f));  // bottom right
     EXPECT_EQ(UiCanvas::FromScreenPixels({640.0f, 540.0f}), glm::vec2(960.0f, 270.0f));
     EXPECT_EQ(UiCanvas::ToTopLeftPixels({960.0f, 270.0f}), glm::vec2(640.0f, 180.0f));
 }
@@ -78,7 +79,8 @@ TEST(UiCanvas, AnchorsKeepElementsAtTheirEdgeOfTheScreenOrOfTheirParent) {
     ScreenElement& corner = element("Corner", {1, 1}, {-40, -40}, {200, 100});
     ScreenElement& top = element("Top", {0.5f, 0}, {0, 20}, {400, 50});
     ScreenElement& plain = element("Plain", {0, 0}, {30, 30}, {10, 10});
-    ScreenElement& inner = element("Inner", {1, 0.5f}, {-10, 0}, {20, 20}, &corner.GetSceneObject());
+    ScreenElement& inner =
+        element("Inner", {1, 0.5f}, {-10, 0}, {20, 20}, &corner.GetSceneObject());
 
     UiCanvas::SetScreenPixels({1920.0f, 1080.0f});
     EXPECT_EQ(corner.ScreenPosition(), glm::vec2(1920 - 40 - 200, 1080 - 40 - 100));
@@ -152,9 +154,10 @@ TEST(UiCanvas, OverlayFieldsReadFromALevelWithClearErrors) {
     };
     for (const Bad& b : bad) {
         Engine::World other;
-        auto failed = loader.BuildFromText(other, "ui.json",
-                                           std::string(R"({"objects": [{"name": "Panel", "components": [)") +
-                                               b.component + "]}]}");
+        auto failed =
+            loader.BuildFromText(other, "ui.json",
+                                 std::string(R"({"objects": [{"name": "Panel", "components": [)") +
+                                     b.component + "]}]}");
         EXPECT_NE(failed.error.find("ui.json"), std::string::npos) << failed.error;
         EXPECT_NE(failed.error.find("Panel"), std::string::npos) << failed.error;
         EXPECT_NE(failed.error.find(b.field), std::string::npos) << failed.error;
