@@ -305,6 +305,27 @@ TEST_F(SandboxInput, TheKeyOpensTheDrawerAndTheDoorSwingsOpen) {
     EXPECT_NEAR(swung, 100.0f, 1.0f) << "the door swung open";
 }
 
+TEST_F(SandboxInput, TwoThumbsWalkAndLookAtOnce) {
+    auto* camera = Object("Eye").GetComponent<Game::Character::OrbitingCamera>();
+    auto* stick = Object("Controls/Stick").GetComponent<Engine::Joystick>();
+    float yaw = camera->yRot;
+    glm::vec3 start = PlayerAt();
+    Finger(SDL_FINGERDOWN, 11, 0.2f, 0.7f);  // left thumb: the stick
+    Finger(SDL_FINGERDOWN, 12, 0.7f, 0.5f);  // right thumb: the pad
+    Step();
+    for (int i = 1; i <= 20; ++i) {
+        Finger(SDL_FINGERMOTION, 11, 0.2f, 0.55f);
+        Finger(SDL_FINGERMOTION, 12, 0.7f + 0.005f * float(i), 0.5f);
+        Step();
+    }
+    EXPECT_GT(stick->Axis().y, 0.5f);
+    EXPECT_GT(glm::length(PlayerAt() - start), 0.3f) << "walking";
+    EXPECT_GT(camera->yRot, yaw + 1.0f) << "and turning right at the same time";
+    Finger(SDL_FINGERUP, 11, 0.2f, 0.55f);
+    Finger(SDL_FINGERUP, 12, 0.8f, 0.5f);
+    Step();
+}
+
 TEST(PlatformKeys, PlatformKeyCodesBecomeTheEnginesKeys) {
     struct Case {
         int platform;
