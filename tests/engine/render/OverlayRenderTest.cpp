@@ -213,3 +213,44 @@ TEST_F(Overlay, AtlasPagesAreUploadedAgainOnlyWhenNewGlyphsArrive) {
     EXPECT_EQ(_overlay->PageUploads(), first + 1) << "new glyphs change the page's revision";
     EXPECT_GT(InkIn(after, 45, 0, 110, 40), 10) << "the new glyphs are drawn from the new upload";
 }
+
+TEST_F(Overlay, ImagesAreDrawnUprightTintedAndAMissingOneFallsBackToItsColour) {
+    // A 4 x 4 image in quadrants: green and blue on top, white and black below.
+    fs::path assets = OutputDir / "overlay-assets";
+    fs::create_directories(assets / "ui");
+    Image texture(4, 4);
+    const uint8_t colours[4][4] = {
+        {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}, {0, 0, 0, 255}};
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            std::copy_n(colours[(y / 2) * 2 + x / 2], 4,
+                        texture.Pixels().begin() + (y * 4 + x) * 4);
+    ASSERT_EQ(texture.WritePng((assets / "ui" / "quadrants.png").string()), "");
+    RenderAssets::SetRoot(assets.string());  // the overlay's shader is already built
+
+    SceneObject& picture = Element("Picture", {20, 20}, {80, 80});
+    auto& image = picture.AddComponent<UiImage>();
+    image.SetTexture("ui/quadrants.png");
+    SceneObject& missing = Element("Missing", {110, 20}, {40, 40});
+    auto& fallback = missing.AddComponent<UiImage>();
+    fallback.SetTexture("ui/none.png");
+    fallback.SetColor({1.0f, 0.5f, 0.0f, 1.0f});
+
+    ScopedCapture capture;
+    Image shot = Shoot("image.png");
+    auto near = [](const uint8_t* p, int r, int g, int b) {
+        return std::abs(p[0] - r) < 40 && std::abs(p[1] - g) < 40 && std::abs(p[2] - b) < 40;
+    };
+    EXPECT_TRUE(near(shot.At(35, 35), 0, 255, 0)) << "green at the top left";
+    EXPECT_TRUE(near(shot.At(85, 35), 0, 0, 255)) << "blue at the top right";
+    EXPECT_TRUE(near(shot.At(35, 85), 255, 255, 255)) << "white at the bottom left";
+    EXPECT_TRUE(near(shot.At(85, 85), 0, 0, 0)) << "black at the bottom right";
+    EXPECT_TRUE(near(shot.At(130, 40), 255, 128, 0)) << "the missing image's colour";
+    EXPECT_TRUE(capture->Contains(LogLevel::Error, "ui/none.png"))
+        << "and the missing file is named";
+
+    image.SetColor({1.0f, 0.0f, 0.0f, 1.0f});
+    Image tinted = Shoot("image-tinted.png");
+    EXPECT_TRUE(near(tinted.At(35, 85), 255, 0, 0)) << "white tinted red";
+    EXPECT_TRUE(near(tinted.At(35, 35), 0, 0, 0)) << "green has no red to keep";
+}
