@@ -72,9 +72,11 @@ inline ProcessResult RunProcess(const std::string& program, const std::vector<st
     return result;
 }
 
-// A fresh, empty folder for one test, named after it so parallel tests never share one.
+// A fresh, empty folder for one test, named after it and the process so parallel tests, and
+// suites of other builds running at the same time, never share one.
 inline std::filesystem::path ScratchFolder(const std::string& name) {
-    auto path = std::filesystem::path(testing::TempDir()) / ("duskroom_" + name);
+    auto path = std::filesystem::path(testing::TempDir()) /
+                ("duskroom_" + name + "_" + std::to_string(static_cast<long long>(getpid())));
     std::filesystem::remove_all(path);
     std::filesystem::create_directories(path);
     return path;
