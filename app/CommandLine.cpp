@@ -24,6 +24,8 @@ std::string UsageText() {
            "  --record FILE     save the input of every frame to FILE\n"
            "  --replay FILE     feed the input saved by --record instead of the devices\n"
            "  --lang en|ru      language of the texts for this run\n"
+           "  --screenshot FILE write the last frame (frame N of --frames N, else the first) as a PNG;\n"
+           "                    with --headless the frames are drawn offscreen\n"
            "  --help            this text\n";
 }
 
@@ -104,6 +106,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         {"--trace", [&](const std::string& v) { o.traceFile = v; return v.empty() ? "needs a file" : ""; }},
         {"--record", [&](const std::string& v) { o.recordFile = v; return v.empty() ? "needs a file" : ""; }},
         {"--replay", [&](const std::string& v) { o.replayFile = v; return v.empty() ? "needs a file" : ""; }},
+        {"--screenshot",
+         [&](const std::string& v) { o.screenshotFile = v; return v.empty() ? "needs a file" : ""; }},
         {"--lang",
          [&](const std::string& v) -> std::string {
              if (v == "en") o.lang = LanguageRequest::English;

@@ -24,6 +24,7 @@ struct Options {
     LanguageRequest lang = LanguageRequest::System;
     std::string recordFile;  // --record: the input of every frame goes here
     std::string replayFile;  // --replay: input comes from here instead of the devices
+    std::string screenshotFile;  // --screenshot: the last frame (frame N of --frames N) as a PNG
     bool help = false;
 
     // The language forced for this run by --lang, if any; the language choice reads it once

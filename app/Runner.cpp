@@ -8,6 +8,10 @@
 #include <memory>
 #include <thread>
 
+#include <AL/al.h>
+#include <SDL2/SDL.h>
+
+#include "app/PlatformInput.h"
 #include "app/TraceSink.h"
 #include "core/Language.h"
 #include "engine/audio/AudioClip.h"
@@ -21,14 +25,22 @@
 #include "engine/log/Log.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/random/Random.h"
+#include "engine/platform/EventPump.h"
+#include "engine/platform/FrameLimiter.h"
+#include "engine/platform/SystemLocale.h"
+#include "engine/platform/Window.h"
 #include "engine/render/NullRenderBackend.h"
 #include "engine/render/RenderAssets.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/Screen.h"
+#include "engine/render/gles/GlesRenderBackend.h"
+#include "engine/render/gles/GlesUiRenderer.h"
 #include "engine/scene/World.h"
 #include "engine/ui/PointerComponents.h"
 #include "engine/ui/UiPointerSystem.h"
 #include "game/GameComponents.h"
+#include "game/interaction/Progress.h"
 
 namespace App {
 
@@ -85,7 +97,9 @@ static int FlagError(const std::string& flag, const std::string& message) {
     return 2;
 }
 
-int Run(const Options& options, const std::string& executablePath) {
+int Run(const Options& options, const std::string& executablePath, const RunHooks& hooks) {
+    if (options.frames && *options.frames == 0 && !options.screenshotFile.empty())
+        return FlagError("--screenshot", "needs at least one frame to draw, not --frames 0");
     std::string dataDir = FindDataDir(options.dataDir, executablePath);
     if (dataDir.empty() || !HasLevels(dataDir)) {
         if (!options.dataDir.empty()) return FlagError("--data", "no levels folder in \"" + options.dataDir + "\"");
@@ -98,6 +112,8 @@ int Run(const Options& options, const std::string& executablePath) {
     if (!fs::is_directory(userDir, ec) && !options.userDir.empty())
         return FlagError("--user-dir", "cannot create folder \"" + userDir + "\"");
 
+    // What the player found, collected and used; outlives every level of the run.
+    Core::Model::Progress progress;
     Engine::World world;
     SinksCleared sinksCleared;
     Engine::Log::ClearSinks();
@@ -139,8 +155,12 @@ int Run(const Options& options, const std::string& executablePath) {
     Engine::Random::Seed(options.seed.value_or(static_cast<uint64_t>(
         std::chrono::steady_clock::now().time_since_epoch().count())));
 
-    if (options.RequestedLanguage() != LanguageRequest::System)
+    if (options.RequestedLanguage() != LanguageRequest::System) {
         Core::Language::Override(options.RequestedLanguage() == LanguageRequest::Russian);
+    } else if (auto preferred = Engine::SystemLocale::Preferred(); !preferred.empty()) {
+        // The platform's list of preferred languages; without one Core reads the locale itself.
+        Core::Language::Override(Core::Language::IsRussianLocale(preferred.front()));
+    }
     // The headless run mixes to a loopback device in step with the frames, like the tests.
     Engine::AudioSystem audio(options.headless ? Engine::AudioSystem::Output::Loopback
                                                : Engine::AudioSystem::Output::Device);
@@ -158,9 +178,33 @@ int Run(const Options& options, const std::string& executablePath) {
     Game::RegisterAssetKinds(assets);
     Engine::RenderAssets::SetRoot((fs::path(dataDir) / "assets").string());
     // Visibility drives game logic, so even a headless run renders (to nothing).
+    const bool draws = !options.headless || !options.screenshotFile.empty();
+    std::unique_ptr<Engine::Window> window;
+    std::unique_ptr<Engine::GlesRenderBackend> gles;
+    std::unique_ptr<Engine::GlesUiRenderer> overlay;
+    if (draws) {
+        // A headless picture needs no display: the offscreen driver draws through EGL.
+        if (options.headless) ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        Engine::WindowSettings settings;
+        settings.hidden = options.headless;
+        settings.vsync = !options.headless;
+        std::string error;
+        window = Engine::Window::Create(settings, error);
+        if (window) {
+            auto size = [w = window.get()] { return w->DrawableSize(); };
+            gles = Engine::GlesRenderBackend::Create(size, error);
+            if (gles) overlay = Engine::GlesUiRenderer::Create(size, error);
+        }
+        if (!overlay) {
+            std::fprintf(stderr, "duskroom: cannot draw: %s\n", error.c_str());
+            return 1;
+        }
+        Engine::Log::Information("drawing with " + window->GlDescription() + " (" + window->VideoDriver() + ")");
+    }
     Engine::NullRenderBackend nullBackend;
-    Engine::RenderSystem render(nullBackend);
+    Engine::RenderSystem render(gles ? static_cast<Engine::RenderBackend&>(*gles) : nullBackend);
     world.AddSystem(&render);
+    if (overlay) world.AddSystem(overlay.get());
     Engine::LevelLoader loader(registry, (fs::path(dataDir) / "levels").string());
     loader.SetAssets(&assets);
     world.SetLevelSource(&loader);
@@ -182,16 +226,49 @@ int Run(const Options& options, const std::string& executablePath) {
         std::fprintf(stderr, "duskroom: no level files in %s\n", loader.LevelsDir().c_str());
         return 1;
     }
-    if (!options.headless)
-        std::fprintf(stderr, "duskroom: there is no renderer yet; running the headless world on level \"%s\"\n",
-                     level.c_str());
     // The loader has logged the reason (file, object, field) through the console sink.
     if (std::string error = world.LoadLevelNow(level); !error.empty()) return 1;
 
+    // The platform's events; a headless run has none and its input comes from replays only.
+    std::unique_ptr<Engine::EventPump> pump;
+    std::unique_ptr<PlatformInput> platform;
+    bool paused = false;
+    if (window) {
+        glm::ivec2 pixels = window->DrawableSize();
+        Engine::Screen::SetDpi(window->Dpi());
+        platform = std::make_unique<PlatformInput>(world, input, pointer);
+        platform->dotsPerInch = window->Dpi();
+        platform->SetScreen(pixels.x, pixels.y);
+        if (!options.headless) {
+            pump = std::make_unique<Engine::EventPump>();
+            pump->SetWindowSize(window->Size(), pixels);
+            Engine::Window* w = window.get();
+            platform->toggleFullscreen = [w] { w->SetFullscreen(!w->Fullscreen()); };
+            platform->setPointerLock = [w](bool locked) { w->SetPointerLock(locked); };
+            platform->focusChanged = [&paused](bool focused) {
+                paused = !focused;
+                // The listener's gain is the whole mix: the sources keep their own settings.
+                alListenerf(AL_GAIN, focused ? 1.0f : 0.0f);
+            };
+            platform->SetPointerLocked(true);
+        }
+    }
+
     const double dt = options.fixedDt.value_or(1.0 / 60.0);
-    long long frames = options.frames.value_or(options.headless ? -1 : 600);
+    long long frames = options.frames.value_or(!options.screenshotFile.empty() ? 1 : -1);
+    Engine::FrameLimiter limiter;
+    int exitCode = 0;
     auto last = std::chrono::steady_clock::now();
-    for (long long frame = 0; frames < 0 || frame < frames; ++frame) {
+    for (long long frame = 0; frames < 0 || frame < frames;) {
+        if (pump) {
+            if (!pump->Pump(*platform)) break;
+            if (paused) {
+                // Time stops: nothing steps, and the pause does not count as a long frame.
+                SDL_WaitEventTimeout(nullptr, 100);
+                last = std::chrono::steady_clock::now();
+                continue;
+            }
+        }
         double delta = dt;
         if (!options.fixedDt) {
             auto now = std::chrono::steady_clock::now();
@@ -199,12 +276,28 @@ int Run(const Options& options, const std::string& executablePath) {
             last = now;
         }
         world.Step(delta);
-        if (!options.headless && !options.fixedDt) std::this_thread::sleep_for(std::chrono::milliseconds(16));
+        if (hooks.frameDrawn) hooks.frameDrawn(frame);
+        ++frame;
+        if (window) {
+            if (frame == frames && !options.screenshotFile.empty()) {
+                if (std::string error = render.Screenshot(options.screenshotFile); !error.empty()) {
+                    exitCode = FlagError("--screenshot", error);
+                    break;
+                }
+            }
+            window->SwapBuffers();
+        }
+        if (pump) {
+            int target = world.Clock().TargetFrameRate();
+            limiter.SetTargetFrameRate(target > 0 ? target : 0);
+            limiter.Wait();
+        }
     }
+    if (overlay) world.RemoveSystem(overlay.get());
     world.RemoveSystem(&pointer);
     world.RemoveSystem(&audio);
     world.RemoveSystem(&render);
-    return 0;
+    return exitCode;
 }
 
 }  // namespace App

@@ -1,6 +1,7 @@
 #pragma once
 // Wires the engine's services for one run of the game and steps the world.
 
+#include <functional>
 #include <string>
 
 #include "app/CommandLine.h"
@@ -19,7 +20,16 @@ std::string ExecutablePath(const char* argv0);
 // --user-dir, else $XDG_DATA_HOME/duskroom, else ~/.local/share/duskroom.
 std::string FindUserDir(const std::string& requested);
 
-// Returns the process exit code.
-int Run(const Options& options, const std::string& executablePath);
+// What a caller in the same process (benchmarks) hears of a run.
+struct RunHooks {
+    // After frame `index` (from 0) was stepped and drawn, before its image is shown.
+    std::function<void(long long index)> frameDrawn;
+};
+
+// Returns the process exit code. Without --headless the game opens its window (GLES 3.0) and
+// the default sound device and runs until the window is closed (or --frames run out); with
+// --headless and --screenshot it draws into a hidden offscreen window; plain --headless draws
+// nothing.
+int Run(const Options& options, const std::string& executablePath, const RunHooks& hooks = {});
 
 }  // namespace App

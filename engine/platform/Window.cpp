@@ -2,8 +2,34 @@
 
 #include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
+#include <dlfcn.h>
+
+#include <fstream>
+#include <set>
+#include <string>
 
 namespace Engine {
+
+// The GL libraries and the driver they loaded stay loaded until the process ends. Closing the
+// last window would unload them, and what they still hold in their own statics then looks
+// leaked to leak checkers. Marks every such library mapped now; loads nothing new.
+static void KeepGlLibrariesLoaded() {
+    std::ifstream maps("/proc/self/maps");
+    std::set<std::string> seen;
+    for (std::string line; std::getline(maps, line);) {
+        auto slash = line.find('/');
+        if (slash == std::string::npos) continue;
+        std::string path = line.substr(slash);
+        bool gl = path.find("/dri/") != std::string::npos ||
+                  path.find("libEGL") != std::string::npos ||
+                  path.find("libGLES") != std::string::npos ||
+                  path.find("libgallium") != std::string::npos ||
+                  path.find("libglapi") != std::string::npos;
+        if (!gl || !seen.insert(path).second) continue;
+        if (void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE))
+            dlclose(handle);
+    }
+}
 
 std::unique_ptr<Window> Window::Create(const WindowSettings& settings, std::string& outError) {
     // EGL for GLES everywhere; it is also what the offscreen driver offers.
@@ -37,6 +63,7 @@ std::unique_ptr<Window> Window::Create(const WindowSettings& settings, std::stri
         return nullptr;
     }
     SDL_GL_SetSwapInterval(settings.vsync ? 1 : 0);
+    KeepGlLibrariesLoaded();
     return window;
 }
 
@@ -72,6 +99,14 @@ void Window::SetPointerLock(bool locked) {
     SDL_SetRelativeMouseMode(locked ? SDL_TRUE : SDL_FALSE);
 }
 bool Window::PointerLocked() const { return SDL_GetRelativeMouseMode() == SDL_TRUE; }
+
+void Window::SetFullscreen(bool fullscreen) {
+    SDL_SetWindowFullscreen(_window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+bool Window::Fullscreen() const {
+    return (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
 
 std::string Window::VideoDriver() const {
     const char* name = SDL_GetCurrentVideoDriver();

@@ -38,6 +38,9 @@ public:
     // Hides the pointer and reports relative motion only (camera turning on desktop).
     void SetPointerLock(bool locked);
     bool PointerLocked() const;
+    // Borderless full screen on the window's display, or back to the window it was.
+    void SetFullscreen(bool fullscreen);
+    bool Fullscreen() const;
     // "x11", "wayland", "offscreen", ...
     std::string VideoDriver() const;
     // The context's GL_VERSION and GL_RENDERER, for logs.

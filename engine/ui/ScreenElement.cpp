@@ -3,21 +3,27 @@
 #include <algorithm>
 
 #include "engine/scene/World.h"
+#include "engine/ui/UiCanvas.h"
 
 namespace Engine {
 
 void ScreenElement::Describe(FieldList<ScreenElement>& f) {
     f.Field("_position", &ScreenElement::_position)
         .Field("_size", &ScreenElement::_size)
+        .Field("_anchor", &ScreenElement::_anchor)
         .Field("_order", &ScreenElement::_order)
         .Field("_receivesPointer", &ScreenElement::_receivesPointer);
 }
 
 glm::vec2 ScreenElement::ScreenPosition() const {
-    glm::vec2 position = _position;
+    glm::vec2 parentOrigin(0.0f), parentSize = UiCanvas::Size();
     for (const SceneObject* o = GetSceneObject().Parent(); o; o = o->Parent())
-        if (auto* element = o->GetComponent<ScreenElement>()) position += element->_position;
-    return position;
+        if (auto* element = o->GetComponent<ScreenElement>()) {
+            parentOrigin = element->ScreenPosition();
+            parentSize = element->_size;
+            break;
+        }
+    return parentOrigin + _anchor * parentSize + _position - _anchor * _size;
 }
 
 bool ScreenElement::Contains(glm::vec2 point) const {

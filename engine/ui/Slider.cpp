@@ -5,6 +5,8 @@
 
 #include "engine/log/Log.h"
 #include "engine/scene/Guard.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/ScreenElement.h"
 
 namespace Engine {
 
@@ -44,6 +46,19 @@ int Slider::AddValueChangedListener(Listener listener) {
 
 void Slider::RemoveValueChangedListener(int id) {
     std::erase_if(_listeners, [id](const auto& entry) { return entry.first == id; });
+}
+
+float Slider::Fraction() const {
+    float span = _maxValue - _minValue;
+    return span > 0.0f ? std::clamp((_value - _minValue) / span, 0.0f, 1.0f) : 0.0f;
+}
+
+void Slider::SetFromPointer(glm::vec2 position) {
+    auto* element = GetSceneObject().GetComponent<ScreenElement>();
+    if (!element || element->Size().x <= 0.0f) return;
+    float fraction =
+        std::clamp((position.x - element->ScreenPosition().x) / element->Size().x, 0.0f, 1.0f);
+    SetValue(_minValue + fraction * (_maxValue - _minValue));
 }
 
 }  // namespace Engine

@@ -1,6 +1,7 @@
 #pragma once
-// A slider's value within its range, and the listeners told when the value changes. Dragging
-// comes with the UI backend; this is the model it drives.
+// A slider's value within its range, and the listeners told when the value changes. With a
+// ScreenElement on its object, a press and a release on it set the value from where the pointer
+// is across the element (left edge the minimum, right edge the maximum).
 
 #include <functional>
 #include <utility>
@@ -8,10 +9,11 @@
 
 #include "engine/level/Fields.h"
 #include "engine/scene/Component.h"
+#include "engine/ui/PointerListener.h"
 
 namespace Engine {
 
-class Slider : public Component {
+class Slider : public Component, public PointerListener {
 public:
     using Listener = std::function<void(float)>;
 
@@ -36,9 +38,14 @@ public:
     std::size_t ListenerCount() const { return _listeners.size(); }
 
     void OnCreate() override;
+    void OnPointerDown(const PointerEvent& event) override { SetFromPointer(event.position); }
+    void OnPointerUp(const PointerEvent& event) override { SetFromPointer(event.position); }
+    // Where the value sits between the minimum (0) and the maximum (1).
+    float Fraction() const;
 
 private:
     float Constrain(float value) const;
+    void SetFromPointer(glm::vec2 position);
 
     float _minValue = 0.0f;
     float _maxValue = 1.0f;

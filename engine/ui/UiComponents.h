@@ -4,7 +4,8 @@ namespace Engine {
 
 class ComponentRegistry;
 
-// Registers the user-interface components (FadeGroup, TextLabel, Slider) with the level loader.
+// Registers the user-interface components (FadeGroup, TextLabel, Slider, UiImage,
+// KeyShortcut) with the level loader.
 void RegisterUiComponents(ComponentRegistry& registry);
 
 }  // namespace Engine

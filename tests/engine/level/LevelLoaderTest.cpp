@@ -2,6 +2,7 @@
 // file, the object path and the field for each way a level can be wrong.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -262,7 +263,7 @@ TEST_F(LevelLoaderTest, DeepNestingIsAnErrorNotACrash) {
 TEST_F(LevelLoaderTest, LevelNamesThatCouldLeaveTheFolderAreRefused) {
     // A valid level right outside the levels folder must stay out of reach.
     namespace fs = std::filesystem;
-    fs::path root = fs::path(testing::TempDir()) / "duskroom_level_names";
+    fs::path root = fs::path(testing::TempDir()) / ("duskroom_level_names_" + std::to_string(::getpid()));
     fs::remove_all(root);
     fs::create_directories(root / "levels" / "a");
     for (fs::path file : {root / "x.json", root / "levels" / "a" / "b.json", root / "levels" / "Ok.json"})

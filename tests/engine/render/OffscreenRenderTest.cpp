@@ -24,6 +24,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/gles/GlesRenderBackend.h"
 #include "engine/scene/World.h"
+#include "tests/engine/render/OffscreenWindow.h"
 
 using namespace Engine;
 namespace fs = std::filesystem;
@@ -123,20 +124,8 @@ protected:
     // The box's middle in the 160 x 120 image.
     static const uint8_t* BoxPixel(const Image& image) { return image.At(80, 60); }
 
-    // One window for the process, never closed: closing it unloads the GL driver, whose own
-    // bookkeeping then shows up as leaks under the sanitizers.
     static Window* SharedWindow(std::string& outError) {
-        static std::string error;
-        static Window* window = [] {
-            WindowSettings settings;
-            settings.width = 160;
-            settings.height = 120;
-            settings.hidden = true;
-            settings.vsync = false;
-            return Window::Create(settings, error).release();
-        }();
-        outError = error;
-        return window;
+        return RenderTest::SharedOffscreenWindow(outError);
     }
 
     World _world;

@@ -3,6 +3,7 @@
 
 #include <gmock/gmock.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -164,10 +165,12 @@ class RunTheGame : public ::testing::Test {
 protected:
     std::filesystem::path dir;
     void SetUp() override {
-        // One folder per test: ctest runs them side by side.
+        // One folder per test and process: ctest runs them side by side, and other builds'
+        // suites may run at the same time.
         dir = std::filesystem::temp_directory_path() /
               ("duskroom-run-" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+               std::to_string(static_cast<long long>(getpid())));
         std::filesystem::create_directories(dir);
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
