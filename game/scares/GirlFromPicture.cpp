@@ -1,5 +1,7 @@
 #include "game/scares/GirlFromPicture.h"
 
+#include "game/story/StoryTeller.h"
+
 #include "core/Utils.h"
 #include "engine/math/Math.h"
 #include "engine/scene/World.h"
@@ -51,8 +53,8 @@ void GirlFromPicture::OnVisible() {
 
 void GirlFromPicture::OnDie(EndGame::DieReason reason) {
     if (reason != EndGame::DieReason::GirlFromPicture) return;
-    // FIXME: the narrator's comment on this death (the reply RoomDeath, one second later, played
-    // by the story teller so that it outlives her) waits for the story teller to exist.
+    // The narrator remarks on the death a second later; the teller's routine outlives her.
+    if (Story::StoryTeller::HasInstance()) Story::StoryTeller::Instance().Play(StoryConfig::ReplyId::RoomDeath, 1.0f);
     EndGame::DieController::Unsubscribe(*this);
     GetWorld().Destroy(GetSceneObject());
 }

@@ -3,12 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "engine/math/Math.h"
 #include "engine/render/NullRenderBackend.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screen.h"
+#include "game/GameComponents.h"
 #include "game/death/HeartBeat.h"
 #include "game/scares/GirlFromPicture.h"
+#include "game/story/StoryTeller.h"
 #include "tests/game/death/DeathFixture.h"
 
 namespace {
@@ -47,13 +52,23 @@ protected:
         Engine::Screen::SetSize(800, 600);
         world.AddSystem(&render);
         WriteClip("scream", 0.5);
+        // The narrator knows one reply: his remark on her death.
+        Game::RegisterAssetKinds(assets);
+        WriteClip("roomdeath", 0.5);
+        std::filesystem::create_directories(dir.Path() / "assets" / "story");
+        std::ofstream(dir.Path() / "assets" / "story" / "Girl.json")
+            << R"({ "RoomDeath": "sounds/roomdeath.wav", "RoomDeathTextEng": "She was not a picture.",
+                    "RoomDeathTextRu": "Это была не картина." })";
     }
     ~GirlFromPictureTest() override { world.RemoveSystem(&render); }
 
     // The room with the camera orbiting a fixed anchor, so that it stands at (0, 1.6, 0) level.
     void LoadGirl(const Girl& g) {
         LoadRoom({},
-                 {R"({ "name": "Anchor", "position": [0, 1.6, 2] })", GirlObject(g), Receiver("A")},
+                 {R"({ "name": "Anchor", "position": [0, 1.6, 2] })", GirlObject(g), Receiver("A"),
+                  R"({ "name": "Teller", "components": [ { "type": "AudioSource" },
+                      { "type": "StoryTeller", "fields": { "_storyConfig": "story/Girl.json",
+                        "_audioSource": ".:AudioSource" } } ] })"},
                  Room(R"("target": "Anchor", "distance": 2, "yRot": 0, "xRot": 0)"));
         Settle();
         world.Step(Dt);
@@ -129,6 +144,23 @@ TEST_F(GirlFromPictureTest, ToldOfHerDeathSheGoesAndASecondSightingDoesNothing) 
     EXPECT_EQ(Played("sounds/death.wav"), 1) << "she strikes once";
     EXPECT_EQ(trace, Calls{"A GirlFromPicture"});
     EXPECT_EQ(ExceptionCount(), 0);
+}
+
+TEST_F(GirlFromPictureTest, TheNarratorRemarksOnHerDeathOneSecondAfterSheIsGone) {
+    LoadGirl({});
+    Reveal();
+    FramesUntil([&] { return !trace.empty(); });
+    const double toldAt = world.Clock().Time();
+    const auto roomDeath = StoryConfig::ReplyId::RoomDeath;
+    while (world.Clock().Time() + Dt < toldAt + 1.0) {
+        world.Step(Dt);
+        EXPECT_EQ(Played("sounds/roomdeath.wav"), 0) << world.Clock().Time() - toldAt;
+    }
+    EXPECT_EQ(world.Find("Girl"), nullptr) << "her removal does not cancel the remark";
+    world.Step(Dt);
+    world.Step(Dt);
+    EXPECT_TRUE(Game::Story::StoryTeller::Instance().HasPlayed(roomDeath));
+    EXPECT_EQ(Played("sounds/roomdeath.wav"), 1);
 }
 
 TEST_F(GirlFromPictureTest, SheStandsOnTheLineFromTheCameraAtHerOwnHeightAndTheCameraEndsLevel) {
