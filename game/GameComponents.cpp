@@ -5,6 +5,7 @@
 #include "game/character/CharacterComponents.h"
 #include "game/interaction/InteractionComponents.h"
 #include "game/menu/MenuComponents.h"
+#include "game/scares/FootstepComponents.h"
 #include "game/story/StoryComponents.h"
 
 namespace Game {
@@ -15,6 +16,7 @@ void RegisterComponents(Engine::ComponentRegistry& registry) {
     RegisterInteractionComponents(registry);
     RegisterActionComponents(registry);
     RegisterMenuComponents(registry);
+    RegisterFootstepComponents(registry);
 }
 
 }  // namespace Game
