@@ -2,6 +2,7 @@
 
 #include "engine/level/ComponentRegistry.h"
 #include "game/actions/ActionComponents.h"
+#include "game/character/AttachmentComponents.h"
 #include "game/character/CharacterComponents.h"
 #include "game/interaction/InteractionComponents.h"
 #include "game/menu/MenuComponents.h"
@@ -16,6 +17,7 @@ void RegisterComponents(Engine::ComponentRegistry& registry) {
     RegisterInteractionComponents(registry);
     RegisterActionComponents(registry);
     RegisterMenuComponents(registry);
+    Character::RegisterAttachmentComponents(registry);
     RegisterFootstepComponents(registry);
 }
 
