@@ -4,6 +4,7 @@
 #include "game/actions/ActionComponents.h"
 #include "game/character/AttachmentComponents.h"
 #include "game/character/CharacterComponents.h"
+#include "game/effects/EffectsComponents.h"
 #include "game/interaction/InteractionComponents.h"
 #include "game/menu/MenuComponents.h"
 #include "game/scares/FootstepComponents.h"
@@ -19,6 +20,7 @@ void RegisterComponents(Engine::ComponentRegistry& registry) {
     RegisterMenuComponents(registry);
     Character::RegisterAttachmentComponents(registry);
     RegisterFootstepComponents(registry);
+    Effects::RegisterEffectsComponents(registry);
 }
 
 }  // namespace Game
