@@ -167,3 +167,28 @@ TEST_F(LevelRotatorTest, AfterTheLevelIsGoneItsSlidersCallNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LevelRotatorTest, TheKeyIsWrittenByNameOrCodeAndAnUnknownNameFailsTheLevel) {
+    struct Case {
+        const char* key;
+        const char* error;
+    } cases[] = {{R"("Escape")", ""}, {"271", ""}, {R"("F13")", R"(field "showHideMenuKey": unknown value "F13")"},
+                 {"9999", R"(field "showHideMenuKey": unknown value 9999)"}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        levels.text = R"({ "objects": [ { "name": "Level", "components": [ { "type": "LevelRotator", "fields": {
+                           "showHideMenuKey": )" + std::string(c.key) + " } } ] } ] }";
+        std::string error = world.LoadLevelNow("Test");
+        if (*c.error == 0)
+            EXPECT_EQ(error, "");
+        else
+            EXPECT_NE(error.find(std::string(R"(Test.json: object "Level", component LevelRotator, )") + c.error),
+                      std::string::npos)
+                << error;
+    }
+    capture->entries.clear();  // the loader logs each refused level too
+}
+
+}  // namespace
