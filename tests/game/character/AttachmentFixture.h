@@ -88,6 +88,7 @@ protected:
     public:
         explicit Text(const Engine::ComponentRegistry& registry) : _loader(registry, "") {}
         std::string text;
+        void SetAssets(Engine::AssetLoader* assets) { _loader.SetAssets(assets); }
         Result Build(Engine::World& w, const std::string& name) override {
             return _loader.BuildFromText(w, name + ".json", text);
         }
