@@ -4,6 +4,7 @@
 #include "game/actions/ActionComponents.h"
 #include "game/character/CharacterComponents.h"
 #include "game/death/DeathComponents.h"
+#include "game/effects/EffectsComponents.h"
 #include "game/hexagons/HexagonComponents.h"
 #include "game/interaction/InteractionComponents.h"
 #include "game/menu/MenuComponents.h"
@@ -24,6 +25,7 @@ void RegisterComponents(Engine::ComponentRegistry& registry) {
     Rats::RegisterRatComponents(registry);
     Hexagons::RegisterHexagonComponents(registry);
     RegisterScaresComponents(registry);
+    Effects::RegisterEffectsComponents(registry);
 }
 
 void RegisterAssetKinds(Engine::AssetCache& assets) { StoryConfig::RegisterKind(assets); }

@@ -5,6 +5,7 @@
 #include "game/scares/GirlFromPicture.h"
 #include "game/scares/PictureTrap.h"
 #include "game/scares/ShakeTrap.h"
+#include "game/scares/StepPlayer.h"
 
 namespace Game {
 
@@ -13,6 +14,7 @@ void RegisterScaresComponents(Engine::ComponentRegistry& registry) {
     registry.Register<ShakeTrap>("ShakeTrap");
     registry.Register<PictureTrap>("PictureTrap");
     registry.Register<Scares::GirlFromPicture>("GirlFromPicture");
+    registry.Register<StepPlayer>("StepPlayer");
 }
 
 }  // namespace Game
