@@ -8,7 +8,6 @@
 #include <memory>
 #include <thread>
 
-#include <AL/al.h>
 #include <SDL2/SDL.h>
 
 #include "app/PlatformInput.h"
@@ -18,6 +17,7 @@
 #include "engine/audio/AudioComponents.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/EngineComponents.h"
+#include "engine/input/Cursor.h"
 #include "engine/input/InputSystem.h"
 #include "engine/level/AssetCache.h"
 #include "engine/level/ComponentRegistry.h"
@@ -245,11 +245,15 @@ int Run(const Options& options, const std::string& executablePath, const RunHook
             Engine::Window* w = window.get();
             platform->toggleFullscreen = [w] { w->SetFullscreen(!w->Fullscreen()); };
             platform->setPointerLock = [w](bool locked) { w->SetPointerLock(locked); };
-            platform->focusChanged = [&paused](bool focused) {
+            platform->focusChanged = [&paused, &audio](bool focused) {
                 paused = !focused;
-                // The listener's gain is the whole mix: the sources keep their own settings.
-                alListenerf(AL_GAIN, focused ? 1.0f : 0.0f);
+                audio.SetMuted(!focused);
             };
+            // Components ask for the pointer's lock through the engine's cursor; the window applies it.
+            PlatformInput* p = platform.get();
+            Engine::Cursor::SetApplier([p](Engine::CursorLockMode mode) {
+                p->SetPointerLocked(mode != Engine::CursorLockMode::None);
+            });
             platform->SetPointerLocked(true);
         }
     }
@@ -293,6 +297,7 @@ int Run(const Options& options, const std::string& executablePath, const RunHook
             limiter.Wait();
         }
     }
+    Engine::Cursor::SetApplier(nullptr);
     if (overlay) world.RemoveSystem(overlay.get());
     world.RemoveSystem(&pointer);
     world.RemoveSystem(&audio);

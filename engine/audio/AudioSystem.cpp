@@ -71,4 +71,8 @@ void AudioSystem::EndFrame(World& world) {
     _device->CollectUnusedBuffers();
 }
 
+void AudioSystem::SetMuted(bool muted) {
+    if (_device) _device->SetMasterGain(muted ? 0.0f : 1.0f);
+}
+
 }  // namespace Engine

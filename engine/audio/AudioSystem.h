@@ -51,6 +51,9 @@ public:
     const std::vector<float>& Captured() const { return _captured; }
     void ClearCaptured() { _captured.clear(); }
 
+    // Silences the whole mix (a paused game) without touching any source.
+    void SetMuted(bool muted);
+
     std::vector<std::function<void(const SoundStarted&)>> soundStarted;
 
     void EndFrame(World& world) override;

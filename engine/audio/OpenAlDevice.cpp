@@ -204,6 +204,12 @@ void OpenAlDevice::SetListener(const glm::vec3& position, const glm::vec3& forwa
     alListenerfv(AL_ORIENTATION, orientation);
 }
 
+void OpenAlDevice::SetMasterGain(float gain) {
+    if (!_context) return;
+    MakeCurrent();
+    alListenerf(AL_GAIN, std::clamp(gain, 0.0f, 1.0f));
+}
+
 void OpenAlDevice::Render(int64_t frames, std::vector<float>* capture) {
     if (!_loopback || frames <= 0) return;
     MakeCurrent();

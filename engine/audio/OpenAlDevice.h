@@ -53,6 +53,8 @@ public:
     bool IsVoicePlaying(unsigned voice) const;
 
     void SetListener(const glm::vec3& position, const glm::vec3& forward, const glm::vec3& up);
+    // The gain of the whole mix; sources keep their own settings.
+    void SetMasterGain(float gain);
 
     // Loopback only: mixes `frames` sample frames; appends them (interleaved stereo floats) to
     // `capture` when given.
