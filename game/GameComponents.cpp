@@ -4,6 +4,7 @@
 #include "game/actions/ActionComponents.h"
 #include "game/character/CharacterComponents.h"
 #include "game/interaction/InteractionComponents.h"
+#include "game/menu/BootstrapComponents.h"
 #include "game/menu/MenuComponents.h"
 #include "game/story/StoryComponents.h"
 
@@ -15,6 +16,7 @@ void RegisterComponents(Engine::ComponentRegistry& registry) {
     RegisterInteractionComponents(registry);
     RegisterActionComponents(registry);
     RegisterMenuComponents(registry);
+    RegisterBootstrapComponents(registry);
 }
 
 }  // namespace Game
