@@ -14,8 +14,10 @@ int Exposition::BrightnessId() {
     return id;
 }
 
+float Exposition::Clamp(float value) { return std::isnan(value) ? Default : std::clamp(value, Min, Max); }
+
 void Exposition::SetExposition(float value) {
-    float v = std::isnan(value) ? Default : std::clamp(value, Min, Max);
+    float v = Clamp(value);
     Engine::Shader::SetGlobalFloat(BrightnessId(), v);
     GameSettings::Store("Exposition").SetFloat(Brightness, v);
 }
@@ -23,8 +25,9 @@ void Exposition::SetExposition(float value) {
 void Exposition::OnCreate() {
     float b = GameSettings::Store(Path()).GetFloat(Brightness, Default);
     SetExposition(b);
-    // Listeners already on the slider hear of the change; ours is added only after.
-    _slider->SetValue(b);
+    // The slider shows the value in use, not a stored one outside the range. Listeners already
+    // on it hear of the change; ours is added only after.
+    _slider->SetValue(Clamp(b));
     _slider->AddValueChangedListener(&Exposition::SetExposition);
 }
 

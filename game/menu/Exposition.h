@@ -21,6 +21,8 @@ public:
     // Clamps, publishes and stores the brightness; needs no instance. A value that is not a
     // number counts as the default.
     static void SetExposition(float value);
+    // The brightness a value stands for: within Min..Max, the default for not a number.
+    static float Clamp(float value);
 
     void OnCreate() override;
 

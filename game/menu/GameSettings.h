@@ -16,10 +16,10 @@ public:
     static Engine::Settings& Store(const std::string& user);
     static bool Exists() { return _store != nullptr; }
 
-    // Installs `store` for its lifetime and puts the earlier one back after.
+    // Installs `store` (null: none) for its lifetime and puts the earlier one back after.
     class Scope {
     public:
-        explicit Scope(Engine::Settings& store) : _previous(_store) { _store = &store; }
+        explicit Scope(Engine::Settings* store) : _previous(_store) { _store = store; }
         ~Scope() { _store = _previous; }
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;
