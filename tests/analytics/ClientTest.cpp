@@ -219,6 +219,30 @@ TEST_F(ClientTest, NoCallWaitsForTheNetwork) {
     EXPECT_EQ(client->PendingCount(), 0u);
 }
 
+TEST_F(ClientTest, ClosingDuringAnUploadAbandonsItAndKeepsItsRecords) {
+    LoopbackServer server;
+    auto client = Make(server.Url());
+    client->LogEvent("InFlight");
+    server.Hold();
+    client->UploadEvents();
+    server.WaitForRequests(1);
+    client.reset();  // returns without the server's answer; the request is abandoned
+    server.Release();
+
+    server.SetStatus(200);
+    auto next = Make(server.Url());
+    EXPECT_EQ(Names(next->PendingRecords()),
+              (std::vector<std::string>{"session_start", "InFlight", "session_end", "session_start"}));
+}
+
+TEST_F(ClientTest, ARecordThatCannotBeWrittenAsJsonIsDroppedWithAnErrorAndTheRestGoOn) {
+    auto client = Make("");
+    client->LogEvent("Bad", {{"Name", std::string("\xff\xfe")}});
+    EXPECT_TRUE(capture->Contains(Engine::LogLevel::Error, "record \"Bad\" dropped"));
+    client->LogEvent("Good");
+    EXPECT_EQ(Names(client->PendingRecords()), (std::vector<std::string>{"session_start", "Good"}));
+}
+
 TEST_F(ClientTest, SessionsStartAtInitialiseAndAfterAQuietSpellLongerThanTheTimeout) {
     auto client = Make("");
     int64_t start = now;
