@@ -22,7 +22,8 @@ std::map<std::string, std::unique_ptr<Client>>& Instances() {
 bool IsValidName(const std::string& name) {
     if (name.empty() || name.size() > 64) return false;
     for (char c : name)
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_'))
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+              c == '-' || c == '_'))
             return false;
     return true;
 }
@@ -32,7 +33,8 @@ bool IsValidName(const std::string& name) {
 Client& Client::Instance(const std::string& name) {
     auto& instances = Instances();
     auto found = instances.find(name);
-    if (found == instances.end()) found = instances.emplace(name, std::make_unique<Client>(name)).first;
+    if (found == instances.end())
+        found = instances.emplace(name, std::make_unique<Client>(name)).first;
     return *found->second;
 }
 
@@ -96,7 +98,8 @@ void Client::Initialize(const ProjectKey& key) {
     }
     std::string dbPath;
     if (_folder.empty()) {
-        Engine::Log::Warning(Prefix() + "no storage folder; events are kept in memory for this run only");
+        Engine::Log::Warning(Prefix() +
+                             "no storage folder; events are kept in memory for this run only");
     } else {
         dbPath = (std::filesystem::path(_folder) / ("analytics-" + _name + ".db")).string();
     }
@@ -104,7 +107,8 @@ void Client::Initialize(const ProjectKey& key) {
         std::string error;
         _deviceId = DeviceId::LoadOrCreate(_folder, error);
         if (!error.empty())
-            Engine::Log::Warning(Prefix() + "device identifier not stored (" + error + "); it holds for this run only");
+            Engine::Log::Warning(Prefix() + "device identifier not stored (" + error +
+                                 "); it holds for this run only");
     } else {
         _deviceId = DeviceId::Generate();
     }
@@ -121,7 +125,8 @@ void Client::Initialize(const ProjectKey& key) {
         refusal = ServerUrl::Check(_url);
     if (refusal.empty()) {
         Uploader::GlobalInit();
-        _uploader = std::make_unique<Uploader>(*_queue, UploaderOptions{_url, key, _name, _interval});
+        _uploader =
+            std::make_unique<Uploader>(*_queue, UploaderOptions{_url, key, _name, _interval});
     } else {
         // A build without a key or server is a development build; a malformed key or a refused
         // address is a deployment fault.
@@ -155,7 +160,8 @@ void Client::Record(nlohmann::json record, int64_t now) {
     record["time"] = now;
     record["session"] = _sessionId;
     record["device"] = _deviceId;
-    record["uid"] = _deviceId + "-" + std::to_string(_sessionId) + "-" + std::to_string(++_sequence);
+    record["uid"] =
+        _deviceId + "-" + std::to_string(_sessionId) + "-" + std::to_string(++_sequence);
     Queue(std::move(record));
 }
 
@@ -165,7 +171,8 @@ void Client::Queue(nlohmann::json record) {
         text = record.dump();
     } catch (const nlohmann::json::exception& e) {
         // Text that is not UTF-8 cannot be sent; say which record, not what it held.
-        Engine::Log::Error(Prefix() + "record \"" + record.value("name", std::string(record.value("kind", ""))) +
+        Engine::Log::Error(Prefix() + "record \"" +
+                           record.value("name", std::string(record.value("kind", ""))) +
                            "\" dropped: " + e.what());
         return;
     }
@@ -173,7 +180,8 @@ void Client::Queue(nlohmann::json record) {
     if (std::string error = _queue->Push(text, dropped); !error.empty())
         Engine::Log::Error(Prefix() + "cannot queue a record: " + error);
     if (dropped > 0)
-        Engine::Log::Warning(Prefix() + "queue full; the " + std::to_string(dropped) + " oldest records were dropped");
+        Engine::Log::Warning(Prefix() + "queue full; the " + std::to_string(dropped) +
+                             " oldest records were dropped");
 }
 
 void Client::LogEvent(const std::string& type, const nlohmann::json& properties) {
@@ -183,7 +191,8 @@ void Client::LogEvent(const std::string& type, const nlohmann::json& properties)
         record["properties"] = properties;
     else {
         if (!properties.is_null())
-            Engine::Log::Warning(Prefix() + "event \"" + type + "\": properties are not an object; sent without them");
+            Engine::Log::Warning(Prefix() + "event \"" + type +
+                                 "\": properties are not an object; sent without them");
         record["properties"] = nlohmann::json::object();
     }
     int64_t now = Now();
@@ -198,7 +207,8 @@ void Client::LogEvent(const std::string& type, const nlohmann::json& properties)
 
 void Client::SetTypedProperty(const std::string& name, const char* type, nlohmann::json value) {
     if (_initialized) ReportUploads();
-    nlohmann::json record = {{"kind", "user_property"}, {"name", name}, {"type", type}, {"value", std::move(value)}};
+    nlohmann::json record = {
+        {"kind", "user_property"}, {"name", name}, {"type", type}, {"value", std::move(value)}};
     int64_t now = Now();
     if (!_initialized) {
         record["time"] = now;
@@ -209,13 +219,21 @@ void Client::SetTypedProperty(const std::string& name, const char* type, nlohman
     Record(std::move(record), now);
 }
 
-void Client::SetUserProperty(const std::string& name, const std::string& value) { SetTypedProperty(name, "string", value); }
+void Client::SetUserProperty(const std::string& name, const std::string& value) {
+    SetTypedProperty(name, "string", value);
+}
 void Client::SetUserProperty(const std::string& name, const char* value) {
     SetTypedProperty(name, "string", std::string(value ? value : ""));
 }
-void Client::SetUserProperty(const std::string& name, int32_t value) { SetTypedProperty(name, "int", value); }
-void Client::SetUserProperty(const std::string& name, float value) { SetTypedProperty(name, "float", value); }
-void Client::SetUserProperty(const std::string& name, bool value) { SetTypedProperty(name, "bool", value); }
+void Client::SetUserProperty(const std::string& name, int32_t value) {
+    SetTypedProperty(name, "int", value);
+}
+void Client::SetUserProperty(const std::string& name, float value) {
+    SetTypedProperty(name, "float", value);
+}
+void Client::SetUserProperty(const std::string& name, bool value) {
+    SetTypedProperty(name, "bool", value);
+}
 
 void Client::UploadEvents() {
     if (!_initialized) {
@@ -231,14 +249,16 @@ void Client::ReportUploads() {
     UploadReport report = _queue->TakeReport();
     if (report.Empty()) return;
     if (report.recordsSent > 0)
-        Engine::Log::Information(Prefix() + std::to_string(report.recordsSent) + " records uploaded in " +
-                                 std::to_string(report.batchesSent) + " batches");
+        Engine::Log::Information(Prefix() + std::to_string(report.recordsSent) +
+                                 " records uploaded in " + std::to_string(report.batchesSent) +
+                                 " batches");
     if (report.recordsDiscarded > 0)
         Engine::Log::Warning(Prefix() + std::to_string(report.recordsDiscarded) +
                              " unreadable records found in the queue and dropped");
     if (report.failures > 0)
         Engine::Log::Warning(Prefix() + "upload failed (" + report.lastFailure + "); " +
-                             std::to_string(report.recordsKept) + " records kept for a later upload");
+                             std::to_string(report.recordsKept) +
+                             " records kept for a later upload");
 }
 
 void Client::WaitForUploads() {

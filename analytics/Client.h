@@ -19,9 +19,10 @@
 // A batch:
 //   { "client": "duskroom-analytics/1", "instance": "adventure", "sent_at": <ms>,
 //     "records": [ { "kind": "event", "name": "LoadScene", "properties": { "Name": "StartRoom" },
-//                    "time": <ms>, "session": <ms>, "device": "<id>", "uid": "<id>-<session>-<n>" },
-//                  { "kind": "user_property", "name": "difficulty", "type": "int", "value": 2, ... },
-//                  { "kind": "session_start", ... }, { "kind": "session_end", ... } ] }
+//                    "time": <ms>, "session": <ms>, "device": "<id>", "uid": "<id>-<session>-<n>"
+//                    },
+//                  { "kind": "user_property", "name": "difficulty", "type": "int", "value": 2, ...
+//                  }, { "kind": "session_start", ... }, { "kind": "session_end", ... } ] }
 // sent as a POST with "Authorization: Bearer <project key>". Times are milliseconds since the
 // Unix epoch; a session is named by the time it started. "uid" lets the server drop a record it
 // has already accepted (a pass can resend a batch whose removal from the queue failed).

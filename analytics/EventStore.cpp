@@ -20,7 +20,9 @@ std::string ErrorOf(sqlite3* db) { return db ? sqlite3_errmsg(db) : "out of memo
 // A statement that finalises itself.
 class Statement {
 public:
-    Statement(sqlite3* db, const char* sql) { _ok = sqlite3_prepare_v2(db, sql, -1, &_stmt, nullptr) == SQLITE_OK; }
+    Statement(sqlite3* db, const char* sql) {
+        _ok = sqlite3_prepare_v2(db, sql, -1, &_stmt, nullptr) == SQLITE_OK;
+    }
     ~Statement() { sqlite3_finalize(_stmt); }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
@@ -64,7 +66,8 @@ sqlite3* OpenChecked(const std::string& path, std::string& error) {
 
 }  // namespace
 
-std::unique_ptr<EventStore> EventStore::Open(const std::string& path, std::vector<std::string>& outWarnings,
+std::unique_ptr<EventStore> EventStore::Open(const std::string& path,
+                                             std::vector<std::string>& outWarnings,
                                              std::size_t capacity) {
     if (!path.empty()) {
         std::string error;
@@ -75,9 +78,10 @@ std::unique_ptr<EventStore> EventStore::Open(const std::string& path, std::vecto
             std::string aside = path + ".corrupt-" + std::to_string(std::time(nullptr));
             std::filesystem::rename(path, aside, ec);
             if (!ec) {
-                for (const char* suffix : {"-wal", "-shm"}) std::filesystem::remove(path + suffix, ec);
-                outWarnings.push_back("analytics queue \"" + path + "\" could not be read (" + error +
-                                      "); moved aside to \"" + aside + "\"");
+                for (const char* suffix : {"-wal", "-shm"})
+                    std::filesystem::remove(path + suffix, ec);
+                outWarnings.push_back("analytics queue \"" + path + "\" could not be read (" +
+                                      error + "); moved aside to \"" + aside + "\"");
                 std::string again;
                 if (sqlite3* db = OpenChecked(path, again))
                     return std::unique_ptr<EventStore>(new EventStore(db, true, capacity));
@@ -111,7 +115,8 @@ std::string EventStore::Append(const std::string& json, std::size_t& outDropped)
     if (sqlite3_step(*insert) != SQLITE_DONE) return ErrorOf(_db);
     std::size_t count = Count();
     if (count > _capacity) {
-        Statement trim(_db, "DELETE FROM records WHERE id IN (SELECT id FROM records ORDER BY id LIMIT ?1)");
+        Statement trim(
+            _db, "DELETE FROM records WHERE id IN (SELECT id FROM records ORDER BY id LIMIT ?1)");
         if (!trim.Ok()) return ErrorOf(_db);
         sqlite3_bind_int64(*trim, 1, static_cast<sqlite3_int64>(count - _capacity));
         if (sqlite3_step(*trim) != SQLITE_DONE) return ErrorOf(_db);
@@ -136,7 +141,8 @@ std::vector<StoredRecord> EventStore::Oldest(std::size_t limit, std::string& out
     int step;
     while ((step = sqlite3_step(*select)) == SQLITE_ROW) {
         const unsigned char* text = sqlite3_column_text(*select, 1);
-        out.push_back({sqlite3_column_int64(*select, 0), text ? reinterpret_cast<const char*>(text) : ""});
+        out.push_back(
+            {sqlite3_column_int64(*select, 0), text ? reinterpret_cast<const char*>(text) : ""});
     }
     if (step != SQLITE_DONE) outError = ErrorOf(_db);
     return out;

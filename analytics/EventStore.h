@@ -31,7 +31,8 @@ public:
 
     // Opens (or creates) the database at `path`; an empty path keeps records in memory only.
     // Never fails: problems end up in `outWarnings`, and the fallback is an in-memory store.
-    static std::unique_ptr<EventStore> Open(const std::string& path, std::vector<std::string>& outWarnings,
+    static std::unique_ptr<EventStore> Open(const std::string& path,
+                                            std::vector<std::string>& outWarnings,
                                             std::size_t capacity = DefaultCapacity);
     ~EventStore();
     EventStore(const EventStore&) = delete;
@@ -48,7 +49,8 @@ public:
     std::size_t Count();
 
 private:
-    EventStore(sqlite3* db, bool durable, std::size_t capacity) : _db(db), _durable(durable), _capacity(capacity) {}
+    EventStore(sqlite3* db, bool durable, std::size_t capacity)
+        : _db(db), _durable(durable), _capacity(capacity) {}
     std::string Execute(const char* sql);
 
     sqlite3* _db;

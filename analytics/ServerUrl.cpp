@@ -33,7 +33,8 @@ std::string Lower(std::string text) {
 std::string ServerUrl::Check(const std::string& url) {
     if (url.empty()) return "no server address is configured";
     for (unsigned char c : url)
-        if (c <= 0x20 || c == 0x7F) return "the server address holds a space or a control character";
+        if (c <= 0x20 || c == 0x7F)
+            return "the server address holds a space or a control character";
     std::unique_ptr<CURLU, UrlDeleter> parsed(curl_url());
     if (!parsed) return "out of memory";
     // Without a scheme curl would guess one; an address must say it.
@@ -41,7 +42,8 @@ std::string ServerUrl::Check(const std::string& url) {
         return "the server address is not a valid URL";
     std::string scheme = Lower(Part(parsed.get(), CURLUPART_SCHEME));
     std::string host = Lower(Part(parsed.get(), CURLUPART_HOST));
-    if (!Part(parsed.get(), CURLUPART_USER).empty() || !Part(parsed.get(), CURLUPART_PASSWORD).empty())
+    if (!Part(parsed.get(), CURLUPART_USER).empty() ||
+        !Part(parsed.get(), CURLUPART_PASSWORD).empty())
         return "the server address must not hold a user name or password";
     if (host.empty()) return "the server address has no host";
     if (scheme == "https") return {};

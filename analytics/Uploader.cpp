@@ -64,8 +64,9 @@ void Uploader::Pass() {
         }
         if (records.empty()) return;
         // Rows are our own JSON; one that no longer parses is damage, sent nowhere and dropped.
-        std::string body = R"({"client":"duskroom-analytics/1","instance":)" + nlohmann::json(_options.instance).dump() +
-                           R"(,"sent_at":)" + std::to_string(NowMilliseconds()) + R"(,"records":[)";
+        std::string body = R"({"client":"duskroom-analytics/1","instance":)" +
+                           nlohmann::json(_options.instance).dump() + R"(,"sent_at":)" +
+                           std::to_string(NowMilliseconds()) + R"(,"records":[)";
         std::size_t good = 0, bad = 0;
         for (const StoredRecord& record : records) {
             if (!nlohmann::json::accept(record.json)) {
@@ -95,7 +96,8 @@ std::string Uploader::Post(const std::string& body) {
     std::unique_ptr<CURL, EasyDeleter> curl(curl_easy_init());
     if (!curl) return "cannot start a request";
     std::string authorization = "Authorization: Bearer " + _options.key.Reveal();
-    std::unique_ptr<curl_slist, ListDeleter> headers(curl_slist_append(nullptr, "Content-Type: application/json"));
+    std::unique_ptr<curl_slist, ListDeleter> headers(
+        curl_slist_append(nullptr, "Content-Type: application/json"));
     curl_slist* last = curl_slist_append(headers.get(), authorization.c_str());
     if (!headers || !last) return "out of memory";
     bool plain = _options.url.rfind("http://", 0) == 0;

@@ -19,8 +19,8 @@ namespace {
 // "unsigned int", "double": the readable name of a value's type.
 std::string TypeName(const std::type_info& type) {
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
-                                                std::free);
+    std::unique_ptr<char, void (*)(void*)> name(
+        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
     return status == 0 && name ? std::string(name.get()) : std::string(type.name());
 }
 
@@ -41,14 +41,19 @@ nlohmann::json ToJson(const AnalyticsArguments& arguments) {
 
 }  // namespace
 
-const ::Analytics::ProjectKey& AmplitudeProvider::ApiKey() { return AnalyticsConfig::Current().apiKey; }
+const ::Analytics::ProjectKey& AmplitudeProvider::ApiKey() {
+    return AnalyticsConfig::Current().apiKey;
+}
 
-AmplitudeProvider::AmplitudeProvider() : _client(SetUp(::Analytics::Client::Instance(InstanceName))) {
+AmplitudeProvider::AmplitudeProvider()
+    : _client(SetUp(::Analytics::Client::Instance(InstanceName))) {
     _client.TrackSessionEvents(true);
     _client.UseAdvertisingIdForDeviceId();
     _client.Initialize(ApiKey());
-    Subscribe(AnalyticsFront::OnEvent(), [this](const AnalyticsEvent& eventData) { SendEvent(eventData); });
-    Subscribe(AnalyticsFront::OnProperty(), [this](const AnalyticsProperty& property) { SetProperty(property); });
+    Subscribe(AnalyticsFront::OnEvent(),
+              [this](const AnalyticsEvent& eventData) { SendEvent(eventData); });
+    Subscribe(AnalyticsFront::OnProperty(),
+              [this](const AnalyticsProperty& property) { SetProperty(property); });
 }
 
 void AmplitudeProvider::SendEvent(const AnalyticsEvent& eventData) {
@@ -68,7 +73,8 @@ void AmplitudeProvider::SetProperty(const AnalyticsProperty& property) {
     else if (const auto* flag = std::any_cast<bool>(&value))
         _client.SetUserProperty(property.Name, *flag);
     else
-        Core::BLog::Error("AmplitudeProvider:: Unknown user property type '" + TypeName(value.type()) + "'");
+        Core::BLog::Error("AmplitudeProvider:: Unknown user property type '" +
+                          TypeName(value.type()) + "'");
     _client.UploadEvents();
 }
 

@@ -14,11 +14,10 @@ AnalyticsConfig& Slot() {
 const AnalyticsConfig& AnalyticsConfig::Current() { return Slot(); }
 void AnalyticsConfig::Set(AnalyticsConfig config) { Slot() = std::move(config); }
 
-AnalyticsConfig::Scope::Scope(AnalyticsConfig config) : _previous(std::make_unique<AnalyticsConfig>(Slot())) {
+AnalyticsConfig::Scope::Scope(AnalyticsConfig config)
+    : _previous(std::make_unique<AnalyticsConfig>(Slot())) {
     Slot() = std::move(config);
 }
-AnalyticsConfig::Scope::~Scope() {
-    Slot() = std::move(*_previous);
-}
+AnalyticsConfig::Scope::~Scope() { Slot() = std::move(*_previous); }
 
 }  // namespace Game::Service::Analytics

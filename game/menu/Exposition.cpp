@@ -14,7 +14,9 @@ int Exposition::BrightnessId() {
     return id;
 }
 
-float Exposition::Clamp(float value) { return std::isnan(value) ? Default : std::clamp(value, Min, Max); }
+float Exposition::Clamp(float value) {
+    return std::isnan(value) ? Default : std::clamp(value, Min, Max);
+}
 
 void Exposition::SetExposition(float value) {
     float v = Clamp(value);

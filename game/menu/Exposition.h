@@ -26,7 +26,9 @@ public:
 
     void OnCreate() override;
 
-    static void Describe(Engine::FieldList<Exposition>& f) { f.Field("_slider", &Exposition::_slider); }
+    static void Describe(Engine::FieldList<Exposition>& f) {
+        f.Field("_slider", &Exposition::_slider);
+    }
 
 private:
     static int BrightnessId();

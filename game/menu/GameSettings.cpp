@@ -5,7 +5,8 @@
 namespace Game {
 
 Engine::Settings& GameSettings::Store(const std::string& user) {
-    if (!_store) throw std::logic_error(user + ": no settings store has been installed for this run");
+    if (!_store)
+        throw std::logic_error(user + ": no settings store has been installed for this run");
     return *_store;
 }
 

@@ -13,9 +13,10 @@ using Service::Analytics::AnalyticsFront;
 
 void OpenExternal::CheckAddress(const char* field, const std::string& url) {
     if (!Engine::UrlOpener::IsAllowed(url))
-        Engine::Log::Error(Path() + ": field \"" + field +
-                               "\" is not an http or https address with a host; the link will not open",
-                           this);
+        Engine::Log::Error(
+            Path() + ": field \"" + field +
+                "\" is not an http or https address with a host; the link will not open",
+            this);
 }
 
 void OpenExternal::OnCreate() {

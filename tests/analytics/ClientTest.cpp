@@ -29,21 +29,24 @@ std::vector<std::string> Uids(const std::vector<ReceivedRequest>& requests) {
     std::vector<std::string> uids;
     for (const auto& request : requests) {
         Json batch = Json::parse(request.body);
-        for (const Json& record : batch["records"]) uids.push_back(record["uid"].get<std::string>());
+        for (const Json& record : batch["records"])
+            uids.push_back(record["uid"].get<std::string>());
     }
     return uids;
 }
 
 std::vector<std::string> Names(const Json& records) {
     std::vector<std::string> names;
-    for (const Json& record : records) names.push_back(record.value("name", record["kind"].get<std::string>()));
+    for (const Json& record : records)
+        names.push_back(record.value("name", record["kind"].get<std::string>()));
     return names;
 }
 
 class ClientTest : public ::testing::Test {
 protected:
     // A client set up the way the game sets up its own, on a clock the test turns.
-    std::unique_ptr<Client> Make(const std::string& url, bool advertisingId = true, const std::string& key = Key) {
+    std::unique_ptr<Client> Make(const std::string& url, bool advertisingId = true,
+                                 const std::string& key = Key) {
         auto client = std::make_unique<Client>("adventure");
         client->SetStorageFolder(folder.Path().string());
         client->SetServerUrl(url);
@@ -94,7 +97,8 @@ TEST_F(ClientTest, AnUploadPostsOneJsonBatchOfTheQueuedRecordsWithTheKeyInTheHea
     Json batch = Json::parse(request.body);
     EXPECT_EQ(batch["instance"], "adventure");
     const Json& records = batch["records"];
-    EXPECT_EQ(Names(records), (std::vector<std::string>{"session_start", "LoadScene", "Typed", "Bare", "s", "i", "f", "b"}));
+    EXPECT_EQ(Names(records), (std::vector<std::string>{"session_start", "LoadScene", "Typed",
+                                                        "Bare", "s", "i", "f", "b"}));
     for (const Json& record : records) {
         EXPECT_EQ(record["device"], client->DeviceId());
         EXPECT_EQ(record["session"], client->SessionId());
@@ -118,7 +122,8 @@ TEST_F(ClientTest, AnUploadPostsOneJsonBatchOfTheQueuedRecordsWithTheKeyInTheHea
         EXPECT_EQ(property["value"].type(), typed[i].value.type());
     }
     EXPECT_EQ(client->PendingCount(), 0u);
-    EXPECT_TRUE(capture->Contains(Engine::LogLevel::Information, "8 records uploaded in 1 batches"));
+    EXPECT_TRUE(
+        capture->Contains(Engine::LogLevel::Information, "8 records uploaded in 1 batches"));
     ExpectNoLineHoldsTheKey();
 }
 
@@ -142,9 +147,11 @@ TEST_F(ClientTest, AFailedUploadKeepsEveryRecordAndTheRetrySendsThemOnce) {
         client->UploadEvents();
         client->WaitForUploads();
         EXPECT_EQ(client->PendingCount(), 3u);
-        EXPECT_TRUE(capture->Contains(Engine::LogLevel::Warning, "3 records kept for a later upload"));
+        EXPECT_TRUE(
+            capture->Contains(Engine::LogLevel::Warning, "3 records kept for a later upload"));
         if (!serverDown) {
-            EXPECT_TRUE(capture->Contains(Engine::LogLevel::Warning, "the server answered HTTP 500"));
+            EXPECT_TRUE(
+                capture->Contains(Engine::LogLevel::Warning, "the server answered HTTP 500"));
         }
         auto failed = server->Requests();
 
@@ -160,7 +167,8 @@ TEST_F(ClientTest, AFailedUploadKeepsEveryRecordAndTheRetrySendsThemOnce) {
         auto requests = server->Requests();
         std::size_t tried = serverDown ? 0 : 1;
         ASSERT_EQ(requests.size(), tried + 1);
-        std::vector<ReceivedRequest> accepted(requests.begin() + static_cast<long>(tried), requests.end());
+        std::vector<ReceivedRequest> accepted(requests.begin() + static_cast<long>(tried),
+                                              requests.end());
         EXPECT_EQ(Names(Json::parse(accepted[0].body)["records"]),
                   (std::vector<std::string>{"session_start", "One", "Two", "Three"}));
         if (!serverDown) {
@@ -183,16 +191,19 @@ TEST_F(ClientTest, QueuedRecordsOutliveTheClientAndTheNextRunSendsThem) {
     }  // never uploaded: the game closed
     now += 60'000;
     auto second = Make(server.Url());
-    EXPECT_EQ(second->DeviceId(), firstDevice) << "the stored identifier stands for the advertising one";
+    EXPECT_EQ(second->DeviceId(), firstDevice)
+        << "the stored identifier stands for the advertising one";
     second->UploadEvents();
     second->WaitForUploads();
 
     Json records = Json::parse(server.Requests().at(0).body)["records"];
-    EXPECT_EQ(Names(records), (std::vector<std::string>{"session_start", "BeforeExit", "session_end", "session_start"}));
+    EXPECT_EQ(Names(records), (std::vector<std::string>{"session_start", "BeforeExit",
+                                                        "session_end", "session_start"}));
     EXPECT_NE(records[0]["session"], records[3]["session"]);
 
     auto withoutAdvertisingId = Make(server.Url(), false);
-    EXPECT_NE(withoutAdvertisingId->DeviceId(), firstDevice) << "without it every run is a new device";
+    EXPECT_NE(withoutAdvertisingId->DeviceId(), firstDevice)
+        << "without it every run is a new device";
     EXPECT_EQ(withoutAdvertisingId->DeviceId().size(), 32u);
 }
 
@@ -214,8 +225,10 @@ TEST_F(ClientTest, NoCallWaitsForTheNetwork) {
     client->WaitForUploads();
     auto requests = server.Requests();
     ASSERT_EQ(requests.size(), 2u);
-    EXPECT_EQ(Names(Json::parse(requests[0].body)["records"]), (std::vector<std::string>{"session_start", "First"}));
-    EXPECT_EQ(Names(Json::parse(requests[1].body)["records"]), (std::vector<std::string>{"During", "p"}));
+    EXPECT_EQ(Names(Json::parse(requests[0].body)["records"]),
+              (std::vector<std::string>{"session_start", "First"}));
+    EXPECT_EQ(Names(Json::parse(requests[1].body)["records"]),
+              (std::vector<std::string>{"During", "p"}));
     EXPECT_EQ(client->PendingCount(), 0u);
 }
 
@@ -231,8 +244,9 @@ TEST_F(ClientTest, ClosingDuringAnUploadAbandonsItAndKeepsItsRecords) {
 
     server.SetStatus(200);
     auto next = Make(server.Url());
-    EXPECT_EQ(Names(next->PendingRecords()),
-              (std::vector<std::string>{"session_start", "InFlight", "session_end", "session_start"}));
+    EXPECT_EQ(
+        Names(next->PendingRecords()),
+        (std::vector<std::string>{"session_start", "InFlight", "session_end", "session_start"}));
 }
 
 TEST_F(ClientTest, ARecordThatCannotBeWrittenAsJsonIsDroppedWithAnErrorAndTheRestGoOn) {
@@ -254,7 +268,8 @@ TEST_F(ClientTest, SessionsStartAtInitialiseAndAfterAQuietSpellLongerThanTheTime
 
     auto records = client->PendingRecords();
     ASSERT_EQ(records.size(), 6u);
-    EXPECT_EQ(Names(records), (std::vector<std::string>{"session_start", "A", "B", "session_end", "session_start", "C"}));
+    EXPECT_EQ(Names(records), (std::vector<std::string>{"session_start", "A", "B", "session_end",
+                                                        "session_start", "C"}));
     EXPECT_EQ(records[2]["session"], start);
     EXPECT_EQ(records[3]["session"], start);
     EXPECT_EQ(records[3]["time"], start + 1000) << "a session ends at its last call";
@@ -271,8 +286,8 @@ TEST_F(ClientTest, WithoutAUsableKeyOrAddressRecordsAreQueuedAndNothingIsSent) {
         const char* line;
     } cases[] = {
         {"no key", "", server.Url(), Engine::LogLevel::Information, "no project key is configured"},
-        {"upper-case key", "0123456789ABCDEF0123456789ABCDEF", server.Url(), Engine::LogLevel::Error,
-         "the project key is not 32 lowercase hexadecimal characters"},
+        {"upper-case key", "0123456789ABCDEF0123456789ABCDEF", server.Url(),
+         Engine::LogLevel::Error, "the project key is not 32 lowercase hexadecimal characters"},
         {"key with a line break", Key.substr(0, 31) + "\n", server.Url(), Engine::LogLevel::Error,
          "the project key is not 32"},
         {"no address", Key, "", Engine::LogLevel::Information, "no server address is configured"},
@@ -316,7 +331,8 @@ TEST(ServerUrl, AllowsHttpsAnywhereAndPlainHttpOnlyToThisMachine) {
         {"https://", false},
         {"", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(Analytics::ServerUrl::IsAllowed(c.url), c.allowed) << c.url;
+    for (const Case& c : cases)
+        EXPECT_EQ(Analytics::ServerUrl::IsAllowed(c.url), c.allowed) << c.url;
 }
 
 TEST_F(ClientTest, ADamagedQueueIsMovedAsideAndANewOneKeepsWorking) {
@@ -325,7 +341,8 @@ TEST_F(ClientTest, ADamagedQueueIsMovedAsideAndANewOneKeepsWorking) {
     auto client = Make(server.Url());
     EXPECT_TRUE(capture->Contains(Engine::LogLevel::Warning, "moved aside"));
     bool keptAside = false;
-    for (const std::string& name : folder.Names()) keptAside |= name.rfind("analytics-adventure.db.corrupt-", 0) == 0;
+    for (const std::string& name : folder.Names())
+        keptAside |= name.rfind("analytics-adventure.db.corrupt-", 0) == 0;
     EXPECT_TRUE(keptAside);
     client->LogEvent("AfterRepair");
     client->UploadEvents();
@@ -345,12 +362,14 @@ TEST_F(ClientTest, CallsBeforeInitialiseAreQueuedByItAndSetUpAfterItIsRefused) {
     EXPECT_EQ(client.PendingCount(), 0u);
     client.Initialize(ProjectKey(Key));
     client.TrackSessionEvents(true);
-    EXPECT_TRUE(capture->Contains(Engine::LogLevel::Warning, "TrackSessionEvents must come before Initialize"));
+    EXPECT_TRUE(capture->Contains(Engine::LogLevel::Warning,
+                                  "TrackSessionEvents must come before Initialize"));
     client.Initialize(ProjectKey(Key));
     EXPECT_TRUE(capture->Contains(Engine::LogLevel::Warning, "the second Initialize is ignored"));
 
     auto records = client.PendingRecords();
-    EXPECT_EQ(Names(records), (std::vector<std::string>{"Early", "early"})) << "no session records: tracking was off";
+    EXPECT_EQ(Names(records), (std::vector<std::string>{"Early", "early"}))
+        << "no session records: tracking was off";
     EXPECT_EQ(records[0]["device"], client.DeviceId());
     EXPECT_THROW(Client("bad/name"), std::invalid_argument);
 }

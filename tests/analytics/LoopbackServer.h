@@ -45,7 +45,8 @@ struct ReceivedRequest {
         return {};
     }
     static std::string Lower(std::string s) {
-        std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        std::transform(s.begin(), s.end(), s.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
         return s;
     }
 };
@@ -62,7 +63,8 @@ public:
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         address.sin_port = htons(static_cast<uint16_t>(port));
-        if (::bind(_listen, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(_listen, 8) != 0)
+        if (::bind(_listen, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(_listen, 8) != 0)
             throw std::runtime_error(std::string("bind/listen failed: ") + std::strerror(errno));
         socklen_t length = sizeof address;
         ::getsockname(_listen, reinterpret_cast<sockaddr*>(&address), &length);
@@ -140,7 +142,8 @@ private:
             ssize_t got = ::recv(client, buffer, sizeof buffer, 0);
             if (got <= 0) return;
             data.append(buffer, static_cast<std::size_t>(got));
-            if (headerEnd == std::string::npos && (headerEnd = data.find("\r\n\r\n")) != std::string::npos) {
+            if (headerEnd == std::string::npos &&
+                (headerEnd = data.find("\r\n\r\n")) != std::string::npos) {
                 ReceivedRequest probe;
                 probe.headers = data.substr(0, headerEnd);
                 wanted = headerEnd + 4 + std::stoul("0" + probe.Header("Content-Length"));
@@ -162,7 +165,8 @@ private:
             _changed.wait(lock, [this] { return !_held; });
             status = _status;
         }
-        std::string reply = "HTTP/1.1 " + std::to_string(status) + " Test\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
+        std::string reply = "HTTP/1.1 " + std::to_string(status) +
+                            " Test\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
         ssize_t ignored = ::send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
         (void)ignored;
     }

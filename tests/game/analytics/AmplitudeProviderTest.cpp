@@ -102,9 +102,11 @@ TEST_F(AmplitudeProviderTest, EventsAreLoggedWithTheirArgumentsAndUploadedAtOnce
     provider.Client().WaitForUploads();
     ASSERT_EQ(server.Requests().size(), 1u);
     std::vector<std::string> names;
-    for (const Json& record : Uploaded()) names.push_back(record.value("name", std::string(record["kind"])));
+    for (const Json& record : Uploaded())
+        names.push_back(record.value("name", std::string(record["kind"])));
     EXPECT_EQ(names, (std::vector<std::string>{"session_start", "LoadScene", "Urgent"}));
-    EXPECT_EQ(AnalyticsFront::Started(), AnalyticsFront::Finished()) << "the front's events are closed";
+    EXPECT_EQ(AnalyticsFront::Started(), AnalyticsFront::Finished())
+        << "the front's events are closed";
 }
 
 TEST_F(AmplitudeProviderTest, EachSupportedPropertyTypeIsSetInItsOwnFormAndUploaded) {
@@ -145,7 +147,8 @@ TEST_F(AmplitudeProviderTest, AnUnsupportedPropertyTypeSetsNothingLogsItsTypeAnd
     } cases[] = {
         {uint32_t(7), "AmplitudeProvider:: Unknown user property type 'unsigned int'"},
         {2.5, "AmplitudeProvider:: Unknown user property type 'double'"},
-        {std::vector<int>{1}, "AmplitudeProvider:: Unknown user property type 'std::vector<int, std::allocator<int> >'"},
+        {std::vector<int>{1},
+         "AmplitudeProvider:: Unknown user property type 'std::vector<int, std::allocator<int> >'"},
     };
     std::size_t uploads = 0;
     for (const Case& c : cases) {

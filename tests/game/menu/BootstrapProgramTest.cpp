@@ -24,7 +24,8 @@ const char* Key = "feedfacefeedfacefeedfacefeedface";
 
 TEST(BootstrapProgram, TheRunSavesTheLevelAndQueuesItsAnalyticsWithoutTheKeyInAnyFileOrOutput) {
     fs::path scratch = TestSupport::ScratchFolder("bootstrap_program");
-    fs::path user = scratch / "user", levels = scratch / "data" / "levels", log = scratch / "run.log";
+    fs::path user = scratch / "user", levels = scratch / "data" / "levels",
+             log = scratch / "run.log";
     fs::create_directories(levels);
     std::ofstream(levels / "Cellar.json") << R"({ "objects": [
         { "name": "Boot", "components": [ { "type": "Installer" } ] },
@@ -33,26 +34,30 @@ TEST(BootstrapProgram, TheRunSavesTheLevelAndQueuesItsAnalyticsWithoutTheKeyInAn
     AnalyticsTest::LoopbackServer server;
     setenv("DUSKROOM_ANALYTICS_KEY", Key, 1);
     setenv("DUSKROOM_ANALYTICS_URL", server.Url().c_str(), 1);
-    auto result = TestSupport::RunProcess(TestSupport::BuiltProgram("app/duskroom"),
-                                          {"--headless", "--frames", "3", "--user-dir", user.string(), "--data",
-                                           (scratch / "data").string(), "--level", "Cellar", "--log", log.string()},
-                                          scratch / "run");
+    auto result = TestSupport::RunProcess(
+        TestSupport::BuiltProgram("app/duskroom"),
+        {"--headless", "--frames", "3", "--user-dir", user.string(), "--data",
+         (scratch / "data").string(), "--level", "Cellar", "--log", log.string()},
+        scratch / "run");
     unsetenv("DUSKROOM_ANALYTICS_KEY");
     unsetenv("DUSKROOM_ANALYTICS_URL");
     ASSERT_EQ(result.exitCode, 0) << result.err;
 
-    EXPECT_EQ(Engine::Settings(Engine::Settings::PathIn(user.string())).GetString("SaveProgress"), "Cellar");
+    EXPECT_EQ(Engine::Settings(Engine::Settings::PathIn(user.string())).GetString("SaveProgress"),
+              "Cellar");
 
     Engine::ScopedCapture capture;
     Analytics::Client reader("adventure");
     reader.SetStorageFolder(user.string());
     reader.Initialize(Analytics::ProjectKey());  // no key: reads the queue, sends nothing
     std::vector<std::string> names;
-    for (const auto& record : reader.PendingRecords()) names.push_back(record.value("name", std::string(record["kind"])));
+    for (const auto& record : reader.PendingRecords())
+        names.push_back(record.value("name", std::string(record["kind"])));
     EXPECT_EQ(names, (std::vector<std::string>{"session_start", "LoadScene", "session_end"}));
     EXPECT_EQ(reader.PendingRecords()[1]["properties"]["Name"], "Cellar");
 
-    std::vector<fs::path> files = {log, scratch / "run" / "stdout.txt", scratch / "run" / "stderr.txt"};
+    std::vector<fs::path> files = {log, scratch / "run" / "stdout.txt",
+                                   scratch / "run" / "stderr.txt"};
     for (const auto& entry : fs::recursive_directory_iterator(user)) files.push_back(entry.path());
     for (const fs::path& file : files)
         EXPECT_EQ(TestSupport::ReadWholeFile(file).find(Key), std::string::npos) << file;

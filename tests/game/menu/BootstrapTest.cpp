@@ -6,8 +6,8 @@
 
 #include <cmath>
 #include <filesystem>
-#include <optional>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -60,7 +60,8 @@ protected:
     }
     std::size_t RootsNamed(const std::string& name) {
         std::size_t count = 0;
-        for (const auto& root : world.Roots()) count += root->Name() == name && !root->IsDestroyRequested();
+        for (const auto& root : world.Roots())
+            count += root->Name() == name && !root->IsDestroyRequested();
         return count;
     }
     std::vector<Sent> Events(const std::string& name) {
@@ -103,10 +104,13 @@ TEST_F(BootstrapTest, TheFirstInstallerMakesTheRunsServicesOnceAndLaterCopiesRem
         EXPECT_EQ(RootsNamed("Boot"), 1u);
         EXPECT_EQ(Installer::Instance(), first);
         EXPECT_EQ(first->SavedObjects(), services);
-        EXPECT_TRUE(Core::Model::Progress::IsFound(Core::Model::ElementType::Piano)) << "progress outlives the load";
-        EXPECT_EQ(AnalyticsFront::OnEvent().SubscriberCount(), subscribersBefore + 1) << "one provider";
+        EXPECT_TRUE(Core::Model::Progress::IsFound(Core::Model::ElementType::Piano))
+            << "progress outlives the load";
+        EXPECT_EQ(AnalyticsFront::OnEvent().SubscriberCount(), subscribersBefore + 1)
+            << "one provider";
     }
-    EXPECT_FALSE(capture->Contains(Engine::LogLevel::Warning, "second Initialize")) << "the client was set up once";
+    EXPECT_FALSE(capture->Contains(Engine::LogLevel::Warning, "second Initialize"))
+        << "the client was set up once";
 }
 
 TEST_F(BootstrapTest, SaveProgressStoresTheLevelBeforeItsFirstFrameAndReportsIt) {
@@ -120,9 +124,11 @@ TEST_F(BootstrapTest, SaveProgressStoresTheLevelBeforeItsFirstFrameAndReportsIt)
     Enter("prison", {Save});
     EXPECT_EQ(settings.GetString("SaveProgress"), "prison");
     Enter("StartRoom", {Save});
-    EXPECT_EQ(settings.GetString("SaveProgress"), "StartRoom") << "an earlier level overwrites a later one";
-    EXPECT_EQ(Events("LoadScene"),
-              (std::vector<Sent>{{"LoadScene", "StartRoom"}, {"LoadScene", "prison"}, {"LoadScene", "StartRoom"}}));
+    EXPECT_EQ(settings.GetString("SaveProgress"), "StartRoom")
+        << "an earlier level overwrites a later one";
+    EXPECT_EQ(Events("LoadScene"), (std::vector<Sent>{{"LoadScene", "StartRoom"},
+                                                      {"LoadScene", "prison"},
+                                                      {"LoadScene", "StartRoom"}}));
     // Durable: a new store over the same file reads it.
     EXPECT_EQ(Engine::Settings(settings.Path()).GetString("SaveProgress"), "StartRoom");
     // And the provider logged them with the client.
@@ -176,14 +182,17 @@ TEST_F(BootstrapTest, MovingTheSliderPublishesAndStoresTheClampedValue) {
         EXPECT_FLOAT_EQ(settings.GetFloat("_brightness", -1.0f), c.expected);
     }
     Exposition::SetExposition(std::nanf(""));
-    EXPECT_FLOAT_EQ(settings.GetFloat("_brightness", -1.0f), 1.0f) << "not a number counts as the default";
+    EXPECT_FLOAT_EQ(settings.GetFloat("_brightness", -1.0f), 1.0f)
+        << "not a number counts as the default";
 }
 
 // A URL handler that appends each address it is given to a file.
 class RecordingHandler {
 public:
-    explicit RecordingHandler(const std::filesystem::path& dir) : _script(dir / "open-url"), _out(dir / "opened") {
-        std::ofstream(_script) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" << _out.string() << "\"\n";
+    explicit RecordingHandler(const std::filesystem::path& dir)
+        : _script(dir / "open-url"), _out(dir / "opened") {
+        std::ofstream(_script) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" << _out.string()
+                               << "\"\n";
         ::chmod(_script.c_str(), 0755);
         Engine::UrlOpener::SetProgram(_script.string());
     }
@@ -204,13 +213,15 @@ std::string Links(const std::string& review, const std::string& preRegistration)
     return R"({ "name": "Review", "components": [ { "type": "ScreenElement" }, { "type": "UIButton" } ] },
               { "name": "PreReg", "components": [ { "type": "ScreenElement" }, { "type": "UIButton" } ] },
               { "name": "Links", "components": [ { "type": "OpenExternal", "fields": {
-                  "_reviewUrl": ")" + review + R"(", "_preRegistrationUrl": ")" + preRegistration + R"(",
+                  "_reviewUrl": ")" +
+           review + R"(", "_preRegistrationUrl": ")" + preRegistration + R"(",
                   "_reviewButton": "../Review", "_preRegistrationButton": "../PreReg" } } ] })";
 }
 
 TEST_F(BootstrapTest, TheReviewLinkAppearsFromTheSecondMenuOnAndEachLinkReportsThenOpens) {
     RecordingHandler handler(folder.Path());
-    const std::string review = "https://example.com/review", preReg = "https://example.com/prereg?from=menu";
+    const std::string review = "https://example.com/review",
+                      preReg = "https://example.com/prereg?from=menu";
 
     Enter("MainMenu", {Links(review, preReg)});
     EXPECT_FALSE(world.Find("Review")->ActiveSelf()) << "first launch: no review button";
@@ -231,8 +242,10 @@ TEST_F(BootstrapTest, LinksThatAreNotHttpOrHttpsAreReportedAndNeverOpened) {
     RecordingHandler handler(folder.Path());
     settings.SetInt("_firstRun", 1);
     Enter("MainMenu", {Links("file:///etc/passwd", "javascript:alert(1)")});
-    EXPECT_TRUE(capture->Contains(Engine::LogLevel::Error, "Links:OpenExternal: field \"_reviewUrl\" is not an http"));
-    EXPECT_TRUE(capture->Contains(Engine::LogLevel::Error, "field \"_preRegistrationUrl\" is not an http"));
+    EXPECT_TRUE(capture->Contains(Engine::LogLevel::Error,
+                                  "Links:OpenExternal: field \"_reviewUrl\" is not an http"));
+    EXPECT_TRUE(
+        capture->Contains(Engine::LogLevel::Error, "field \"_preRegistrationUrl\" is not an http"));
     Get<UIButton>("Review").Press();
     Get<UIButton>("PreReg").Press();
     EXPECT_TRUE(capture->Contains(Engine::LogLevel::Warning, "open URL refused"));
@@ -243,7 +256,8 @@ TEST_F(BootstrapTest, LinksThatAreNotHttpOrHttpsAreReportedAndNeverOpened) {
 TEST_F(BootstrapTest, WithoutASettingsStoreTheComponentSaysWhatIsMissing) {
     Game::GameSettings::Scope none{nullptr};
     Enter("StartRoom", {Save});
-    EXPECT_TRUE(capture->Contains(Engine::LogLevel::Exception, "Save:SaveProgress: no settings store"));
+    EXPECT_TRUE(
+        capture->Contains(Engine::LogLevel::Exception, "Save:SaveProgress: no settings store"));
 }
 
 }  // namespace
