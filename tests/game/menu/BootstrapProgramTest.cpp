@@ -15,6 +15,7 @@
 #include "engine/settings/Settings.h"
 #include "tests/analytics/LoopbackServer.h"
 #include "tests/app/RunProcess.h"
+#include "tests/engine/settings/TempDir.h"
 
 namespace {
 
@@ -23,7 +24,9 @@ namespace fs = std::filesystem;
 const char* Key = "feedfacefeedfacefeedfacefeedface";
 
 TEST(BootstrapProgram, TheRunSavesTheLevelAndQueuesItsAnalyticsWithoutTheKeyInAnyFileOrOutput) {
-    fs::path scratch = TestSupport::ScratchFolder("bootstrap_program");
+    // A folder of its own (not named after the test): other checkouts may run the same suite.
+    SettingsTest::TempDir folder;
+    const fs::path& scratch = folder.Path();
     fs::path user = scratch / "user", levels = scratch / "data" / "levels",
              log = scratch / "run.log";
     fs::create_directories(levels);
@@ -62,7 +65,6 @@ TEST(BootstrapProgram, TheRunSavesTheLevelAndQueuesItsAnalyticsWithoutTheKeyInAn
     for (const fs::path& file : files)
         EXPECT_EQ(TestSupport::ReadWholeFile(file).find(Key), std::string::npos) << file;
     EXPECT_TRUE(server.Requests().empty());
-    fs::remove_all(scratch);
 }
 
 }  // namespace
