@@ -10,6 +10,7 @@
 
 #include <SDL2/SDL.h>
 
+#include "analytics/Client.h"
 #include "app/PlatformInput.h"
 #include "app/TraceSink.h"
 #include "core/Language.h"
@@ -37,10 +38,12 @@
 #include "engine/render/gles/GlesRenderBackend.h"
 #include "engine/render/gles/GlesUiRenderer.h"
 #include "engine/scene/World.h"
+#include "engine/settings/Settings.h"
 #include "engine/ui/PointerComponents.h"
 #include "engine/ui/UiPointerSystem.h"
 #include "game/GameComponents.h"
-#include "game/interaction/Progress.h"
+#include "game/analytics/AnalyticsConfig.h"
+#include "game/menu/GameSettings.h"
 
 namespace App {
 
@@ -88,6 +91,38 @@ struct SinksCleared {
 };
 }  // namespace
 
+// The analytics project key and server are configuration values: the build's
+// DUSKROOM_ANALYTICS_KEY and DUSKROOM_ANALYTICS_URL (CMake cache, empty by default), each
+// overridden by the environment variable of the same name at deployment. Without both, events
+// are queued in the user folder and not uploaded. The key is never logged.
+#ifndef DUSKROOM_ANALYTICS_KEY
+#define DUSKROOM_ANALYTICS_KEY ""
+#endif
+#ifndef DUSKROOM_ANALYTICS_URL
+#define DUSKROOM_ANALYTICS_URL ""
+#endif
+
+static std::string Configured(const char* variable, const char* built) {
+    const char* value = std::getenv(variable);
+    return value && *value ? value : built;
+}
+
+static Game::Service::Analytics::AnalyticsConfig AnalyticsFor(const std::string& userDir) {
+    Game::Service::Analytics::AnalyticsConfig config;
+    config.storageFolder = userDir;
+    config.serverUrl = Configured("DUSKROOM_ANALYTICS_URL", DUSKROOM_ANALYTICS_URL);
+    config.apiKey = Analytics::ProjectKey(Configured("DUSKROOM_ANALYTICS_KEY", DUSKROOM_ANALYTICS_KEY));
+    return config;
+}
+
+namespace {
+// Stops the analytics uploaders after the world (whose bootstrap object holds the provider) is
+// gone; unsent records stay queued in the user folder for the next run.
+struct AnalyticsStopped {
+    ~AnalyticsStopped() { Analytics::Client::ShutdownInstances(); }
+};
+}  // namespace
+
 // One line naming the flag, like a parse error, and exit code 2.
 static int FlagError(const std::string& flag, const std::string& message) {
     std::string line = message;  // paths come from the user and may hold anything
@@ -112,8 +147,13 @@ int Run(const Options& options, const std::string& executablePath, const RunHook
     if (!fs::is_directory(userDir, ec) && !options.userDir.empty())
         return FlagError("--user-dir", "cannot create folder \"" + userDir + "\"");
 
-    // What the player found, collected and used; outlives every level of the run.
-    Core::Model::Progress progress;
+    // The run's settings store and analytics configuration, installed for the game before the
+    // world so that they outlive every component.
+    Engine::Settings settings(Engine::Settings::PathIn(userDir));
+    Game::GameSettings::Scope settingsScope(&settings);
+    Game::Service::Analytics::AnalyticsConfig::Scope analyticsScope(AnalyticsFor(userDir));
+    AnalyticsStopped analyticsStopped;
+
     Engine::World world;
     SinksCleared sinksCleared;
     Engine::Log::ClearSinks();

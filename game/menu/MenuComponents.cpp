@@ -2,6 +2,10 @@
 
 #include "engine/level/ComponentRegistry.h"
 #include "game/menu/CustomEventTrigger.h"
+#include "game/menu/Exposition.h"
+#include "game/menu/Installer.h"
+#include "game/menu/OpenExternal.h"
+#include "game/menu/SaveProgress.h"
 #include "game/menu/UIButton.h"
 
 namespace Game {
@@ -9,6 +13,10 @@ namespace Game {
 void RegisterMenuComponents(Engine::ComponentRegistry& registry) {
     registry.Register<UI::CustomEventTrigger>("CustomEventTrigger");
     registry.Register<UIButton>("UIButton");
+    registry.Register<MainMenu::Installer>("Installer");
+    registry.Register<MainMenu::SaveProgress>("SaveProgress");
+    registry.Register<MainMenu::Exposition>("Exposition");
+    registry.Register<MainMenu::OpenExternal>("OpenExternal");
 }
 
 }  // namespace Game

@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 
 std::vector<fs::path> ProjectSources() {
     std::vector<fs::path> files;
-    for (const char* folder : {"engine", "core", "game", "app", "tools"}) {
+    for (const char* folder : {"engine", "analytics", "core", "game", "app", "tools"}) {
         fs::path root = fs::path(DUSKROOM_SOURCE_DIR) / folder;
         if (!fs::exists(root)) continue;
         for (auto& entry : fs::recursive_directory_iterator(root)) {

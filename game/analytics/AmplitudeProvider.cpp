@@ -1,0 +1,81 @@
+#include "game/analytics/AmplitudeProvider.h"
+
+#include <cxxabi.h>
+
+#include <any>
+#include <cstdlib>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <variant>
+
+#include "core/BLog.h"
+#include "game/analytics/AnalyticsConfig.h"
+#include "game/analytics/AnalyticsFront.h"
+
+namespace Game::Service::Analytics {
+
+namespace {
+
+// "unsigned int", "double": the readable name of a value's type.
+std::string TypeName(const std::type_info& type) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> name(
+        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
+    return status == 0 && name ? std::string(name.get()) : std::string(type.name());
+}
+
+nlohmann::json ToJson(const AnalyticsArguments& arguments) {
+    nlohmann::json properties = nlohmann::json::object();
+    for (const auto& [name, value] : arguments)
+        std::visit([&properties, &name = name](const auto& v) { properties[name] = v; }, value);
+    return properties;
+}
+
+::Analytics::Client& SetUp(::Analytics::Client& client) {
+    const AnalyticsConfig& config = AnalyticsConfig::Current();
+    client.SetStorageFolder(config.storageFolder);
+    client.SetServerUrl(config.serverUrl);
+    client.SetUploadInterval(config.uploadInterval);
+    return client;
+}
+
+}  // namespace
+
+const ::Analytics::ProjectKey& AmplitudeProvider::ApiKey() {
+    return AnalyticsConfig::Current().apiKey;
+}
+
+AmplitudeProvider::AmplitudeProvider()
+    : _client(SetUp(::Analytics::Client::Instance(InstanceName))) {
+    _client.TrackSessionEvents(true);
+    _client.UseAdvertisingIdForDeviceId();
+    _client.Initialize(ApiKey());
+    Subscribe(AnalyticsFront::OnEvent(),
+              [this](const AnalyticsEvent& eventData) { SendEvent(eventData); });
+    Subscribe(AnalyticsFront::OnProperty(),
+              [this](const AnalyticsProperty& property) { SetProperty(property); });
+}
+
+void AmplitudeProvider::SendEvent(const AnalyticsEvent& eventData) {
+    // The arguments are the front's shared list: copied here, during the dispatch.
+    _client.LogEvent(eventData.Name, ToJson(eventData.Arguments));
+    if (eventData.Immediately) _client.UploadEvents();
+}
+
+void AmplitudeProvider::SetProperty(const AnalyticsProperty& property) {
+    const std::any& value = property.Value;
+    if (const auto* text = std::any_cast<std::string>(&value))
+        _client.SetUserProperty(property.Name, *text);
+    else if (const auto* number = std::any_cast<int32_t>(&value))
+        _client.SetUserProperty(property.Name, *number);
+    else if (const auto* real = std::any_cast<float>(&value))
+        _client.SetUserProperty(property.Name, *real);
+    else if (const auto* flag = std::any_cast<bool>(&value))
+        _client.SetUserProperty(property.Name, *flag);
+    else
+        Core::BLog::Error("AmplitudeProvider:: Unknown user property type '" +
+                          TypeName(value.type()) + "'");
+    _client.UploadEvents();
+}
+
+}  // namespace Game::Service::Analytics

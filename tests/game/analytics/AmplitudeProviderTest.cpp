@@ -1,0 +1,167 @@
+// The analytics provider between the front and the analytics client, with the client uploading
+// to a server of the test's own on 127.0.0.1.
+
+#include <gtest/gtest.h>
+
+#include <any>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "analytics/Client.h"
+#include "analytics/DeviceId.h"
+#include "engine/log/Log.h"
+#include "game/analytics/AmplitudeProvider.h"
+#include "game/analytics/AnalyticsConfig.h"
+#include "game/analytics/AnalyticsFront.h"
+#include "tests/analytics/LoopbackServer.h"
+#include "tests/engine/settings/TempDir.h"
+
+namespace {
+
+using namespace Game::Service::Analytics;
+using AnalyticsTest::LoopbackServer;
+using Json = nlohmann::json;
+
+const char* Key = "00112233445566778899aabbccddeeff";
+
+AnalyticsConfig ConfigFor(const SettingsTest::TempDir& folder, const LoopbackServer& server) {
+    AnalyticsConfig config;
+    config.storageFolder = folder.Path().string();
+    config.serverUrl = server.Url();
+    config.apiKey = ::Analytics::ProjectKey(Key);
+    config.uploadInterval = std::chrono::milliseconds(0);  // uploads only when asked
+    return config;
+}
+
+class AmplitudeProviderTest : public ::testing::Test {
+protected:
+    AmplitudeProviderTest() { ::Analytics::Client::ShutdownInstances(); }
+    ~AmplitudeProviderTest() override { ::Analytics::Client::ShutdownInstances(); }
+
+    // Records of every batch the server received, in order.
+    std::vector<Json> Uploaded() {
+        std::vector<Json> records;
+        for (const auto& request : server.Requests()) {
+            Json batch = Json::parse(request.body);
+            for (const Json& record : batch["records"]) records.push_back(record);
+        }
+        return records;
+    }
+
+    SettingsTest::TempDir folder;
+    LoopbackServer server;
+    AnalyticsConfig::Scope config{ConfigFor(folder, server)};
+    Engine::ScopedCapture capture;
+};
+
+TEST_F(AmplitudeProviderTest, SetsTheClientUpOnceWithSessionsAndTheStoredDeviceIdentifier) {
+    std::size_t eventSubscribers = AnalyticsFront::OnEvent().SubscriberCount();
+    std::size_t propertySubscribers = AnalyticsFront::OnProperty().SubscriberCount();
+    {
+        AmplitudeProvider provider;
+        ::Analytics::Client& client = provider.Client();
+        EXPECT_EQ(&client, &::Analytics::Client::Instance("adventure"));
+        EXPECT_TRUE(client.Initialized());
+        EXPECT_TRUE(client.UploadsEnabled()) << "the configured key and server were used";
+        EXPECT_TRUE(client.TracksSessionEvents());
+        // Both took effect at initialisation: a session was opened, and the identifier is the
+        // one kept in the folder.
+        auto records = client.PendingRecords();
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0]["kind"], "session_start");
+        std::ifstream stored(folder.File(::Analytics::DeviceId::FileName));
+        std::string storedId;
+        std::getline(stored, storedId);
+        EXPECT_EQ(client.DeviceId(), storedId);
+        EXPECT_EQ(AnalyticsFront::OnEvent().SubscriberCount(), eventSubscribers + 1);
+        EXPECT_EQ(AnalyticsFront::OnProperty().SubscriberCount(), propertySubscribers + 1);
+    }
+    EXPECT_EQ(AnalyticsFront::OnEvent().SubscriberCount(), eventSubscribers);
+    for (const Engine::LogEntry& entry : capture->entries)
+        EXPECT_EQ(entry.text.find(Key), std::string::npos) << entry.text;
+}
+
+TEST_F(AmplitudeProviderTest, EventsAreLoggedWithTheirArgumentsAndUploadedAtOnceOnlyWhenAsked) {
+    AmplitudeProvider provider;
+    AnalyticsFront::Event("LoadScene")
+        .Arg("Name", "StartRoom")
+        .Arg("Count", int32_t(-2))
+        .Arg("Big", uint32_t(3000000000u))
+        .Arg("Ratio", 0.25f)
+        .Send(false);
+    provider.Client().WaitForUploads();
+    EXPECT_TRUE(server.Requests().empty()) << "not immediately: queued only";
+    auto pending = provider.Client().PendingRecords();
+    ASSERT_EQ(pending.size(), 2u);
+    EXPECT_EQ(pending[1]["name"], "LoadScene");
+    EXPECT_EQ(pending[1]["properties"],
+              (Json{{"Name", "StartRoom"}, {"Count", -2}, {"Big", 3000000000u}, {"Ratio", 0.25}}));
+
+    AnalyticsFront::Event("Urgent").Send(true);
+    provider.Client().WaitForUploads();
+    ASSERT_EQ(server.Requests().size(), 1u);
+    std::vector<std::string> names;
+    for (const Json& record : Uploaded())
+        names.push_back(record.value("name", std::string(record["kind"])));
+    EXPECT_EQ(names, (std::vector<std::string>{"session_start", "LoadScene", "Urgent"}));
+    EXPECT_EQ(AnalyticsFront::Started(), AnalyticsFront::Finished())
+        << "the front's events are closed";
+}
+
+TEST_F(AmplitudeProviderTest, EachSupportedPropertyTypeIsSetInItsOwnFormAndUploaded) {
+    AmplitudeProvider provider;
+    struct Case {
+        std::any value;
+        const char* type;
+        Json expected;
+    } cases[] = {
+        {std::string("hard"), "string", "hard"},
+        {int32_t(-4), "int", -4},
+        {1.5f, "float", 1.5},
+        {false, "bool", false},
+    };
+    std::size_t uploads = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        AnalyticsFront::SetProperty("difficulty", c.value);
+        provider.Client().WaitForUploads();
+        ASSERT_EQ(server.Requests().size(), ++uploads) << "every property is followed by an upload";
+        Json record = Uploaded().back();
+        EXPECT_EQ(record["kind"], "user_property");
+        EXPECT_EQ(record["name"], "difficulty");
+        EXPECT_EQ(record["type"], c.type);
+        EXPECT_EQ(record["value"], c.expected);
+    }
+    AnalyticsFront::SetProperty("name", "from a C string");
+    provider.Client().WaitForUploads();
+    EXPECT_EQ(Uploaded().back()["type"], "string");
+    EXPECT_FALSE(capture->Contains(Engine::LogLevel::Error, "Unknown user property type"));
+}
+
+TEST_F(AmplitudeProviderTest, AnUnsupportedPropertyTypeSetsNothingLogsItsTypeAndStillUploads) {
+    AmplitudeProvider provider;
+    struct Case {
+        std::any value;
+        const char* line;
+    } cases[] = {
+        {uint32_t(7), "AmplitudeProvider:: Unknown user property type 'unsigned int'"},
+        {2.5, "AmplitudeProvider:: Unknown user property type 'double'"},
+        {std::vector<int>{1},
+         "AmplitudeProvider:: Unknown user property type 'std::vector<int, std::allocator<int> >'"},
+    };
+    std::size_t uploads = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        capture->entries.clear();
+        // Something is waiting, so the upload that follows shows on the server.
+        AnalyticsFront::Event("Before").Send(false);
+        AnalyticsFront::SetProperty("odd", c.value);
+        provider.Client().WaitForUploads();
+        EXPECT_TRUE(capture->Contains(Engine::LogLevel::Error, c.line));
+        ASSERT_EQ(server.Requests().size(), ++uploads);
+        for (const Json& record : Uploaded()) EXPECT_NE(record["kind"], "user_property");
+    }
+}
+
+}  // namespace
