@@ -3,6 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/CountingAllocator.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <new>
@@ -11,46 +13,8 @@
 #include "engine/scene/World.h"
 
 namespace {
-uint64_t g_allocations = 0;  // main thread only, like the world
-bool g_failed = false;       // makes the exit status say what the report says
-
-void* CountedAlloc(std::size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* CountedAlignedAlloc(std::size_t size, std::align_val_t align) {
-    ++g_allocations;
-    std::size_t a = static_cast<std::size_t>(align);
-    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
-    throw std::bad_alloc();
-}
+bool g_failed = false;  // makes the exit status say what the report says
 }  // namespace
-
-void* operator new(std::size_t size) { return CountedAlloc(size); }
-void* operator new[](std::size_t size) { return CountedAlloc(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    ++g_allocations;
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    ++g_allocations;
-    return std::malloc(size ? size : 1);
-}
-void* operator new(std::size_t size, std::align_val_t align) {
-    return CountedAlignedAlloc(size, align);
-}
-void* operator new[](std::size_t size, std::align_val_t align) {
-    return CountedAlignedAlloc(size, align);
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -86,11 +50,11 @@ void Fail(benchmark::State& state, const char* why) {
 void StepSteadyFrames(benchmark::State& state, Engine::World& world) {
     // Building the world allocates; seeing none means the counting operator new is not in use
     // and a zero below would prove nothing.
-    if (g_allocations == 0) Fail(state, "the allocation counter is not installed");
+    if (Bench::AllocationCount() == 0) Fail(state, "the allocation counter is not installed");
     for (int i = 0; i < WarmUpFrames; ++i) world.Step(FrameDelta);
-    uint64_t before = g_allocations;
+    uint64_t before = Bench::AllocationCount();
     for (auto _ : state) world.Step(FrameDelta);
-    uint64_t allocations = g_allocations - before;
+    uint64_t allocations = Bench::AllocationCount() - before;
     double perFrame = static_cast<double>(allocations) / static_cast<double>(state.iterations());
     state.counters["allocs_per_frame"] = perFrame;
     state.counters["allocs_total"] = static_cast<double>(allocations);
@@ -147,13 +111,13 @@ void BM_StartAndEndOneRoutinePerFrame(benchmark::State& state) {
         (void)component.StartRoutine(OneFrame());
         world.Step(FrameDelta);
     }
-    uint64_t before = g_allocations;
+    uint64_t before = Bench::AllocationCount();
     for (auto _ : state) {
         (void)component.StartRoutine(OneFrame());
         world.Step(FrameDelta);
     }
     state.counters["allocs_per_routine"] =
-        static_cast<double>(g_allocations - before) / static_cast<double>(state.iterations());
+        static_cast<double>(Bench::AllocationCount() - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_StartAndEndOneRoutinePerFrame)->Unit(benchmark::kMicrosecond);
 

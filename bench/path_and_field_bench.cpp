@@ -3,6 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/CountingAllocator.h"
+
 #include <cstdlib>
 #include <new>
 #include <stdexcept>
@@ -18,18 +20,6 @@
 #include "game/hexagons/RandomizeCubes.h"
 #include "game/rats/Spline.h"
 
-static long long g_allocations = 0;
-
-// The replacements below pair malloc with free themselves; GCC cannot see that through inlining.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -56,14 +46,14 @@ void SplineEvaluation(benchmark::State& state) {
     world.Step(1.0 / 60.0);
     Transform& end = path.GetSceneObject().Children().back()->GetTransform();
     long long calls = 0;
-    long long before = g_allocations;
+    long long before = Bench::AllocationCount();
     for (auto _ : state) {
         end.SetPosition({static_cast<float>(calls % 7), 0.0f, 3.0f});
         path.OnUpdate();
         benchmark::DoNotOptimize(path.Results().back());
         ++calls;
     }
-    state.counters["allocs/eval"] = benchmark::Counter(static_cast<double>(g_allocations - before) /
+    state.counters["allocs/eval"] = benchmark::Counter(static_cast<double>(Bench::AllocationCount() - before) /
                                                        static_cast<double>(calls));
     state.counters["markers"] = markers;
 }
@@ -81,9 +71,9 @@ void SwarmPathsPerFrame(benchmark::State& state) {
     long long allocations = 0;
     for (auto _ : state) {
         world.Clock().BeginFrame(1.0 / 60.0);
-        long long before = g_allocations;
+        long long before = Bench::AllocationCount();
         for (Spline* path : paths) path->OnUpdate();
-        allocations += g_allocations - before;
+        allocations += Bench::AllocationCount() - before;
         ++frames;
     }
     state.counters["allocs/frame"] =
@@ -139,9 +129,9 @@ void ImpactSweep(benchmark::State& state) {
     for (auto _ : state) {
         const float x = static_cast<float>(updates % 400) * 0.2f - 2.0f;
         impact.GetTransform().SetPosition({x, 0.0f, 0.0f});
-        long long before = g_allocations;
+        long long before = Bench::AllocationCount();
         wave.OnUpdate();
-        allocations += g_allocations - before;
+        allocations += Bench::AllocationCount() - before;
         ++updates;
     }
     state.counters["allocs/update"] =
@@ -155,10 +145,10 @@ void ImpactStill(benchmark::State& state) {
     Hall hall;
     auto& wave = *hall.world.Find("Impact")->GetComponent<Game::Hexagons::Impact>();
     wave.OnUpdate();
-    long long before = g_allocations;
+    long long before = Bench::AllocationCount();
     for (auto _ : state) wave.OnUpdate();
     state.counters["allocs/update"] = benchmark::Counter(
-        static_cast<double>(g_allocations - before) / static_cast<double>(state.iterations()));
+        static_cast<double>(Bench::AllocationCount() - before) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(ImpactStill);
 

@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/CountingAllocator.h"
+
 #include <cstdlib>
 #include <new>
 #include <random>
@@ -21,18 +23,6 @@
 #include "engine/scene/World.h"
 #include "game/character/SimpleCharacterController.h"
 
-static long long g_allocations = 0;
-
-// The replacements below pair malloc with free themselves; GCC cannot see that through inlining.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -113,10 +103,10 @@ void CharacterStep(benchmark::State& state) {
     for (auto _ : state) {
         yaw += 0.7f;
         camera.GetTransform().SetRotation(Math::Euler(0, yaw, 0));
-        long long before = g_allocations;
+        long long before = Bench::AllocationCount();
         int64_t bulletBefore = BulletAllocationCount();
         controller.OnUpdate();
-        allocations += g_allocations - before;
+        allocations += Bench::AllocationCount() - before;
         bulletAllocations += BulletAllocationCount() - bulletBefore;
         ++steps;
         if (steps % 600 == 0) player.GetTransform().SetPosition({0, 0.02f, 0});
@@ -141,7 +131,7 @@ void SelectorRaycasts(benchmark::State& state) {
                              Math::Forward);
     }
     long long hits = 0;
-    long long before = g_allocations;
+    long long before = Bench::AllocationCount();
     int64_t bulletBefore = BulletAllocationCount();
     for (auto _ : state) {
         RaycastHit hit;
@@ -151,7 +141,7 @@ void SelectorRaycasts(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * 10000);
     state.counters["allocs/10k"] = benchmark::Counter(
-        static_cast<double>(g_allocations - before + (BulletAllocationCount() - bulletBefore)) /
+        static_cast<double>(Bench::AllocationCount() - before + (BulletAllocationCount() - bulletBefore)) /
         static_cast<double>(state.iterations()));
     state.counters["hit rate"] = benchmark::Counter(
         static_cast<double>(hits) / (static_cast<double>(state.iterations()) * 10000.0));
@@ -165,11 +155,11 @@ void PhysicsStepWithTriggers(benchmark::State& state) {
         zone.GetComponent<BoxCollider>()->SetTrigger(true);
     }
     room.physics.Simulate(1.0f / 60.0f);
-    long long before = g_allocations;
+    long long before = Bench::AllocationCount();
     int64_t bulletBefore = BulletAllocationCount();
     for (auto _ : state) room.physics.Simulate(1.0f / 60.0f);
     state.counters["allocs/step"] = benchmark::Counter(
-        static_cast<double>(g_allocations - before + (BulletAllocationCount() - bulletBefore)) /
+        static_cast<double>(Bench::AllocationCount() - before + (BulletAllocationCount() - bulletBefore)) /
         static_cast<double>(state.iterations()));
 }
 BENCHMARK(PhysicsStepWithTriggers);

@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/CountingAllocator.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -16,46 +18,8 @@
 #include "core/FieldListener.h"
 
 namespace {
-uint64_t g_allocations = 0;  // main thread only, like the sources
-bool g_failed = false;       // makes the exit status say what the report says
-
-void* CountedAlloc(std::size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* CountedAlignedAlloc(std::size_t size, std::align_val_t align) {
-    ++g_allocations;
-    std::size_t a = static_cast<std::size_t>(align);
-    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
-    throw std::bad_alloc();
-}
+bool g_failed = false;  // makes the exit status say what the report says
 }  // namespace
-
-void* operator new(std::size_t size) { return CountedAlloc(size); }
-void* operator new[](std::size_t size) { return CountedAlloc(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    ++g_allocations;
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    ++g_allocations;
-    return std::malloc(size ? size : 1);
-}
-void* operator new(std::size_t size, std::align_val_t align) {
-    return CountedAlignedAlloc(size, align);
-}
-void* operator new[](std::size_t size, std::align_val_t align) {
-    return CountedAlignedAlloc(size, align);
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -74,12 +38,12 @@ template <class Notify>
 void MeasureSteady(benchmark::State& state, Notify notify, const uint64_t& calls, int subscribers) {
     // Making the subscribers allocated; seeing none means the counter is not in use and a zero
     // below would prove nothing.
-    if (g_allocations == 0) Fail(state, "the allocation counter is not installed");
+    if (Bench::AllocationCount() == 0) Fail(state, "the allocation counter is not installed");
     for (int i = 0; i < WarmUpNotifications; ++i) notify();
     uint64_t callsBefore = calls;
-    uint64_t before = g_allocations;
+    uint64_t before = Bench::AllocationCount();
     for (auto _ : state) notify();
-    uint64_t allocations = g_allocations - before;
+    uint64_t allocations = Bench::AllocationCount() - before;
     state.counters["allocs_per_dispatch"] =
         static_cast<double>(allocations) / static_cast<double>(state.iterations());
     state.counters["listeners"] = subscribers;
