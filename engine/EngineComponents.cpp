@@ -1,5 +1,6 @@
 #include "engine/EngineComponents.h"
 
+#include "engine/animation/AnimationComponents.h"
 #include "engine/audio/AudioComponents.h"
 #include "engine/input/InputComponents.h"
 #include "engine/physics/PhysicsComponents.h"
@@ -16,6 +17,7 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
     RegisterPhysicsComponents(registry);
     RegisterInputComponents(registry);
     RegisterRenderComponents(registry);
+    RegisterAnimationComponents(registry);
 }
 
 }  // namespace Engine

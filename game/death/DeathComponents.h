@@ -6,7 +6,7 @@ class ComponentRegistry;
 
 namespace Game::EndGame {
 
-// Registers the death and respawn components (the heartbeat so far) with the level loader.
+// Registers the death and respawn components with the level loader.
 void RegisterDeathComponents(Engine::ComponentRegistry& registry);
 
 }  // namespace Game::EndGame
