@@ -3,6 +3,7 @@
 #include "engine/level/ComponentRegistry.h"
 #include "game/rats/MenuRat.h"
 #include "game/rats/RatRandomizeOffset.h"
+#include "game/rats/RatSpawner.h"
 #include "game/rats/SingleRat.h"
 #include "game/rats/Spline.h"
 
@@ -13,6 +14,7 @@ void RegisterRatComponents(Engine::ComponentRegistry& registry) {
     registry.Register<SingleRat>("SingleRat");
     registry.Register<MenuRat>("MenuRat");
     registry.Register<RatRandomizeOffset>("RatRandomizeOffset");
+    registry.Register<RatSpawner>("RatSpawner");
 }
 
 }  // namespace Game::Rats
