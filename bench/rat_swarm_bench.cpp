@@ -51,30 +51,40 @@ struct Swarm : LevelSource {
         std::string paths;
         for (int p = 0; p < 20; ++p) {
             const std::string x = std::to_string(p - 10), z = std::to_string(20 + p % 3);
-            text += R"(, { "name": "P)" + std::to_string(p) +
-                    R"(", "components": [ { "type": "Spline", "fields": { "_fragments": 24, "_endTarget": "Target", "clockwise": )" +
-                    (p % 2 ? "1" : "-1") + R"( } } ], "children": [ { "name": "A", "position": [)" + x + ", 0, " + z +
-                    R"(] }, { "name": "B", "position": [)" + x + R"(, 0, 10] }, { "name": "C", "position": [0, 0, 5] } ] })";
+            text +=
+                R"(, { "name": "P)" + std::to_string(p) +
+                R"(", "components": [ { "type": "Spline", "fields": { "_fragments": 24, "_endTarget": "Target", "clockwise": )" +
+                (p % 2 ? "1" : "-1") + R"( } } ], "children": [ { "name": "A", "position": [)" + x +
+                ", 0, " + z + R"(] }, { "name": "B", "position": [)" + x +
+                R"(, 0, 10] }, { "name": "C", "position": [0, 0, 5] } ] })";
             paths += std::string(p ? ", " : "") + "\"P" + std::to_string(p) + "\"";
         }
         std::string list;
         text += R"(, { "name": "Rats", "children": [)";
         for (int r = 0; r < rats; ++r) {
-            text += std::string(r ? ", " : "") + R"({ "name": "R)" + std::to_string(r) + R"(", "active": false })";
+            text += std::string(r ? ", " : "") + R"({ "name": "R)" + std::to_string(r) +
+                    R"(", "active": false })";
             list += std::string(r ? ", " : "") + "\"Rats/R" + std::to_string(r) + "\"";
         }
-        text += R"(] }, { "name": "Spawner", "components": [ { "type": "RatSpawner", "fields": { "_splines": [)" + paths +
-                R"(], "_rats": [)" + list + R"(], "_target": "Target", "_delay": 0.001, "_ratsPerSecond": 100000, "_speed": )" +
-                std::to_string(speed) +
-                R"(, "_minRadius": 1, "_maxRadius": 3, "_minHeight": 0.2, "_maxHeight": 1, "_circularSpeed": 2, "_verticalSpeed": 3 } } ] } ] })";
+        text +=
+            R"(] }, { "name": "Spawner", "components": [ { "type": "RatSpawner", "fields": { "_splines": [)" +
+            paths + R"(], "_rats": [)" + list +
+            R"(], "_target": "Target", "_delay": 0.001, "_ratsPerSecond": 100000, "_speed": )" +
+            std::to_string(speed) +
+            R"(, "_minRadius": 1, "_maxRadius": 3, "_minHeight": 0.2, "_maxHeight": 1, "_circularSpeed": 2, "_verticalSpeed": 3 } } ] } ] })";
         world.SetLevelSource(this);
-        if (std::string error = world.LoadLevelNow("Swarm"); !error.empty()) throw std::runtime_error(error);
+        if (std::string error = world.LoadLevelNow("Swarm"); !error.empty())
+            throw std::runtime_error(error);
         world.Step(1.0 / 60.0);
         world.Step(2.0);  // the release clock passes 0: every rat but the last goes, and moves once
         world.Step(1.0 / 60.0);
     }
-    Result Build(World& w, const std::string& name) override { return loader.BuildFromText(w, name + ".json", text); }
-    Game::Rats::RatSpawner& Spawner() { return *world.Find("Spawner")->GetComponent<Game::Rats::RatSpawner>(); }
+    Result Build(World& w, const std::string& name) override {
+        return loader.BuildFromText(w, name + ".json", text);
+    }
+    Game::Rats::RatSpawner& Spawner() {
+        return *world.Find("Spawner")->GetComponent<Game::Rats::RatSpawner>();
+    }
 };
 
 void Measure(benchmark::State& state, float speed, bool circling) {
@@ -97,8 +107,9 @@ void Measure(benchmark::State& state, float speed, bool circling) {
     state.counters["allocs/update"] =
         benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(updates));
     state.counters["rats"] = rats;
-    state.counters["per rat"] = benchmark::Counter(static_cast<double>(updates) * rats,
-                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per rat"] =
+        benchmark::Counter(static_cast<double>(updates) * rats,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void SwarmRunning(benchmark::State& state) { Measure(state, 0.0f, false); }

@@ -22,9 +22,9 @@ void ReportUnset(const Engine::Component& owner, const char* field,
                  const std::vector<Engine::Ref<Game::Rats::Spline>>& list) {
     for (std::size_t i = 0; i < list.size(); ++i)
         if (!list[i])
-            Engine::Log::Error(owner.Path() + ": field " + field + "[" + std::to_string(i) +
-                                   "] names no path",
-                               &owner);
+            Engine::Log::Error(
+                owner.Path() + ": field " + field + "[" + std::to_string(i) + "] names no path",
+                &owner);
 }
 
 }  // namespace
@@ -125,9 +125,9 @@ void RatSpawner::AddRotatingRat(const RatProgress& rat) {
     RatProgress& added = _rotatingRats.back();
     const Engine::SceneObject* object = added.Rat.Get();
     const Engine::SceneObject* target = _target.Get();
-    const float rise = object && target ? object->GetTransform().Position().y -
-                                              target->GetTransform().Position().y
-                                        : 0.0f;
+    const float rise =
+        object && target ? object->GetTransform().Position().y - target->GetTransform().Position().y
+                         : 0.0f;
     // With no height to rise to every rat starts at the lowest phase instead of at infinity.
     const float share = _maxHeight != 0.0f ? rise / _maxHeight : 0.0f;
     added.VerticalPosition = share * std::numbers::pi_v<float> * 0.5f + LowestPhase;

@@ -11,7 +11,8 @@ namespace Game::Rats {
 
 void SingleRat::OnCreate() {
     auto require = [this](bool set, const char* field) {
-        if (!set) Engine::Log::Error(Path() + ": field " + std::string(field) + " is not set", this);
+        if (!set)
+            Engine::Log::Error(Path() + ": field " + std::string(field) + " is not set", this);
     };
     require(_transform.IsValid(), "_transform");
     require(_spine.IsValid(), "_spine");

@@ -43,16 +43,21 @@ protected:
     PathRatsTest() { WriteClip("squeak", 0.05); }
 
     // A path from (0,0,0) to (8,0,0) with samples on every whole unit, then a rat on it.
-    void LoadSingleRat(const std::string& wayStops, float speed, const std::string& squeakRange = R"({ "_min": 1000, "_max": 1000 })") {
+    void LoadSingleRat(const std::string& wayStops, float speed,
+                       const std::string& squeakRange = R"({ "_min": 1000, "_max": 1000 })") {
         Load({PathObject("Path", {{0, 0, 0}, {8, 0, 0}}, 9),
               R"({ "name": "Rat", "components": [
-                  { "type": "MeshRenderer", "fields": { "_material": )" + MaterialOf(RunRed) + R"( } },
+                  { "type": "MeshRenderer", "fields": { "_material": )" +
+                  MaterialOf(RunRed) + R"( } },
                   { "type": "AudioSource" },
                   { "type": "PlaySoundAction", "fields": { "_startType": "PlayShot", "_clips": ["sounds/squeak.wav"] } },
                   { "type": "SingleRat", "fields": { "_transform": ".", "_renderer": ".",
-                      "_runMaterial": )" + MaterialOf(RunRed) + R"(, "_stopMaterial": )" + MaterialOf(StopRed) + R"(,
-                      "_spine": "Path", "_wayStops": )" + wayStops + R"(, "_playNormalSound": ".",
-                      "_playSoundEverySeconds": )" + squeakRange + R"(, "_speed": )" + std::to_string(speed) + " } } ] }"});
+                      "_runMaterial": )" +
+                  MaterialOf(RunRed) + R"(, "_stopMaterial": )" + MaterialOf(StopRed) + R"(,
+                      "_spine": "Path", "_wayStops": )" +
+                  wayStops + R"(, "_playNormalSound": ".",
+                      "_playSoundEverySeconds": )" +
+                  squeakRange + R"(, "_speed": )" + std::to_string(speed) + " } } ] }"});
     }
 
     float MaterialRed(const std::string& path) {
@@ -93,7 +98,8 @@ TEST_F(PathRatsTest, ASingleRatRunsAlongItsPathAtItsSpeedAndStartsAnotherLap) {
     }
     // Half a unit a frame up to the end; the step past the end does not place it, the next one
     // starts the new lap from the first sample.
-    const std::vector<float> expected{0.5f, 1, 1.5f, 2, 2.5f, 3, 3.5f, 4, 4.5f, 5, 5.5f, 6, 6.5f, 7, 7.5f, 8, 8, 0.5f};
+    const std::vector<float> expected{0.5f, 1,    1.5f, 2,    2.5f, 3,    3.5f, 4, 4.5f,
+                                      5,    5.5f, 6,    6.5f, 7,    7.5f, 8,    8, 0.5f};
     EXPECT_EQ(xs, expected);
     // Running along +x it lies with its back up and its nose (-y) ahead.
     const Engine::Transform& rat = Object("Rat").GetTransform();
@@ -127,7 +133,8 @@ TEST_F(PathRatsTest, ASingleRatStandsAtItsWayStopsInListOrderOnEveryLap) {
 }
 
 TEST_F(PathRatsTest, TheStopMaterialShowsFromAStopUntilAPositiveStandingTimeRunsOut) {
-    LoadSingleRat(R"([ { "Distance": 2, "StopTime": 0 }, { "Distance": 4, "StopTime": 0.5 } ])", 1.0f);
+    LoadSingleRat(R"([ { "Distance": 2, "StopTime": 0 }, { "Distance": 4, "StopTime": 0.5 } ])",
+                  1.0f);
     std::vector<float> reds;
     for (int i = 0; i < 20; ++i) {
         world.Step(0.25);
@@ -135,7 +142,8 @@ TEST_F(PathRatsTest, TheStopMaterialShowsFromAStopUntilAPositiveStandingTimeRuns
     }
     // Frame 9 reaches 2 (no standing time), frame 17 reaches 4, frame 19 runs on.
     std::vector<float> expected(20, RunRed);
-    for (int frame = 9; frame <= 18; ++frame) expected[static_cast<std::size_t>(frame - 1)] = StopRed;
+    for (int frame = 9; frame <= 18; ++frame)
+        expected[static_cast<std::size_t>(frame - 1)] = StopRed;
     EXPECT_EQ(reds, expected);
     EXPECT_FALSE(Get<SingleRat>("Rat").IsStanding());
 }
@@ -149,7 +157,8 @@ TEST_F(PathRatsTest, ASingleRatSqueaksAtRandomPausesWithinItsRangeWhetherItRunsO
         Engine::Random::Seed(5);
         LoadSingleRat(stops, 1.0f, range);
         std::vector<double> times;
-        audio.soundStarted.push_back([&](const Engine::SoundStarted&) { times.push_back(world.Clock().Time()); });
+        audio.soundStarted.push_back(
+            [&](const Engine::SoundStarted&) { times.push_back(world.Clock().Time()); });
         const double start = world.Clock().Time();
         Steps(800, delta);
         audio.soundStarted.pop_back();
@@ -171,8 +180,9 @@ TEST_F(PathRatsTest, ASingleRatSqueaksAtRandomPausesWithinItsRangeWhetherItRunsO
         pauses.insert(std::lround(pause / delta));
     }
     EXPECT_GE(pauses.size(), 8u) << "the pauses are drawn afresh, not repeated";
-    EXPECT_TRUE(std::any_of(times.begin(), times.end(), [](double t) { return t > 2.0 && t < 20.0; }))
-        << "it squeaks while it stands";
+    EXPECT_TRUE(std::any_of(times.begin(), times.end(), [](double t) {
+        return t > 2.0 && t < 20.0;
+    })) << "it squeaks while it stands";
     EXPECT_EQ(runs[0], runs[1]) << "the same seed gives the same squeaks";
     for (const std::string& clip : played) EXPECT_EQ(clip, "+sounds/squeak.wav");
 }
@@ -182,7 +192,8 @@ TEST_F(PathRatsTest, ASingleRatWithoutItsReferencesSaysWhichAndDoesNotFail) {
             "_playSoundEverySeconds": { "_min": 0, "_max": 0 } } } ] })"});
     Steps(5);
     for (const char* field : {"_transform", "_spine", "_playNormalSound"})
-        EXPECT_TRUE(capture->Contains(LogLevel::Error, std::string("Rat:SingleRat: field ") + field + " is not set"))
+        EXPECT_TRUE(capture->Contains(LogLevel::Error,
+                                      std::string("Rat:SingleRat: field ") + field + " is not set"))
             << field;
     EXPECT_EQ(ExceptionCount(), 0);
 }
@@ -190,11 +201,14 @@ TEST_F(PathRatsTest, ASingleRatWithoutItsReferencesSaysWhichAndDoesNotFail) {
 class MenuRatTest : public RatTest::RatFixture {
 protected:
     void LoadMenu() {
-        Load({PathObject("ToDoor", {{0, 0, 0}, {5, 0, 5}}, 2), PathObject("Across", {{0, 0, 0}, {0, 0, 3}}, 2),
+        Load({PathObject("ToDoor", {{0, 0, 0}, {5, 0, 5}}, 2),
+              PathObject("Across", {{0, 0, 0}, {0, 0, 3}}, 2),
               R"({ "name": "Rat", "position": [9, 9, 9], "components": [
-                  { "type": "MeshRenderer", "fields": { "_material": )" + MaterialOf(StopRed) + R"( } },
+                  { "type": "MeshRenderer", "fields": { "_material": )" +
+                  MaterialOf(StopRed) + R"( } },
                   { "type": "MenuRat", "fields": { "_transform": ".", "_renderer": ".",
-                      "_runMaterial": )" + MaterialOf(RunRed) + R"(, "_speed": 2 } } ] })"});
+                      "_runMaterial": )" +
+                  MaterialOf(RunRed) + R"(, "_speed": 2 } } ] })"});
     }
     float MaterialRed() {
         static const int color = Engine::ShaderProperty::Id("_Color");
@@ -232,8 +246,10 @@ TEST_F(MenuRatTest, StaysIdleUntilGivenAPathThenRunsItOnceAndSwitchesOff) {
 using RatRandomizeOffsetTest = RatTest::RatFixture;
 
 TEST_F(RatRandomizeOffsetTest, EachRatGetsItsOwnOffsetThroughABlockAndTheMaterialStaysShared) {
-    const std::string rat = R"(, "components": [ { "type": "MeshRenderer" }, { "type": "RatRandomizeOffset" } ] })";
-    Load({R"({ "name": "A")" + rat, R"({ "name": "B")" + rat, R"({ "name": "Bare", "components": [ { "type": "RatRandomizeOffset" } ] })"});
+    const std::string rat =
+        R"(, "components": [ { "type": "MeshRenderer" }, { "type": "RatRandomizeOffset" } ] })";
+    Load({R"({ "name": "A")" + rat, R"({ "name": "B")" + rat,
+          R"({ "name": "Bare", "components": [ { "type": "RatRandomizeOffset" } ] })"});
     auto shared = std::make_shared<Engine::Material>("Rat");
     auto& a = Get<Engine::MeshRenderer>("A");
     auto& b = Get<Engine::MeshRenderer>("B");

@@ -26,12 +26,15 @@ std::vector<std::string> Swarm(int count, const std::string& target, const std::
     std::string rats, list;
     for (int i = 0; i < count; ++i) {
         const std::string name = "R" + std::to_string(i);
-        rats += std::string(i ? ", " : "") + R"({ "name": ")" + name + R"(", "active": false, "position": [50, 50, 50] })";
+        rats += std::string(i ? ", " : "") + R"({ "name": ")" + name +
+                R"(", "active": false, "position": [50, 50, 50] })";
         list += std::string(i ? ", " : "") + "\"Rats/" + name + "\"";
     }
-    return {R"({ "name": "Rats", "children": [ )" + rats + " ] }",
-            R"({ "name": "Spawner", "components": [ { "type": "RatSpawner", "fields": { "_rats": [ )" + list +
-                R"( ], "_target": ")" + target + "\"" + (fields.empty() ? "" : ", " + fields) + " } } ] }"};
+    return {
+        R"({ "name": "Rats", "children": [ )" + rats + " ] }",
+        R"({ "name": "Spawner", "components": [ { "type": "RatSpawner", "fields": { "_rats": [ )" +
+            list + R"( ], "_target": ")" + target + "\"" + (fields.empty() ? "" : ", " + fields) +
+            " } } ] }"};
 }
 
 const char* const Heart = R"({ "name": "Heart", "components": [
@@ -45,11 +48,14 @@ protected:
 
     // A target at (0, 1, 0), the heart, a straight path "Along" from (0, 1, 8) toward it on whole
     // units (clockwise +1, the swarm's path unless `fields` names others) and the swarm.
-    void LoadSwarm(int count, const std::string& fields, const std::vector<std::string>& extra = {}) {
-        std::vector<std::string> objects{R"({ "name": "Target", "position": [0, 1, 0] })", Heart,
-                                         PathObject("Along", {{0, 1, 8}, {0, 1, 0}}, 9, R"("clockwise": 1)")};
+    void LoadSwarm(int count, const std::string& fields,
+                   const std::vector<std::string>& extra = {}) {
+        std::vector<std::string> objects{
+            R"({ "name": "Target", "position": [0, 1, 0] })", Heart,
+            PathObject("Along", {{0, 1, 8}, {0, 1, 0}}, 9, R"("clockwise": 1)")};
         objects.insert(objects.end(), extra.begin(), extra.end());
-        const std::string paths = fields.find("_splines") == std::string::npos ? R"("_splines": ["Along"], )" : "";
+        const std::string paths =
+            fields.find("_splines") == std::string::npos ? R"("_splines": ["Along"], )" : "";
         for (const std::string& o : Swarm(count, "Target", paths + fields)) objects.push_back(o);
         Load(objects);
     }
@@ -81,14 +87,18 @@ TEST_F(RatSpawnerTest, AfterItsDelayTheHeartRacesAndRatsGoAtTheRateButNeverTheLa
 }
 
 TEST_F(RatSpawnerTest, ALongFrameReleasesSeveralRatsThatAllRunOnTheirPathThatFrame) {
-    LoadSwarm(10, R"("_delay": 0.125, "_ratsPerSecond": 4, "_speed": 1.75, "_minRadius": 1, "_maxRadius": 1)");
+    LoadSwarm(
+        10,
+        R"("_delay": 0.125, "_ratsPerSecond": 4, "_speed": 1.75, "_minRadius": 1, "_maxRadius": 1)");
     world.Step(Dt);
     EXPECT_EQ(Spawner().NextRat(), 0);
     // The release clock reaches 1.0 in one 2 s frame: three intervals of 0.25 are passed.
     world.Step(2.0);
     ASSERT_EQ(Spawner().NextRat(), 3);
     // 3.5 units run in that frame, over several segments of the path at once.
-    for (int i = 0; i < 3; ++i) ExpectNear(PositionOf("Rats/R" + std::to_string(i)), {0, 1, 4.5f}, "rat " + std::to_string(i));
+    for (int i = 0; i < 3; ++i)
+        ExpectNear(PositionOf("Rats/R" + std::to_string(i)), {0, 1, 4.5f},
+                   "rat " + std::to_string(i));
     world.Step(Dt);
     ExpectNear(PositionOf("Rats/R0"), {0, 1, 8 - 3.71875f}, "on at its speed");
     // Running toward -z: the back up, the nose (-y) ahead.
@@ -106,10 +116,12 @@ TEST_F(RatSpawnerTest, ARatPastTheEndCirclesTheTargetFromThatFrameOnAtItsOwnRadi
     // starts at the lowest height.
     for (const Case& c : {Case{1, {-2, 0.5f, 0}}, Case{-1, {2, 0.5f, 0}}, Case{0, {0, 0.5f, 2}}}) {
         SCOPED_TRACE(c.clockwise);
-        LoadSwarm(3,
-                  R"("_splines": ["Way"], "_delay": 0.125, "_ratsPerSecond": 8, "_speed": 4, "_minRadius": 2, "_maxRadius": 2,
+        LoadSwarm(
+            3,
+            R"("_splines": ["Way"], "_delay": 0.125, "_ratsPerSecond": 8, "_speed": 4, "_minRadius": 2, "_maxRadius": 2,
                      "_minHeight": 0.5, "_maxHeight": 2)",
-                  {PathObject("Way", {{0, 1, 4}, {0, 1, 0}}, 5, R"("clockwise": )" + std::to_string(c.clockwise))});
+            {PathObject("Way", {{0, 1, 4}, {0, 1, 0}}, 5,
+                        R"("clockwise": )" + std::to_string(c.clockwise))});
         Steps(12, Dt);  // released in frame 11, at the end of the 4 units in frame 18
         ASSERT_EQ(Spawner().NextRat(), 2);
         Steps(6, Dt);
@@ -119,7 +131,8 @@ TEST_F(RatSpawnerTest, ARatPastTheEndCirclesTheTargetFromThatFrameOnAtItsOwnRadi
         ASSERT_EQ(Spawner().RotatingRats().size(), 1u);
         ExpectNear(PositionOf("Rats/R0") - glm::vec3(0, 1, 0), c.entry, "the entry pose");
         // Its first look is from the target's centre outward.
-        ExpectNear(Object("Rats/R0").GetTransform().Up(), -glm::normalize(c.entry), "looking outward");
+        ExpectNear(Object("Rats/R0").GetTransform().Up(), -glm::normalize(c.entry),
+                   "looking outward");
         Object("Target").GetTransform().SetPosition({5, 0, 5});
         world.Step(Dt);
         ExpectNear(PositionOf("Rats/R0") - glm::vec3(5, 0, 5), c.entry, "it follows the target");
@@ -127,7 +140,8 @@ TEST_F(RatSpawnerTest, ARatPastTheEndCirclesTheTargetFromThatFrameOnAtItsOwnRadi
 }
 
 TEST_F(RatSpawnerTest, CirclingRatsGoRoundAtTheirRadiusAndRiseAndSinkBetweenTheHeights) {
-    LoadSwarm(3, R"("_delay": 0.125, "_ratsPerSecond": 8, "_speed": 40, "_minRadius": 1, "_maxRadius": 3,
+    LoadSwarm(
+        3, R"("_delay": 0.125, "_ratsPerSecond": 8, "_speed": 40, "_minRadius": 1, "_maxRadius": 3,
                     "_minHeight": 0.5, "_maxHeight": 2, "_circularSpeed": 1.5, "_verticalSpeed": 2)");
     Steps(20, Dt);
     const auto& rotating = Spawner().RotatingRats();
@@ -150,8 +164,10 @@ TEST_F(RatSpawnerTest, CirclingRatsGoRoundAtTheirRadiusAndRiseAndSinkBetweenTheH
         world.Step(Dt);
         // Clockwise +1 turns the angle down by 1.5 rad/s.
         for (std::size_t i = 0; i < rotating.size(); ++i) {
-            const glm::vec3 offset = rotating[i].Rat.Get()->GetTransform().Position() - glm::vec3(0, 1, 0);
-            float turned = std::remainder(std::atan2(offset.x, offset.z) - angles[i], 2.0f * 3.14159265f);
+            const glm::vec3 offset =
+                rotating[i].Rat.Get()->GetTransform().Position() - glm::vec3(0, 1, 0);
+            float turned =
+                std::remainder(std::atan2(offset.x, offset.z) - angles[i], 2.0f * 3.14159265f);
             EXPECT_NEAR(turned, -1.5f * Dt, 1e-4f);
         }
     }
@@ -159,10 +175,33 @@ TEST_F(RatSpawnerTest, CirclingRatsGoRoundAtTheirRadiusAndRiseAndSinkBetweenTheH
     EXPECT_GT(highest, 1.9f);
 }
 
+TEST_F(RatSpawnerTest, RatsOfAPathWithNoSenseOfTurnStayInFrontOfTheTargetAndOnlyRiseAndSink) {
+    LoadSwarm(
+        3,
+        R"("_splines": ["Straight"], "_delay": 0.125, "_ratsPerSecond": 8, "_speed": 40, "_minRadius": 2,
+                    "_maxRadius": 2, "_minHeight": 0.5, "_maxHeight": 2, "_circularSpeed": 3, "_verticalSpeed": 2)",
+        {PathObject("Straight", {{4, 1, 4}, {0, 1, 0}}, 5)});
+    Steps(14, Dt);
+    ASSERT_EQ(Spawner().RotatingRats().size(), 2u);
+    float lowest = 10, highest = -10;
+    for (int frame = 0; frame < 40; ++frame) {
+        world.Step(Dt);
+        const glm::vec3 offset = PositionOf("Rats/R0") - glm::vec3(0, 1, 0);
+        EXPECT_NEAR(offset.x, 0.0f, 1e-5f);
+        EXPECT_NEAR(offset.z, 2.0f, 1e-5f);
+        lowest = std::min(lowest, offset.y);
+        highest = std::max(highest, offset.y);
+    }
+    EXPECT_LT(lowest, 0.6f);
+    EXPECT_GT(highest, 1.9f);
+}
+
 TEST_F(RatSpawnerTest, TheSecondWaveAddsItsPathsOnceAndSlowsTheRate) {
-    LoadSwarm(40, R"("_delay": 0.125, "_delayToSecondWaveTime": 2, "_delaySplines": ["Late"], "_ratsPerSecond": 2,
+    LoadSwarm(
+        40,
+        R"("_delay": 0.125, "_delayToSecondWaveTime": 2, "_delaySplines": ["Late"], "_ratsPerSecond": 2,
                      "_speed": 0.1)",
-              {PathObject("Late", {{8, 1, 0}, {0, 1, 0}}, 9, R"("clockwise": -1)")});
+        {PathObject("Late", {{8, 1, 0}, {0, 1, 0}}, 9, R"("clockwise": -1)")});
     const auto* late = &Get<Game::Rats::Spline>("Late");
     Steps(16, Dt);
     EXPECT_EQ(Spawner().RatsPerSecond(), 2.0f);
@@ -176,7 +215,8 @@ TEST_F(RatSpawnerTest, TheSecondWaveAddsItsPathsOnceAndSlowsTheRate) {
     EXPECT_FLOAT_EQ(Spawner().RatsPerSecond(), 1.4f) << "once only";
     EXPECT_EQ(Spawner().PathCount(), 2u);
     int onLate = 0;
-    for (std::size_t i = before; i < Spawner().ActiveRats().size(); ++i) onLate += Spawner().ActiveRats()[i].Spline.Get() == late;
+    for (std::size_t i = before; i < Spawner().ActiveRats().size(); ++i)
+        onLate += Spawner().ActiveRats()[i].Spline.Get() == late;
     EXPECT_GT(onLate, 0) << "rats released after the wave take its paths too";
     // 1.4 a second over the 20 s after the wave.
     EXPECT_NEAR(static_cast<double>(Spawner().NextRat() - before), 1.4 * 20.0, 1.5);
@@ -189,7 +229,8 @@ TEST_F(RatSpawnerTest, WithoutARateOrPathsNothingIsReleasedAndTheLevelIsTold) {
     LoadSwarm(5, R"("_delay": 0.125, "_ratsPerSecond": 3, "_splines": [])");
     Steps(40, Dt);
     EXPECT_EQ(Spawner().NextRat(), 0);
-    EXPECT_TRUE(capture->Contains(Engine::LogLevel::Error, "Spawner:RatSpawner: field _splines is empty"));
+    EXPECT_TRUE(
+        capture->Contains(Engine::LogLevel::Error, "Spawner:RatSpawner: field _splines is empty"));
     EXPECT_EQ(ExceptionCount(), 0);
 }
 
@@ -198,10 +239,12 @@ protected:
     // The death room with a receiver, a path from in front of the player to the player, and the
     // swarm of `count` rats released fast after the wake-up.
     void LoadSwarm(int count) {
-        std::vector<std::string> extra{DeathTest::Receiver("A"),
-                                       PathObject("Way", {{1, 0, 6}}, 5, R"("_endTarget": "Player", "clockwise": 1)")};
-        for (const std::string& o : Swarm(count, "Player",
-                                          R"("_splines": ["Way"], "_delay": 2, "_ratsPerSecond": 4, "_speed": 4,
+        std::vector<std::string> extra{
+            DeathTest::Receiver("A"),
+            PathObject("Way", {{1, 0, 6}}, 5, R"("_endTarget": "Player", "clockwise": 1)")};
+        for (const std::string& o :
+             Swarm(count, "Player",
+                   R"("_splines": ["Way"], "_delay": 2, "_ratsPerSecond": 4, "_speed": 4,
                                              "_minRadius": 1, "_maxRadius": 1.5, "_minHeight": 0.2, "_maxHeight": 1,
                                              "_circularSpeed": 2, "_verticalSpeed": 1)"))
             extra.push_back(o);
@@ -232,7 +275,8 @@ TEST_F(RatSwarmDeathTest, ThePlayerDiesForTheRatsOnceMoreThanSeventyPercentCircl
         }
         if (c.circlingAtKill == 0) {
             EXPECT_EQ(killFrame, 0);
-            EXPECT_EQ(circlingBefore, static_cast<std::size_t>(c.rats - 1)) << "all that run are circling";
+            EXPECT_EQ(circlingBefore, static_cast<std::size_t>(c.rats - 1))
+                << "all that run are circling";
             EXPECT_TRUE(trace.empty());
             continue;
         }

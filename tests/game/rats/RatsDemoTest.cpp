@@ -21,7 +21,8 @@ protected:
     RatsDemoTest() {
         namespace fs = std::filesystem;
         fs::create_directories(dir.Path() / "assets" / "sounds");
-        fs::copy_file(DUSKROOM_SOURCE_DIR "/assets/sounds/click.wav", dir.Path() / "assets" / "sounds" / "click.wav");
+        fs::copy_file(DUSKROOM_SOURCE_DIR "/assets/sounds/click.wav",
+                      dir.Path() / "assets" / "sounds" / "click.wav");
         std::ifstream in(DUSKROOM_SOURCE_DIR "/levels/RatsDemo.json");
         std::stringstream text;
         text << in.rdbuf();
@@ -51,7 +52,8 @@ TEST_F(RatsDemoTest, TheLoneRatLapsAndSqueaksAndTheSwarmCirclesThePost) {
         const glm::vec3 offset = PositionOf(rat) - PositionOf("Post");
         EXPECT_GE(std::hypot(offset.x, offset.z), 1.2f - 1e-4f) << rat;
         EXPECT_LE(std::hypot(offset.x, offset.z), 2.0f + 1e-4f) << rat;
-        EXPECT_TRUE(Get<Engine::MeshRenderer>(rat).Block().HasFloat(Game::Rats::RatRandomizeOffset::Offset()));
+        EXPECT_TRUE(Get<Engine::MeshRenderer>(rat).Block().HasFloat(
+            Game::Rats::RatRandomizeOffset::Offset()));
     }
     EXPECT_FALSE(capture->Contains(Engine::LogLevel::Error, ""));
     EXPECT_EQ(ExceptionCount(), 0);
