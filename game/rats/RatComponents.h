@@ -5,6 +5,6 @@ class ComponentRegistry;
 }
 
 namespace Game::Rats {
-// The paths rats run along (and, later, the rats).
+// The paths rats run along, the single rats, the menu rat and the swarm.
 void RegisterRatComponents(Engine::ComponentRegistry& registry);
 }  // namespace Game::Rats

@@ -1,0 +1,34 @@
+#include "game/rats/MenuRat.h"
+
+#include "engine/log/Log.h"
+#include "engine/scene/World.h"
+#include "game/rats/PathWalker.h"
+
+namespace Game::Rats {
+
+void MenuRat::OnCreate() {
+    if (!_transform) Engine::Log::Error(Path() + ": field _transform is not set", this);
+}
+
+void MenuRat::GoTo(Spline& spline) {
+    _spline = spline.GetRefAs<Spline>();
+    if (Engine::MeshRenderer* renderer = _renderer.Get()) renderer->SetSharedMaterial(_runMaterial);
+}
+
+void MenuRat::OnUpdate() {
+    if (_spline) MoveRat();
+}
+
+void MenuRat::MoveRat() {
+    _distance += _speed * GetWorld().Clock().DeltaTime();
+    Spline* path = _spline.Get();
+    Engine::SceneObject* rat = _transform.Get();
+    if (!path || !rat) return;
+    if (!PathWalker::Walk(path->Results(), _distance, _lastIndex, rat->GetTransform())) {
+        _distance = 0.0f;
+        _lastIndex = 0;
+        SetEnabled(false);
+    }
+}
+
+}  // namespace Game::Rats
