@@ -3,12 +3,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include "bench/support/CountingAllocator.h"
-
 #include <cstdint>
 #include <cstdlib>
 #include <new>
 
+#include "bench/support/CountingAllocator.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/World.h"
 

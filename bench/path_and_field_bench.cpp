@@ -3,14 +3,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include "bench/support/CountingAllocator.h"
-
 #include <cstdlib>
 #include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "bench/support/CountingAllocator.h"
 #include "engine/EngineComponents.h"
 #include "engine/level/ComponentRegistry.h"
 #include "engine/level/LevelLoader.h"
@@ -19,7 +18,6 @@
 #include "game/hexagons/Impact.h"
 #include "game/hexagons/RandomizeCubes.h"
 #include "game/rats/Spline.h"
-
 
 namespace {
 

@@ -4,12 +4,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include "bench/support/CountingAllocator.h"
-
 #include <cstdlib>
 #include <new>
 #include <random>
 
+#include "bench/support/CountingAllocator.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/Joystick.h"
 #include "engine/math/Math.h"
@@ -22,7 +21,6 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/scene/World.h"
 #include "game/character/SimpleCharacterController.h"
-
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "bench/support/CountingAllocator.h"
 #include "engine/EngineComponents.h"
 #include "engine/level/ComponentRegistry.h"
 #include "engine/level/LevelLoader.h"
@@ -17,19 +18,6 @@
 #include "game/GameComponents.h"
 #include "game/rats/RatSpawner.h"
 #include "game/rats/Spline.h"
-
-static long long g_allocations = 0;
-
-// The replacements below pair malloc with free themselves; GCC cannot see that through inlining.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -99,9 +87,9 @@ void Measure(benchmark::State& state, float speed, bool circling) {
     long long updates = 0;
     long long allocations = 0;
     for (auto _ : state) {
-        long long before = g_allocations;
+        long long before = Bench::AllocationCount();
         spawner.OnUpdate();
-        allocations += g_allocations - before;
+        allocations += Bench::AllocationCount() - before;
         ++updates;
     }
     state.counters["allocs/update"] =

@@ -4,14 +4,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include "bench/support/CountingAllocator.h"
-
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <new>
 #include <vector>
 
+#include "bench/support/CountingAllocator.h"
 #include "core/Event.h"
 #include "core/EventListener.h"
 #include "core/Field.h"
