@@ -123,6 +123,19 @@ TEST_F(EndlessStairsTest, TheSignsShowTheTextsShiftedByTheLoopsInThePlayersLangu
     }
 }
 
+TEST_F(EndlessStairsTest, WithoutANarratorALoopIsLoggedAsAFailureAndStillMovesTheWalkerBack) {
+    LoadBare({});
+    world.Destroy(Object("Teller"));
+    Enter();
+    const glm::vec3 beyond{0, 3, 4.5f};
+    Walk(beyond);
+    EXPECT_NEAR(glm::distance(At(), beyond - glm::vec3(0, 3, 4)), 0.0f, 1e-5f);
+    world.Step(Dt);
+    EXPECT_EQ(Stairs().FirstText(), 1) << "moved back once, not looping on the spot";
+    EXPECT_EQ(ExceptionCount(), 1);
+    EXPECT_TRUE(capture->Contains(Engine::LogLevel::Exception, "no story teller"));
+}
+
 TEST_F(EndlessStairsTest, TheFallTiltsGivesWayDropsThePlayerAndLoadsPrisonAtTheEndOfTheFade) {
     Flight f;
     f.minOffset = {0, 0.02f, 0};
@@ -185,6 +198,51 @@ TEST_F(EndlessStairsTest, TheFallTiltsGivesWayDropsThePlayerAndLoadsPrisonAtTheE
     EXPECT_EQ(Played("sounds/fall.wav"), 1);
     EXPECT_EQ(shared->GetFloat(EndlessStairs::Transition), 0.0f)
         << "the shared material, on the wall too, is never changed";
+    EXPECT_EQ(ExceptionCount(), 0);
+}
+
+TEST_F(EndlessStairsTest, ASignTextThatIsNeitherATextNorAFullPairFailsTheLevelNamingTheField) {
+    struct Case {
+        const char* texts;
+        const char* error;
+    } cases[] = {
+        {R"(["1", { "Eng": "Up" }])", R"(field "_texts[1]": the sign text has no "Ru")"},
+        {R"([3])", R"(field "_texts[0]": expected a text or)"},
+        {R"([{ "Eng": "Up", "Ru": "Вверх", "De": "Auf" }])", R"(field "_texts[0].De": unknown field)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.texts);
+        Flight f;
+        f.texts = c.texts;
+        Strings objects = Surroundings("Walker");
+        objects.push_back(R"({ "name": "Walker" })");
+        objects.push_back(StairsObject(f));
+        Define("Broken", objects);
+        const std::string error = world.LoadLevelNow("Broken");
+        EXPECT_NE(error.find("Broken.json: object \"Stairs\", component EndlessStairs"),
+                  std::string::npos)
+            << error;
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+}
+
+TEST_F(EndlessStairsTest, UnsetReferencesAndMissingTextsAreNamedAndTheStairsStillRun) {
+    Load({R"({ "name": "Stairs", "components": [ { "type": "EndlessStairs", "fields": {
+              "_labels": [ "./Sign" ], "_stairs": [ null ] } } ],
+            "children": [ { "name": "Sign", "components": [ { "type": "TextLabel", "fields": { "_text": "13" } } ] } ] })"});
+    for (const char* field : {"StepPlayer", "AudioSource", "Stairs", "Player", "TriggerExitSignal",
+                              "TriggerEnterSignal", "Camera", "_stairs[0]"})
+        EXPECT_TRUE(capture->Contains(Engine::LogLevel::Error,
+                                      std::string("Stairs:EndlessStairs: field ") + field +
+                                          " is not set"))
+            << field;
+    EXPECT_TRUE(capture->Contains(Engine::LogLevel::Error, "field _texts is empty"));
+
+    Steps(3, Dt);
+    EXPECT_EQ(Get<Engine::TextLabel>("Stairs/Sign").Text(), "13") << "no text to give it";
+    InNextFrame([this] { Stairs().OnEnter(); }, Dt);
+    Steps(3, Dt);
+    EXPECT_EQ(StateNow(), State::ToEndlessWay);
     EXPECT_EQ(ExceptionCount(), 0);
 }
 
