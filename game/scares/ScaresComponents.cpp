@@ -1,6 +1,7 @@
 #include "game/scares/ScaresComponents.h"
 
 #include "engine/level/ComponentRegistry.h"
+#include "game/scares/EndlessStairs.h"
 #include "game/scares/FaceTrap.h"
 #include "game/scares/GirlFromPicture.h"
 #include "game/scares/PictureTrap.h"
@@ -15,6 +16,7 @@ void RegisterScaresComponents(Engine::ComponentRegistry& registry) {
     registry.Register<PictureTrap>("PictureTrap");
     registry.Register<Scares::GirlFromPicture>("GirlFromPicture");
     registry.Register<StepPlayer>("StepPlayer");
+    registry.Register<EndlessStairs>("EndlessStairs");
 }
 
 }  // namespace Game
