@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -13,6 +16,8 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/settings/Settings.h"
 #include "engine/ui/FadeGroup.h"
+#include "engine/ui/ScreenElement.h"
+#include "engine/ui/UiPointerSystem.h"
 #include "engine/ui/UiImage.h"
 #include "game/menu/GameSettings.h"
 #include "game/menu/MainMenu.h"
@@ -332,6 +337,83 @@ TEST_F(MainMenuTest, AMissingNarratorIsLoggedAndTheNewGameStillLoads) {
     StepUntil([&] { return recording.asked.size() > 1; }, 10.0);
     EXPECT_EQ(recording.asked.back(), "StartRoom");
     EXPECT_EQ(ExceptionCount(), 1);
+}
+
+// The menu as the game ships it, from levels/MainMenu.json with its own assets.
+class MainMenuLevelTest : public MainMenuTest {
+protected:
+    MainMenuLevelTest() {
+        namespace fs = std::filesystem;
+        for (const char* folder : {"menu", "story"})
+            fs::copy(fs::path(DUSKROOM_SOURCE_DIR) / "assets" / folder, dir.Path() / "assets" / folder,
+                     fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        std::ifstream in(DUSKROOM_SOURCE_DIR "/levels/MainMenu.json");
+        std::stringstream text;
+        text << in.rdbuf();
+        levels.texts["MainMenu"] = text.str();
+        world.AddSystem(&pointer);
+    }
+    ~MainMenuLevelTest() override { world.RemoveSystem(&pointer); }
+    void Open() {
+        ASSERT_EQ(world.LoadLevelNow("MainMenu"), "");
+        world.Step(Frame);
+        Steps(21, Frame);
+    }
+    UIButton& Button(const std::string& name) { return Get<UIButton>("Overlay/Panel/" + name); }
+    // A tap on the middle of the button, delivered in the next frame.
+    void Tap(const std::string& name) {
+        const auto& element = Get<Engine::ScreenElement>("Overlay/Panel/" + name);
+        const glm::vec2 middle = element.ScreenPosition() + element.Size() * 0.5f;
+        pointer.PointerDown(middle);
+        pointer.PointerUp(middle);
+        world.Step(Frame);
+    }
+
+    Engine::UiPointerSystem pointer;
+};
+
+TEST_F(MainMenuLevelTest, ATapInTheFirstSecondIsIgnoredAndALaterOneStartsTheGame) {
+    settings.SetString("SaveProgress", "prison");
+    ASSERT_EQ(world.LoadLevelNow("MainMenu"), "");
+    world.Step(Frame);
+    Tap("NewGame");
+    Tap("Continue");
+    Steps(10, Frame);
+    EXPECT_EQ(Count(played, "+menu/RatSqueak.wav"), 0);
+    EXPECT_TRUE(Button("NewGame").Enabled());
+    Steps(10, Frame);  // past the first second
+    Tap("Continue");
+    EXPECT_EQ(Count(played, "+menu/RatSqueak.wav"), 1);
+    EXPECT_FALSE(Button("NewGame").Enabled());
+    StepUntil([&] { return world.ActiveLevelName() == "prison"; }, 30.0);
+}
+
+TEST_F(MainMenuLevelTest, NewGameRunsThePrologToTheFirstLevel) {
+    Open();
+    EXPECT_FALSE(Object("Overlay/Panel/Continue").ActiveSelf());
+    EXPECT_EQ(Count(events, "LoadMenu"), 1);
+    InNextFrame([&] { Button("NewGame").Press(); }, Frame);
+    StepUntil([&] { return recording.asked.size() > 1; }, 30.0);
+    EXPECT_EQ(recording.asked, (std::vector<std::string>{"MainMenu", "StartRoom"}));
+    EXPECT_TRUE(Get<Game::Story::StoryTeller>("Narrator").HasPlayed(ReplyId::Prolog));
+    EXPECT_EQ(Count(played, "story/voices/Prolog.ogg"), 1);
+    for (int i = 1; i <= 3; ++i) {
+        const auto& image = Get<Engine::UiImage>("Overlay/Prolog/Picture" + std::to_string(i));
+        EXPECT_TRUE(image.Enabled()) << i;
+        EXPECT_EQ(image.Color(), glm::vec4(0, 0, 0, 1)) << i;
+    }
+    EXPECT_EQ(ExceptionCount(), 0);
+}
+
+TEST_F(MainMenuLevelTest, ContinueOpensTheSavedLevel) {
+    settings.SetString("SaveProgress", "prison");
+    Open();
+    ASSERT_TRUE(Object("Overlay/Panel/Continue").ActiveSelf());
+    InNextFrame([&] { Button("Continue").Press(); }, Frame);
+    StepUntil([&] { return world.ActiveLevelName() == "prison"; }, 30.0);
+    EXPECT_EQ(recording.asked, (std::vector<std::string>{"MainMenu", "prison"}));
+    EXPECT_EQ(ExceptionCount(), 0);
+    EXPECT_FALSE(capture->Contains(Engine::LogLevel::Error, ""));
 }
 
 }  // namespace
