@@ -34,15 +34,15 @@ Engine::Routine MainMenu::EnableCanvasAfterSecond() {
 }
 
 void MainMenu::StartNewGame() {
-    StartRoutine(AnimateMenu(*_newGameSpline, StartScene, _delayStart, true));
+    StartRoutine(AnimateMenu(_newGameSpline, StartScene, _delayStart, true));
 }
 
 void MainMenu::ContinueGame() {
-    StartRoutine(AnimateMenu(*_continueSpline, _lastScene, _delayContinue, false));
+    StartRoutine(AnimateMenu(_continueSpline, _lastScene, _delayContinue, false));
 }
 
 void MainMenu::FadeMusic() {
-    Engine::AudioSource* music = _audioSource.Get();
+    Engine::Ref<Engine::AudioSource> music = _audioSource;
     float from = music->Volume();
     StartRoutine(Core::Utils::DoForTime(
         [music, from](float p) { music->SetVolume(from + (0.0f - from) * p); }, _prologFade));
@@ -51,27 +51,28 @@ void MainMenu::FadeMusic() {
 void MainMenu::PlayProlog() {
     // The reply runs on by itself; a narrator missing from the level, or a reply without a clip,
     // must not leave the player in front of a black screen, so the prologue goes on without it.
-    Engine::RunGuarded(this, [] {
-        Story::StoryTeller::Instance().Play(Story::StoryTeller::ReplyId::Prolog);
-    });
+    Engine::RunGuarded(
+        this, [] { Story::StoryTeller::Instance().Play(Story::StoryTeller::ReplyId::Prolog); });
 }
 
-Engine::Routine MainMenu::AnimateMenu(Rats::Spline& spline, std::string level, float delay,
-                                      bool playProlog) {
+// The fades hold checked handles, not pointers: a piece of the menu removed while the transition
+// runs ends the routine with a logged error instead of a write through a dangling pointer.
+Engine::Routine MainMenu::AnimateMenu(Engine::Ref<Rats::Spline> spline, std::string level,
+                                      float delay, bool playProlog) {
     _newGame->SetEnabled(false);
     _continue->SetEnabled(false);
     _canvasGroup->SetInteractable(false);
     _ratSound->Run();
 
-    Engine::FadeGroup* panel = _canvasGroup.Get();
+    Engine::Ref<Engine::FadeGroup> panel = _canvasGroup;
     Engine::Routine hide =
         Core::Utils::DoForTime([panel](float p) { panel->SetAlpha(1.0f - p); }, _timeToHide);
     co_await std::move(hide);
 
-    _rat->GoTo(spline);
+    _rat->GoTo(*spline);
     co_await Engine::Seconds(delay);
 
-    Engine::FadeGroup* black = _black.Get();
+    Engine::Ref<Engine::FadeGroup> black = _black;
     Engine::Routine darken =
         Core::Utils::DoForTime([black](float p) { black->SetAlpha(p); }, _timeToBlack);
     co_await std::move(darken);
@@ -80,7 +81,7 @@ Engine::Routine MainMenu::AnimateMenu(Rats::Spline& spline, std::string level, f
         PlayProlog();
         for (const PrologStep& step : _prologSteps) {
             co_await Engine::Seconds(step.Delay);
-            Engine::UiImage* image = step.Image.Get();
+            Engine::Ref<Engine::UiImage> image = step.Image;
             image->SetEnabled(true);
             Engine::Routine show = Core::Utils::DoForTime(
                 [image](float p) { image->SetColor(glm::vec4(p, p, p, 1.0f)); },
@@ -89,11 +90,12 @@ Engine::Routine MainMenu::AnimateMenu(Rats::Spline& spline, std::string level, f
         }
         co_await Engine::Seconds(_prologAfterDelay);
         FadeMusic();
-        std::vector<Engine::UiImage*> images;
-        for (const PrologStep& step : _prologSteps) images.push_back(step.Image.Get());
+        std::vector<Engine::Ref<Engine::UiImage>> images;
+        for (const PrologStep& step : _prologSteps) images.push_back(step.Image);
         Engine::Routine fadeOut = Core::Utils::DoForTime(
             [images](float p) {
-                for (Engine::UiImage* image : images) image->SetColor(glm::vec4(1.0f - p, 1.0f - p, 1.0f - p, 1.0f));
+                for (const auto& image : images)
+                    image->SetColor(glm::vec4(1.0f - p, 1.0f - p, 1.0f - p, 1.0f));
             },
             _prologImageFadeTime);
         co_await std::move(fadeOut);

@@ -59,7 +59,7 @@ public:
 
 private:
     Engine::Routine EnableCanvasAfterSecond();
-    Engine::Routine AnimateMenu(Rats::Spline& spline, std::string level, float delay,
+    Engine::Routine AnimateMenu(Engine::Ref<Rats::Spline> spline, std::string level, float delay,
                                 bool playProlog);
     // Starts the music's fade to silence beside the caller.
     void FadeMusic();

@@ -7,9 +7,9 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <functional>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,8 +17,8 @@
 #include "engine/settings/Settings.h"
 #include "engine/ui/FadeGroup.h"
 #include "engine/ui/ScreenElement.h"
-#include "engine/ui/UiPointerSystem.h"
 #include "engine/ui/UiImage.h"
+#include "engine/ui/UiPointerSystem.h"
 #include "game/menu/GameSettings.h"
 #include "game/menu/MainMenu.h"
 #include "game/menu/UIButton.h"
@@ -71,18 +71,19 @@ std::string Menu(const std::string& steps) {
            R"(, "_prologSteps": )" + steps + "} } ] }";
 }
 
-const std::string TwoSteps = R"([ { "Image": "Prolog/Picture1:UiImage", "Delay": )" +
-                             std::to_string(StepDelay1) +
-                             R"( }, { "Image": "Prolog/Picture2:UiImage", "Delay": )" +
-                             std::to_string(StepDelay2) + " } ]";
+const std::string TwoSteps =
+    R"([ { "Image": "Prolog/Picture1:UiImage", "Delay": )" + std::to_string(StepDelay1) +
+    R"( }, { "Image": "Prolog/Picture2:UiImage", "Delay": )" + std::to_string(StepDelay2) + " } ]";
 
 std::vector<std::string> MenuLevel(const std::string& steps) {
     const std::string button = R"(", "components": [ { "type": "UIButton" } ] })";
-    const std::string path = R"(", "components": [ { "type": "Spline", "fields": { "_fragments": 8 } } ],
+    const std::string path =
+        R"(", "components": [ { "type": "Spline", "fields": { "_fragments": 8 } } ],
         "children": [ { "name": "A", "position": [0, 0, 0] }, { "name": "B", "position": [4, 0, 0] } ] })";
     return {
         R"({ "name": "Panel", "components": [ { "type": "FadeGroup" } ], "children": [
-            { "name": "NewGame)" + button + R"(, { "name": "Continue)" + button + "] }",
+            { "name": "NewGame)" +
+            button + R"(, { "name": "Continue)" + button + "] }",
         R"({ "name": "Black", "components": [ { "type": "FadeGroup", "fields": { "_alpha": 0 } } ] })",
         R"({ "name": "Music", "components": [ { "type": "AudioSource", "fields": { "_clip": "sounds/music.wav", "_volume": 0.8, "_loop": true, "_playOnAwake": true } } ] })",
         R"({ "name": "Rat", "components": [ { "type": "MeshRenderer", "fields": { "_mesh": "Box" } },
@@ -101,7 +102,8 @@ protected:
         WriteClip("music", 1.0);
         WriteClip("squeak", 0.2);
         WriteClip("prolog", 3.0);
-        WriteConfig("Menu", R"({ "Prolog": "sounds/prolog.wav", "PrologTextEng": "I woke up elsewhere.",
+        WriteConfig("Menu",
+                    R"({ "Prolog": "sounds/prolog.wav", "PrologTextEng": "I woke up elsewhere.",
                                  "PrologTextRu": "Я проснулся в другом месте." })");
         world.SetLevelSource(&recording);
         Define("prison", {R"({ "name": "Cell" })"});
@@ -112,7 +114,8 @@ protected:
     void OpenMenu(std::optional<std::string> saved, const std::string& steps = TwoSteps) {
         if (saved) settings.SetString("SaveProgress", *saved);
         std::vector<std::string> objects = MenuLevel(steps);
-        objects.insert(objects.begin(), {StoryTest::StoryLine(0.2f), StoryTest::Narrator("Narrator", "story/Menu.json")});
+        objects.insert(objects.begin(), {StoryTest::StoryLine(0.2f),
+                                         StoryTest::Narrator("Narrator", "story/Menu.json")});
         Define("MainMenu", objects);
         ASSERT_EQ(world.LoadLevelNow("MainMenu"), "");
         world.Step(Frame);
@@ -122,15 +125,18 @@ protected:
     Engine::FadeGroup& Panel() { return Get<Engine::FadeGroup>("Panel"); }
     Engine::FadeGroup& Black() { return Get<Engine::FadeGroup>("Black"); }
     Engine::AudioSource& Music() { return Get<Engine::AudioSource>("Music"); }
-    Engine::UiImage& Image(int i) { return Get<Engine::UiImage>("Prolog/Picture" + std::to_string(i)); }
+    Engine::UiImage& Image(int i) {
+        return Get<Engine::UiImage>("Prolog/Picture" + std::to_string(i));
+    }
     int Count(const std::vector<std::string>& list, const std::string& name) {
         return static_cast<int>(std::count(list.begin(), list.end(), name));
     }
 
     // Steps frame by frame until `done` holds (checked after each frame) and returns the time
     // passed; fails after `limit` seconds. `each` sees every frame on the way.
-    double StepUntil(const std::function<bool()>& done, double limit,
-                     const std::function<void()>& each = [] {}) {
+    double StepUntil(
+        const std::function<bool()>& done, double limit,
+        const std::function<void()>& each = [] {}) {
         double t = 0.0;
         while (!done()) {
             if (t > limit) {
@@ -184,11 +190,12 @@ TEST_F(MainMenuTest, ASavedLevelShowsContinueWhichOpensItWithoutTheProlog) {
     EXPECT_NEAR(blackAt, TimeToHide + DelayContinue + TimeToBlack, 4 * Frame);
     EXPECT_EQ(rat->ChosenPath(), oldPath);
     EXPECT_FLOAT_EQ(music->Volume(), 0.8f) << "the music fades only after the black";
-    double loadAt = StepUntil([&] { return world.ActiveLevelName() == "prison"; }, 5.0, [&] {
-        if (world.ActiveLevelName() != "MainMenu") return;
-        volumeRose |= music->Volume() > lastVolume;
-        lastVolume = music->Volume();
-    });
+    double loadAt = StepUntil([&] { return world.ActiveLevelName() == "prison"; }, 5.0,
+                              [&] {
+                                  if (world.ActiveLevelName() != "MainMenu") return;
+                                  volumeRose |= music->Volume() > lastVolume;
+                                  lastVolume = music->Volume();
+                              });
     EXPECT_NEAR(loadAt, ContinueDelay, 3 * Frame);
     EXPECT_FALSE(volumeRose);
     static_assert(ContinueDelay > PrologFade);
@@ -228,17 +235,24 @@ TEST_F(MainMenuTest, NewGamePlaysThePrologPhaseByPhaseAndAsksForTheFirstLevel) {
     auto* music = &Music();
     Engine::UiImage* images[2] = {&Image(1), &Image(2)};
     double t = 2 * Frame;
-    StepUntil([&] { return recording.asked.size() > 1; }, 10.0, [&] {
-        t += Frame;
-        if (recording.asked.size() > 1) return;
-        Sample s{t, panel->Alpha(), black->Alpha(), music->Volume(), rat->ChosenPath() == newPath,
-                 teller->HasPlayed(ReplyId::Prolog), {}, {}};
-        for (int i = 0; i < 2; ++i) {
-            s.shown[i] = images[i]->Enabled();
-            s.color[i] = images[i]->Color();
-        }
-        samples.push_back(s);
-    });
+    StepUntil([&] { return recording.asked.size() > 1; }, 10.0,
+              [&] {
+                  t += Frame;
+                  if (recording.asked.size() > 1) return;
+                  Sample s{t,
+                           panel->Alpha(),
+                           black->Alpha(),
+                           music->Volume(),
+                           rat->ChosenPath() == newPath,
+                           teller->HasPlayed(ReplyId::Prolog),
+                           {},
+                           {}};
+                  for (int i = 0; i < 2; ++i) {
+                      s.shown[i] = images[i]->Enabled();
+                      s.color[i] = images[i]->Color();
+                  }
+                  samples.push_back(s);
+              });
     ASSERT_EQ(recording.asked, (std::vector<std::string>{"MainMenu", "StartRoom"}));
     EXPECT_TRUE(capture->Contains(Engine::LogLevel::Error, "StartRoom")) << "no such level here";
     ASSERT_FALSE(samples.empty());
@@ -260,7 +274,8 @@ TEST_F(MainMenuTest, NewGamePlaysThePrologPhaseByPhaseAndAsksForTheFirstLevel) {
     const double full2 = first([](const Sample& s) { return s.color[1] == glm::vec4(1.0f); });
     const double fading = first([](const Sample& s) { return s.volume < 0.8f; });
     const double gone = first([&](const Sample& s) {
-        return s.t > full2 && s.color[0] == glm::vec4(0, 0, 0, 1) && s.color[1] == glm::vec4(0, 0, 0, 1);
+        return s.t > full2 && s.color[0] == glm::vec4(0, 0, 0, 1) &&
+               s.color[1] == glm::vec4(0, 0, 0, 1);
     });
     const double asked = samples.back().t + Frame;
 
@@ -345,7 +360,8 @@ protected:
     MainMenuLevelTest() {
         namespace fs = std::filesystem;
         for (const char* folder : {"menu", "story"})
-            fs::copy(fs::path(DUSKROOM_SOURCE_DIR) / "assets" / folder, dir.Path() / "assets" / folder,
+            fs::copy(fs::path(DUSKROOM_SOURCE_DIR) / "assets" / folder,
+                     dir.Path() / "assets" / folder,
                      fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         std::ifstream in(DUSKROOM_SOURCE_DIR "/levels/MainMenu.json");
         std::stringstream text;
