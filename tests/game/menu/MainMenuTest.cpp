@@ -411,6 +411,9 @@ TEST_F(MainMenuLevelTest, NewGameRunsThePrologToTheFirstLevel) {
     InNextFrame([&] { Button("NewGame").Press(); }, Frame);
     StepUntil([&] { return recording.asked.size() > 1; }, 30.0);
     EXPECT_EQ(recording.asked, (std::vector<std::string>{"MainMenu", "StartRoom"}));
+    EXPECT_FALSE(Get<Game::Rats::MenuRat>("Rat").Enabled()) << "the rat has run its whole path";
+    EXPECT_LT(glm::distance(Object("Rat").GetTransform().Position(), glm::vec3(6, 0.1f, 0)), 0.5f)
+        << "and stopped at its end";
     EXPECT_TRUE(Get<Game::Story::StoryTeller>("Narrator").HasPlayed(ReplyId::Prolog));
     EXPECT_EQ(Count(played, "story/voices/Prolog.ogg"), 1);
     for (int i = 1; i <= 3; ++i) {
