@@ -4,6 +4,7 @@
 #include "game/menu/CustomEventTrigger.h"
 #include "game/menu/Exposition.h"
 #include "game/menu/Installer.h"
+#include "game/menu/MainMenu.h"
 #include "game/menu/OpenExternal.h"
 #include "game/menu/SaveProgress.h"
 #include "game/menu/UIButton.h"
@@ -17,6 +18,7 @@ void RegisterMenuComponents(Engine::ComponentRegistry& registry) {
     registry.Register<MainMenu::SaveProgress>("SaveProgress");
     registry.Register<MainMenu::Exposition>("Exposition");
     registry.Register<MainMenu::OpenExternal>("OpenExternal");
+    registry.Register<MainMenu::MainMenu>("MainMenu");
 }
 
 }  // namespace Game

@@ -6,7 +6,8 @@ class ComponentRegistry;
 
 namespace Game {
 
-// Registers the on-screen buttons and their pointer trigger with the level loader.
+// Registers the on-screen buttons, their pointer trigger and the menu components with the level
+// loader.
 void RegisterMenuComponents(Engine::ComponentRegistry& registry);
 
 }  // namespace Game
