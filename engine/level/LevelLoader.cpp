@@ -31,6 +31,11 @@ std::vector<std::string> LevelLoader::LevelNames() const {
     return names;
 }
 
+bool LevelLoader::HasLevel(const std::string& levelName) const {
+    std::error_code ec;
+    return IsValidLevelName(levelName) && fs::is_regular_file(fs::path(_levelsDir) / (levelName + ".json"), ec);
+}
+
 LevelSource::Result LevelLoader::Build(World& world, const std::string& levelName) {
     if (!IsValidLevelName(levelName)) return {{}, "level name \"" + levelName + "\" is not a valid level name"};
     std::string file = (fs::path(_levelsDir) / (levelName + ".json")).string();

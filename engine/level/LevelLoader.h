@@ -29,6 +29,7 @@ public:
     LevelLoader(const ComponentRegistry& registry, std::string levelsDir);
 
     Result Build(World& world, const std::string& levelName) override;
+    bool HasLevel(const std::string& levelName) const override;
     // `file` labels the messages; `text` is the level's JSON.
     Result BuildFromText(World& world, const std::string& file, const std::string& text);
 

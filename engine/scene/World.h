@@ -45,6 +45,8 @@ public:
         std::string error;  // non-empty: the level could not be built; names file, object, field
     };
     virtual Result Build(World& world, const std::string& levelName) = 0;
+    // Whether a level of that name can be asked for at all (a saved name may be stale).
+    virtual bool HasLevel(const std::string& /*levelName*/) const { return true; }
 };
 
 class World {
@@ -96,6 +98,7 @@ public:
     // empty): freeing the level there would pull components out from under their callers.
     std::string LoadLevelNow(const std::string& name);
     const std::string& ActiveLevelName() const { return _activeLevel; }
+    bool HasLevel(const std::string& name) const { return _levelSource && _levelSource->HasLevel(name); }
     // Listeners told after each successful level replacement (trace, analytics).
     std::vector<std::function<void(const std::string&)>> levelLoaded;
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/Utils.h"
+#include "engine/log/Log.h"
 #include "engine/scene/Guard.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
@@ -21,6 +22,11 @@ void MainMenu::OnStart() {
     StartRoutine(EnableCanvasAfterSecond());
     _newGame->SetOnClick([this] { StartNewGame(); });
     _lastScene = GameSettings::Store(Path()).GetString(SaveProgress::Key, "");
+    // A stale or damaged saved name would fade the menu to black and load nothing.
+    if (!_lastScene.empty() && !GetWorld().HasLevel(_lastScene)) {
+        Engine::Log::Warning("saved level \"" + _lastScene + "\" does not exist; no continue", this);
+        _lastScene.clear();
+    }
     if (_lastScene.empty())
         _continue->GetSceneObject().SetActive(false);
     else

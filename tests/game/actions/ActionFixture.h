@@ -46,6 +46,7 @@ public:
         if (found == texts.end()) return {{}, "no level \"" + name + "\""};
         return _loader.BuildFromText(world, name + ".json", found->second);
     }
+    bool HasLevel(const std::string& name) const override { return texts.count(name) > 0; }
 
 private:
     Engine::LevelLoader _loader;

@@ -41,6 +41,7 @@ public:
         asked.push_back(name);
         return _inner.Build(world, name);
     }
+    bool HasLevel(const std::string& name) const override { return _inner.HasLevel(name); }
 
 private:
     Engine::LevelSource& _inner;
@@ -169,6 +170,13 @@ TEST_F(MainMenuTest, WithoutASavedLevelOnlyNewGameIsOfferedAndTheMenuReportsItse
     Steps(4, Frame);
     EXPECT_TRUE(Panel().BlocksInput());
     EXPECT_EQ(Count(events, "LoadMenu"), 1);
+}
+
+TEST_F(MainMenuTest, ASavedLevelThatNoLongerExistsOffersNoContinue) {
+    OpenMenu("Nowhere");
+    EXPECT_FALSE(Object("Panel/Continue").ActiveSelf());
+    EXPECT_EQ(Get<MainMenu>("Menu").LastScene(), "");
+    EXPECT_TRUE(capture->Contains(Engine::LogLevel::Warning, "saved level \"Nowhere\" does not exist"));
 }
 
 TEST_F(MainMenuTest, ASavedLevelShowsContinueWhichOpensItWithoutTheProlog) {
