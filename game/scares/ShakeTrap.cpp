@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "core/Utils.h"
 #include "engine/log/Log.h"
 #include "game/death/HeartBeat.h"
+#include "game/scares/MaterialPulse.h"
 
 namespace Game {
 
@@ -30,14 +30,8 @@ Engine::Routine ShakeTrap::ShowFace() {
     ScreamSource->Play();
     co_await Engine::Seconds(TimeBeforeShow);
     EndGame::HeartBeat::IncreaseHeartBeat();
-    std::shared_ptr<Engine::Material> material = _shakeMaterial;
-    Engine::Routine show =
-        Core::Utils::DoForTime([material](float p) { material->SetFloat(PowerId, p); }, TimeToShow);
-    co_await std::move(show);
-    co_await Engine::Seconds(Duration);
-    Engine::Routine hide = Core::Utils::DoForTime(
-        [material](float p) { material->SetFloat(PowerId, 1.0f - p); }, TimeToHide);
-    co_await std::move(hide);
+    Engine::Routine pulse = MaterialPulse(_shakeMaterial, PowerId, TimeToShow, Duration, TimeToHide);
+    co_await std::move(pulse);
 }
 
 }  // namespace Game
