@@ -7,6 +7,15 @@
 // (_Color white, _brightness 1, _MainTex_ST (1, 1, 0, 0), _AmbientColor dim grey, textures
 // white, anything else 0). A shader with no .vert of its own is drawn with FullScreen.vert (the
 // full-screen passes of cameras).
+//
+// A shader whose source mentions LIGHT_COUNT is built once per number of lights a draw gets
+// (0 to 8): "#define LIGHT_COUNT n" goes after its version line, so that its light loop has a
+// constant bound and reads every light at a constant index, which software rasterisers run far
+// faster than an index that varies. One that mentions MAIN_TEX also gets "#define MAIN_TEX 0"
+// for draws whose _MainTex is unset (or failed to load) and "#define MAIN_TEX 1" otherwise.
+// Variants are built on first use and kept. Lights go to uLightPosition, uLightColor and
+// uLightDirection (arrays of LIGHT_COUNT, or of 8 with uLightCount for a shader without
+// variants).
 
 #include <functional>
 #include <map>
@@ -39,14 +48,23 @@ public:
 private:
     struct Uniform;
     struct Program;
+    struct ShaderEntry;
     struct GpuMesh;
     struct LightSlot {
         glm::vec4 position, color, direction;
     };
 
     explicit GlesRenderBackend(std::function<glm::ivec2()> targetSize);
-    std::unique_ptr<Program> Build(const std::string& name, std::string& outError);
-    Program* FindProgram(const std::string& name);
+    // The shader's sources, read on first use; null (logged once) when they cannot be read.
+    ShaderEntry* FindShader(const std::string& name, std::string* outError = nullptr);
+    std::unique_ptr<Program> Build(const ShaderEntry& shader, int lights, bool textured,
+                                   std::string& outError);
+    // The variant of `name` for `lights` lights, with or without its texture (ignored by shaders
+    // without variants); Lit's when `name` cannot be built (logged once), null when neither can.
+    Program* FindProgram(const std::string& name, int lights = 0, bool textured = true);
+    // Fills _lightScratch with the lights that reach the renderer; returns their number.
+    int CollectLights(const RenderFrame& frame, const Renderer& renderer);
+    void UploadLights(const Program& program);
     const GpuMesh* FindMesh(const std::shared_ptr<const MeshData>& mesh);
     unsigned FindTexture(const std::string& path);
     void DrawRenderer(const RenderFrame& frame, const RenderView& view, Renderer& renderer);
@@ -62,7 +80,7 @@ private:
     void DrawPostPass(const RenderView& view);
 
     std::function<glm::ivec2()> _targetSize;
-    std::map<std::string, std::unique_ptr<Program>> _programs;  // null entry: failed, logged once
+    std::map<std::string, std::unique_ptr<ShaderEntry>> _shaders;  // null entry: unreadable
     std::map<const MeshData*, std::unique_ptr<GpuMesh>> _meshes;
     std::map<std::string, unsigned> _textures;  // 0: failed to load, drawn white
     unsigned _white = 0;
