@@ -3,17 +3,23 @@
 // fades smoothly to nothing at their range; emission is added unlit. The player's brightness
 // setting (_brightness, global) scales the final colour.
 //
-// Built once per light count: the backend puts "#define LIGHT_COUNT n" (0 to 8) after the version
-// line, so the loop below has a constant bound and every light is read at a constant index (an
-// index that varies makes software rasterisers fetch each light per pixel). It also defines
-// MAIN_TEX as 0 when no texture is set, which would only multiply by white.
+// Built in variants (see GlesRenderBackend.h): LIGHT_COUNT lights of which the last SPOT_COUNT
+// are spots, so both loops have constant bounds and every light is read at a constant index;
+// MAIN_TEX 0 when there is no texture to read; TWO_SIDED 0 when back faces are culled. What
+// depends on the light alone (1 / range squared, the cone as a scale and bias) comes precomputed.
 precision highp float;
 
 #ifndef LIGHT_COUNT
 #define LIGHT_COUNT 0
 #endif
+#ifndef SPOT_COUNT
+#define SPOT_COUNT 0
+#endif
 #ifndef MAIN_TEX
 #define MAIN_TEX 1
+#endif
+#ifndef TWO_SIDED
+#define TWO_SIDED 1
 #endif
 
 uniform mediump vec4 _Color;
@@ -24,18 +30,34 @@ uniform mediump float _brightness;
 uniform mediump sampler2D _MainTex;
 #endif
 
-#if LIGHT_COUNT > 0
-uniform vec4 uLightPosition[LIGHT_COUNT];           // xyz position, w range
-uniform mediump vec4 uLightColor[LIGHT_COUNT];      // rgb colour times intensity
-uniform mediump vec4 uLightDirection[LIGHT_COUNT];  // xyz spot direction, w cosine of the cone's half angle (-2: point)
-#endif
-
 in vec3 vWorldPosition;
 in mediump vec3 vNormal;
 #if MAIN_TEX
 in vec2 vUv;
 #endif
 out vec4 fragColor;
+
+#if LIGHT_COUNT > 0
+uniform vec4 uLightPosition[LIGHT_COUNT];           // xyz position, w 1 / range squared
+uniform mediump vec4 uLightColor[LIGHT_COUNT];      // rgb colour times intensity, w cone bias
+uniform mediump vec4 uLightDirection[LIGHT_COUNT];  // xyz spot direction, w cone scale
+
+// What light i adds at this pixel, whose normal is n.
+mediump vec3 Shade(int i, mediump vec3 n, bool spot) {
+    vec3 toLight = uLightPosition[i].xyz - vWorldPosition;
+    float squared = dot(toLight, toLight);
+    float inverseDistance = inversesqrt(max(squared, 1e-8));
+    mediump float fade = clamp(1.0 - squared * uLightPosition[i].w, 0.0, 1.0);
+    fade *= fade;
+    if (spot) {
+        // smoothstep from the cone's edge to a quarter of the way to its axis
+        mediump float cosAngle = -dot(toLight, uLightDirection[i].xyz) * inverseDistance;
+        mediump float t = clamp(cosAngle * uLightDirection[i].w + uLightColor[i].w, 0.0, 1.0);
+        fade *= t * t * (3.0 - 2.0 * t);
+    }
+    return uLightColor[i].rgb * (max(dot(n, toLight), 0.0) * inverseDistance * fade);
+}
+#endif
 
 void main() {
 #if MAIN_TEX
@@ -46,22 +68,11 @@ void main() {
     mediump vec3 light = _AmbientColor.rgb;
 #if LIGHT_COUNT > 0
     mediump vec3 n = normalize(vNormal);
+#if TWO_SIDED
     if (!gl_FrontFacing) n = -n;
-    for (int i = 0; i < LIGHT_COUNT; ++i) {
-        vec3 toLight = uLightPosition[i].xyz - vWorldPosition;
-        float distance = length(toLight);
-        mediump vec3 l = toLight / max(distance, 1e-4);
-        float ratio = distance / max(uLightPosition[i].w, 1e-4);
-        mediump float fade = clamp(1.0 - ratio * ratio, 0.0, 1.0);
-        fade *= fade;
-        mediump float cosOuter = uLightDirection[i].w;
-        if (cosOuter > -1.5) {
-            mediump float cosAngle = dot(-l, uLightDirection[i].xyz);
-            mediump float cosInner = mix(cosOuter, 1.0, 0.25);
-            fade *= smoothstep(cosOuter, cosInner, cosAngle);
-        }
-        light += uLightColor[i].rgb * max(dot(n, l), 0.0) * fade;
-    }
+#endif
+    for (int i = 0; i < LIGHT_COUNT - SPOT_COUNT; ++i) light += Shade(i, n, false);
+    for (int i = LIGHT_COUNT - SPOT_COUNT; i < LIGHT_COUNT; ++i) light += Shade(i, n, true);
 #endif
     mediump vec3 rgb = albedo.rgb * light + _EmissionColor.rgb;
     fragColor = vec4(rgb * _brightness, albedo.a);

@@ -4,7 +4,6 @@
 #include <stb_image.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -109,13 +108,30 @@ struct GlesRenderBackend::Program {
 
 struct GlesRenderBackend::ShaderEntry {
     std::string name, vertexFile, vertexText, fragmentFile, fragmentText;
-    bool perLightCount = false;    // the sources mention LIGHT_COUNT
-    bool optionalTexture = false;  // the sources mention MAIN_TEX
-    static constexpr int VariantCount = (MaxLights + 1) * 2;
-    // Index lights * 2 + textured. `tried` marks variants built or failed (failures log once).
-    std::array<std::unique_ptr<Program>, VariantCount> programs;
-    std::array<bool, VariantCount> tried{};
-    bool reported = false;  // a variant failed to build and was logged
+    // Which defines the sources mention, so which variants they have.
+    bool perLightCount = false, perSpotCount = false, optionalTexture = false, sided = false;
+    // By Variant::Key(); a null entry failed to build (logged once per shader).
+    std::map<int, std::unique_ptr<Program>> programs;
+    bool reported = false;
+
+    // `wanted` reduced to what the shader tells apart.
+    Variant Reduce(Variant wanted) const {
+        Variant v;
+        v.lights = perLightCount ? std::clamp(wanted.lights, 0, MaxLights) : 0;
+        v.spots = perLightCount && perSpotCount ? std::clamp(wanted.spots, 0, v.lights) : 0;
+        v.textured = optionalTexture ? wanted.textured : true;
+        v.twoSided = sided ? wanted.twoSided : true;
+        return v;
+    }
+    std::string Defines(const Variant& v) const {
+        std::string text;
+        if (perLightCount) text += "#define LIGHT_COUNT " + std::to_string(v.lights) + "\n";
+        if (perLightCount && perSpotCount)
+            text += "#define SPOT_COUNT " + std::to_string(v.spots) + "\n";
+        if (optionalTexture) text += std::string("#define MAIN_TEX ") + (v.textured ? "1\n" : "0\n");
+        if (sided) text += std::string("#define TWO_SIDED ") + (v.twoSided ? "1\n" : "0\n");
+        return text;
+    }
 };
 
 struct GlesRenderBackend::GpuMesh {
@@ -135,18 +151,15 @@ GlesRenderBackend::GlesRenderBackend(std::function<glm::ivec2()> targetSize)
 std::unique_ptr<GlesRenderBackend> GlesRenderBackend::Create(std::function<glm::ivec2()> targetSize,
                                                              std::string& outError) {
     std::unique_ptr<GlesRenderBackend> backend(new GlesRenderBackend(std::move(targetSize)));
-    // The built-in shaders must build; Lit is checked in its commonest form (one light, no
-    // texture), its other variants are built when first drawn.
+    // The built-in shaders must build; Lit is checked in its commonest form (one point light, no
+    // texture, one-sided), its other variants are built when first drawn.
     for (const char* builtIn : {"Lit", "Sprite"}) {
         ShaderEntry* shader = backend->FindShader(builtIn, &outError);
         if (!shader) return nullptr;
-        const int lights = shader->perLightCount ? 1 : 0;
-        const bool textured = !shader->optionalTexture;
-        auto program = backend->Build(*shader, lights, textured, outError);
+        const Variant variant = shader->Reduce({1, 0, false, false});
+        auto program = backend->Build(*shader, variant, outError);
         if (!program) return nullptr;
-        const int index = lights * 2 + (textured ? 1 : 0);
-        shader->programs[static_cast<std::size_t>(index)] = std::move(program);
-        shader->tried[static_cast<std::size_t>(index)] = true;
+        shader->programs[variant.Key()] = std::move(program);
     }
     const uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &backend->_white);
@@ -204,17 +217,17 @@ GlesRenderBackend::ShaderEntry* GlesRenderBackend::FindShader(const std::string&
                    shader->fragmentText.find(word) != std::string::npos;
         };
         shader->perLightCount = mentions("LIGHT_COUNT");
+        shader->perSpotCount = mentions("SPOT_COUNT");
         shader->optionalTexture = mentions("MAIN_TEX");
+        shader->sided = mentions("TWO_SIDED");
     }
     return _shaders.emplace(name, std::move(shader)).first->second.get();
 }
 
 std::unique_ptr<GlesRenderBackend::Program> GlesRenderBackend::Build(const ShaderEntry& shader,
-                                                                     int lights, bool textured,
+                                                                     const Variant& variant,
                                                                      std::string& outError) {
-    std::string defines;
-    if (shader.perLightCount) defines += "#define LIGHT_COUNT " + std::to_string(lights) + "\n";
-    if (shader.optionalTexture) defines += std::string("#define MAIN_TEX ") + (textured ? "1\n" : "0\n");
+    const std::string defines = shader.Defines(variant);
     const std::string& name = shader.name;
     const std::string& vertexFile = shader.vertexFile;
     const std::string& fragmentFile = shader.fragmentFile;
@@ -278,18 +291,16 @@ std::unique_ptr<GlesRenderBackend::Program> GlesRenderBackend::Build(const Shade
     return program;
 }
 
-GlesRenderBackend::Program* GlesRenderBackend::FindProgram(const std::string& name, int lights,
-                                                           bool textured) {
+GlesRenderBackend::Program* GlesRenderBackend::FindProgram(const std::string& name,
+                                                           const Variant& wanted) {
     ShaderEntry* shader = FindShader(name);
-    if (!shader) return name == "Lit" ? nullptr : FindProgram("Lit", lights, textured);
-    const int count = shader->perLightCount ? std::clamp(lights, 0, MaxLights) : 0;
-    const bool withTexture = shader->optionalTexture ? textured : true;
-    const auto index = static_cast<std::size_t>(count * 2 + (withTexture ? 1 : 0));
-    if (!shader->tried[index]) {
-        shader->tried[index] = true;
+    if (!shader) return name == "Lit" ? nullptr : FindProgram("Lit", wanted);
+    const Variant variant = shader->Reduce(wanted);
+    auto it = shader->programs.find(variant.Key());
+    if (it == shader->programs.end()) {
         std::string error;
-        shader->programs[index] = Build(*shader, count, withTexture, error);
-        if (!shader->programs[index] && !shader->reported) {
+        it = shader->programs.emplace(variant.Key(), Build(*shader, variant, error)).first;
+        if (!it->second && !shader->reported) {
             shader->reported = true;
             Log::Error("shader \"" + name + "\" is not usable" +
                        (name == "Lit" ? std::string(", not drawing with it: ")
@@ -297,8 +308,8 @@ GlesRenderBackend::Program* GlesRenderBackend::FindProgram(const std::string& na
                        error);
         }
     }
-    if (shader->programs[index]) return shader->programs[index].get();
-    return name == "Lit" ? nullptr : FindProgram("Lit", lights, textured);
+    if (it->second) return it->second.get();
+    return name == "Lit" ? nullptr : FindProgram("Lit", wanted);
 }
 
 const GlesRenderBackend::GpuMesh* GlesRenderBackend::FindMesh(
@@ -436,24 +447,40 @@ void GlesRenderBackend::ApplyProperties(Program& program, const ShaderValues* bl
 }
 
 int GlesRenderBackend::CollectLights(const RenderFrame& frame, const Renderer& renderer) {
-    // The first lights, in collection order, whose range reaches the renderer's box.
+    // The first lights, in collection order, whose range reaches the renderer's box; the point
+    // lights first, then the spots (the sum does not care, the variants' loops do).
     const Bounds bounds = renderer.WorldBounds();
     const float boxRadius = glm::length(bounds.extents);
     _lightScratch.clear();
+    int taken = 0, spots = 0;
     for (Light* light : frame.lights) {
-        if (static_cast<int>(_lightScratch.size()) == MaxLights) break;
+        if (taken == MaxLights) break;
         glm::vec3 position = light->GetTransform().Position();
         if (glm::distance(position, bounds.center) - boxRadius > light->Range()) continue;
         glm::vec3 colour = glm::vec3(light->Color()) * light->Intensity();
         glm::vec3 direction = light->GetTransform().Forward();
-        float cosHalf =
-            light->Type() == LightType::Spot
-                ? std::cos(glm::clamp(light->SpotAngle(), 1.0f, 179.0f) * 0.5f * Math::Deg2Rad)
-                : -2.0f;
-        _lightScratch.push_back({glm::vec4(position, light->Range()), glm::vec4(colour, 1.0f),
-                                 glm::vec4(direction, cosHalf)});
+        const float range = std::max(light->Range(), 1e-4f);
+        // A spot's edge softens from the cone's half angle a quarter of the way to its axis:
+        // smoothstep(cosOuter, cosInner, cosAngle) as clamp(cosAngle * scale + bias).
+        float scale = 0.0f, bias = 1.0f;
+        if (light->Type() == LightType::Spot) {
+            float cosOuter =
+                std::cos(glm::clamp(light->SpotAngle(), 1.0f, 179.0f) * 0.5f * Math::Deg2Rad);
+            float cosInner = cosOuter + (1.0f - cosOuter) * 0.25f;
+            scale = 1.0f / (cosInner - cosOuter);
+            bias = -cosOuter * scale;
+        }
+        LightSlot slot{glm::vec4(position, 1.0f / (range * range)), glm::vec4(colour, bias),
+                       glm::vec4(direction, scale)};
+        if (light->Type() == LightType::Spot) {
+            _lightScratch.push_back(slot);
+            ++spots;
+        } else {
+            _lightScratch.insert(_lightScratch.end() - spots, slot);
+        }
+        ++taken;
     }
-    return static_cast<int>(_lightScratch.size());
+    return spots;
 }
 
 void GlesRenderBackend::UploadLights(const Program& program) {
@@ -498,13 +525,16 @@ void GlesRenderBackend::DrawRenderer(const RenderFrame& frame, const RenderView&
     // The variant: the lights that reach the renderer, and whether there is a texture to read
     // (worked out for every shader, since a broken one is drawn with Lit).
     static const int MainTex = ShaderProperty::Id("_MainTex");
-    const int lights = CollectLights(frame, renderer);
+    Variant variant;
+    variant.spots = CollectLights(frame, renderer);
+    variant.lights = static_cast<int>(_lightScratch.size());
+    variant.twoSided = _twoSided;
     const std::string* path = block ? block->FindTexture(MainTex) : nullptr;
     if (!path) path = material.Values().FindTexture(MainTex);
     if (!path && spriteTexture && !spriteTexture->empty()) path = spriteTexture;
     if (!path) path = Shader::Globals().FindTexture(MainTex);
-    const bool textured = path && FindTexture(*path) != _white;
-    Program* program = FindProgram(shaderName, lights, textured);
+    variant.textured = path && FindTexture(*path) != _white;
+    Program* program = FindProgram(shaderName, variant);
     if (!program) return;
     const GpuMesh* gpu = FindMesh(mesh);
 
@@ -573,6 +603,7 @@ void GlesRenderBackend::Draw(const RenderFrame& frame) {
                 sprites.emplace_back(local.z, renderer);
                 continue;
             }
+            _twoSided = false;
             DrawRenderer(frame, view, *renderer);
         }
         // Farthest first; equal distances keep their order (insertion sort, no allocation).
@@ -583,6 +614,7 @@ void GlesRenderBackend::Draw(const RenderFrame& frame) {
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
         glDisable(GL_CULL_FACE);
+        _twoSided = true;
         for (auto& [depth, renderer] : sprites) DrawRenderer(frame, view, *renderer);
         if (pass) DrawPostPass(view);
     }
@@ -630,7 +662,7 @@ void GlesRenderBackend::DrawPostPass(const RenderView& view) {
     static const int MainTex = ShaderProperty::Id("_MainTex");
     static const int DepthTexture = ShaderProperty::Id("_CameraDepthTexture");
     const Material& material = *view.camera->PostPass();
-    Program* program = FindProgram(material.ShaderName());
+    Program* program = FindProgram(material.ShaderName(), Variant{});
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (!program) return;
     glDisable(GL_DEPTH_TEST);

@@ -8,14 +8,19 @@
 // white, anything else 0). A shader with no .vert of its own is drawn with FullScreen.vert (the
 // full-screen passes of cameras).
 //
-// A shader whose source mentions LIGHT_COUNT is built once per number of lights a draw gets
-// (0 to 8): "#define LIGHT_COUNT n" goes after its version line, so that its light loop has a
-// constant bound and reads every light at a constant index, which software rasterisers run far
-// faster than an index that varies. One that mentions MAIN_TEX also gets "#define MAIN_TEX 0"
-// for draws whose _MainTex is unset (or failed to load) and "#define MAIN_TEX 1" otherwise.
-// Variants are built on first use and kept. Lights go to uLightPosition, uLightColor and
-// uLightDirection (arrays of LIGHT_COUNT, or of 8 with uLightCount for a shader without
-// variants).
+// Shaders are built in variants, each on first use and kept, by defines put after the version
+// line for the words their sources mention: LIGHT_COUNT (0 to 8 lights reach the draw) and
+// SPOT_COUNT (how many of them are spots, which come after the point lights), so that light loops
+// have constant bounds and read every light at a constant index (software rasterisers run an
+// index that varies far slower); MAIN_TEX (0 when _MainTex is unset or failed to load: nothing
+// but white to read); TWO_SIDED (1 for sprites, drawn without back-face culling; opaque meshes
+// are culled, so they never see a back face).
+//
+// Lights are uniform arrays (of LIGHT_COUNT, or of 8 with the count in uLightCount for a shader
+// without variants): uLightPosition (xyz position, w 1 / range squared), uLightColor (rgb colour
+// times intensity, w the cone's bias) and uLightDirection (xyz the spot's direction, w the cone's
+// scale; 0 for a point light), where clamp(cosAngle * scale + bias, 0, 1) runs from the cone's
+// edge to a quarter of the way to its axis.
 
 #include <functional>
 #include <map>
@@ -57,12 +62,18 @@ private:
     explicit GlesRenderBackend(std::function<glm::ivec2()> targetSize);
     // The shader's sources, read on first use; null (logged once) when they cannot be read.
     ShaderEntry* FindShader(const std::string& name, std::string* outError = nullptr);
-    std::unique_ptr<Program> Build(const ShaderEntry& shader, int lights, bool textured,
+    struct Variant {
+        int lights = 0, spots = 0;
+        bool textured = true, twoSided = true;
+        int Key() const { return ((lights * 16 + spots) * 2 + textured) * 2 + twoSided; }
+    };
+    std::unique_ptr<Program> Build(const ShaderEntry& shader, const Variant& variant,
                                    std::string& outError);
-    // The variant of `name` for `lights` lights, with or without its texture (ignored by shaders
-    // without variants); Lit's when `name` cannot be built (logged once), null when neither can.
-    Program* FindProgram(const std::string& name, int lights = 0, bool textured = true);
-    // Fills _lightScratch with the lights that reach the renderer; returns their number.
+    // The program of `name` for the variant (reduced to what the shader tells apart); Lit's when
+    // `name` cannot be built (logged once), null when neither can.
+    Program* FindProgram(const std::string& name, const Variant& variant);
+    // Fills _lightScratch with the lights that reach the renderer, point lights first; returns
+    // the number of spots.
     int CollectLights(const RenderFrame& frame, const Renderer& renderer);
     void UploadLights(const Program& program);
     const GpuMesh* FindMesh(const std::shared_ptr<const MeshData>& mesh);
@@ -94,6 +105,7 @@ private:
     std::vector<LightSlot> _lightScratch;
     std::vector<glm::vec4> _lightPacked;
     std::vector<std::pair<float, Renderer*>> _sprites;
+    bool _twoSided = false;  // the draws in progress are not back-face culled
     bool _reportedGlError = false;
 };
 
