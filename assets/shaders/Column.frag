@@ -1,7 +1,7 @@
 #version 300 es
 // Lit like Lit.frag (without a texture; columns are culled, so one-sided), plus the glow that the
-// vertex stage worked out from the column's _Scale and _Offset. Variants: LIGHT_COUNT and
-// SPOT_COUNT as for Lit (see GlesRenderBackend.h).
+// vertex stage worked out from the column's _Scale and _Offset. Variants: LIGHT_COUNT,
+// SPOT_COUNT and SMOOTH_NORMALS as for Lit (see GlesRenderBackend.h).
 precision highp float;
 
 #ifndef LIGHT_COUNT
@@ -9,6 +9,9 @@ precision highp float;
 #endif
 #ifndef SPOT_COUNT
 #define SPOT_COUNT 0
+#endif
+#ifndef SMOOTH_NORMALS
+#define SMOOTH_NORMALS 1
 #endif
 
 uniform mediump vec4 _Color;
@@ -44,7 +47,11 @@ mediump vec3 Shade(int i, mediump vec3 n, bool spot) {
 void main() {
     mediump vec3 light = _AmbientColor.rgb;
 #if LIGHT_COUNT > 0
+#if SMOOTH_NORMALS
     mediump vec3 n = normalize(vNormal);
+#else
+    mediump vec3 n = vNormal;
+#endif
     for (int i = 0; i < LIGHT_COUNT - SPOT_COUNT; ++i) light += Shade(i, n, false);
     for (int i = LIGHT_COUNT - SPOT_COUNT; i < LIGHT_COUNT; ++i) light += Shade(i, n, true);
 #endif

@@ -22,6 +22,10 @@ out vec3 vWorldPosition;
 out vec3 vNormal;
 flat out vec3 vGlow;
 
+#ifndef SMOOTH_NORMALS
+#define SMOOTH_NORMALS 1
+#endif
+
 void main() {
     // The phase as an angle: _Offset runs to 10000, so wrap before the sine.
     float phase = mod(_Offset, 6.2831853);
@@ -30,7 +34,11 @@ void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
     if (aPosition.y > 0.0) world.y += shift;
     vWorldPosition = world.xyz;
+#if SMOOTH_NORMALS
     vNormal = uNormalMatrix * aNormal;
+#else
+    vNormal = normalize(uNormalMatrix * aNormal);
+#endif
     vGlow = _GlowColor.rgb * (1.0 - scale) * (0.75 + 0.25 * cos(phase));
     gl_Position = uViewProjection * world;
 }

@@ -5,7 +5,8 @@
 //
 // Built in variants (see GlesRenderBackend.h): LIGHT_COUNT lights of which the last SPOT_COUNT
 // are spots, so both loops have constant bounds and every light is read at a constant index;
-// MAIN_TEX 0 when there is no texture to read; TWO_SIDED 0 when back faces are culled. What
+// MAIN_TEX 0 when there is no texture to read; TWO_SIDED 0 when back faces are culled;
+// SMOOTH_NORMALS 0 when each triangle has one normal (normalised per vertex then). What
 // depends on the light alone (1 / range squared, the cone as a scale and bias) comes precomputed.
 precision highp float;
 
@@ -14,6 +15,9 @@ precision highp float;
 #endif
 #ifndef SPOT_COUNT
 #define SPOT_COUNT 0
+#endif
+#ifndef SMOOTH_NORMALS
+#define SMOOTH_NORMALS 1
 #endif
 #ifndef MAIN_TEX
 #define MAIN_TEX 1
@@ -67,7 +71,11 @@ void main() {
 #endif
     mediump vec3 light = _AmbientColor.rgb;
 #if LIGHT_COUNT > 0
+#if SMOOTH_NORMALS
     mediump vec3 n = normalize(vNormal);
+#else
+    mediump vec3 n = vNormal;
+#endif
 #if TWO_SIDED
     if (!gl_FrontFacing) n = -n;
 #endif

@@ -109,7 +109,8 @@ struct GlesRenderBackend::Program {
 struct GlesRenderBackend::ShaderEntry {
     std::string name, vertexFile, vertexText, fragmentFile, fragmentText;
     // Which defines the sources mention, so which variants they have.
-    bool perLightCount = false, perSpotCount = false, optionalTexture = false, sided = false;
+    bool perLightCount = false, perSpotCount = false, optionalTexture = false, sided = false,
+         smoothing = false;
     // By Variant::Key(); a null entry failed to build (logged once per shader).
     std::map<int, std::unique_ptr<Program>> programs;
     bool reported = false;
@@ -121,6 +122,7 @@ struct GlesRenderBackend::ShaderEntry {
         v.spots = perLightCount && perSpotCount ? std::clamp(wanted.spots, 0, v.lights) : 0;
         v.textured = optionalTexture ? wanted.textured : true;
         v.twoSided = sided ? wanted.twoSided : true;
+        v.smooth = smoothing ? wanted.smooth : true;
         return v;
     }
     std::string Defines(const Variant& v) const {
@@ -130,6 +132,8 @@ struct GlesRenderBackend::ShaderEntry {
             text += "#define SPOT_COUNT " + std::to_string(v.spots) + "\n";
         if (optionalTexture) text += std::string("#define MAIN_TEX ") + (v.textured ? "1\n" : "0\n");
         if (sided) text += std::string("#define TWO_SIDED ") + (v.twoSided ? "1\n" : "0\n");
+        if (smoothing)
+            text += std::string("#define SMOOTH_NORMALS ") + (v.smooth ? "1\n" : "0\n");
         return text;
     }
 };
@@ -137,6 +141,7 @@ struct GlesRenderBackend::ShaderEntry {
 struct GlesRenderBackend::GpuMesh {
     GLuint vao = 0, vertices = 0, indices = 0;
     GLsizei count = 0;
+    bool flat = true;  // every triangle's three normals are the same
     std::shared_ptr<const MeshData> source;  // keeps the key alive
     ~GpuMesh() {
         glDeleteVertexArrays(1, &vao);
@@ -156,7 +161,7 @@ std::unique_ptr<GlesRenderBackend> GlesRenderBackend::Create(std::function<glm::
     for (const char* builtIn : {"Lit", "Sprite"}) {
         ShaderEntry* shader = backend->FindShader(builtIn, &outError);
         if (!shader) return nullptr;
-        const Variant variant = shader->Reduce({1, 0, false, false});
+        const Variant variant = shader->Reduce({1, 0, false, false, false});
         auto program = backend->Build(*shader, variant, outError);
         if (!program) return nullptr;
         shader->programs[variant.Key()] = std::move(program);
@@ -220,6 +225,7 @@ GlesRenderBackend::ShaderEntry* GlesRenderBackend::FindShader(const std::string&
         shader->perSpotCount = mentions("SPOT_COUNT");
         shader->optionalTexture = mentions("MAIN_TEX");
         shader->sided = mentions("TWO_SIDED");
+        shader->smoothing = mentions("SMOOTH_NORMALS");
     }
     return _shaders.emplace(name, std::move(shader)).first->second.get();
 }
@@ -349,6 +355,13 @@ const GlesRenderBackend::GpuMesh* GlesRenderBackend::FindMesh(
                           reinterpret_cast<const void*>(6 * sizeof(float)));
     glBindVertexArray(0);
     gpu->count = static_cast<GLsizei>(mesh->indices.size());
+    auto normal = [&](uint32_t i) {
+        return i < mesh->normals.size() ? mesh->normals[i] : glm::vec3(0, 1, 0);
+    };
+    for (std::size_t t = 0; gpu->flat && t + 2 < mesh->indices.size(); t += 3) {
+        const glm::vec3 n = normal(mesh->indices[t]);
+        gpu->flat = normal(mesh->indices[t + 1]) == n && normal(mesh->indices[t + 2]) == n;
+    }
     return _meshes.emplace(mesh.get(), std::move(gpu)).first->second.get();
 }
 
@@ -534,9 +547,10 @@ void GlesRenderBackend::DrawRenderer(const RenderFrame& frame, const RenderView&
     if (!path && spriteTexture && !spriteTexture->empty()) path = spriteTexture;
     if (!path) path = Shader::Globals().FindTexture(MainTex);
     variant.textured = path && FindTexture(*path) != _white;
+    const GpuMesh* gpu = FindMesh(mesh);
+    variant.smooth = !gpu->flat;
     Program* program = FindProgram(shaderName, variant);
     if (!program) return;
-    const GpuMesh* gpu = FindMesh(mesh);
 
     glUseProgram(program->id);
     glUniformMatrix4fv(program->model, 1, GL_FALSE, &model[0][0]);

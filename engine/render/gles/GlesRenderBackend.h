@@ -14,7 +14,8 @@
 // have constant bounds and read every light at a constant index (software rasterisers run an
 // index that varies far slower); MAIN_TEX (0 when _MainTex is unset or failed to load: nothing
 // but white to read); TWO_SIDED (1 for sprites, drawn without back-face culling; opaque meshes
-// are culled, so they never see a back face).
+// are culled, so they never see a back face); SMOOTH_NORMALS (0 for meshes whose triangles each
+// have one normal, which the vertex stage may normalise once for all their pixels).
 //
 // Lights are uniform arrays (of LIGHT_COUNT, or of 8 with the count in uLightCount for a shader
 // without variants): uLightPosition (xyz position, w 1 / range squared), uLightColor (rgb colour
@@ -64,8 +65,10 @@ private:
     ShaderEntry* FindShader(const std::string& name, std::string* outError = nullptr);
     struct Variant {
         int lights = 0, spots = 0;
-        bool textured = true, twoSided = true;
-        int Key() const { return ((lights * 16 + spots) * 2 + textured) * 2 + twoSided; }
+        bool textured = true, twoSided = true, smooth = true;
+        int Key() const {
+            return (((lights * 16 + spots) * 2 + textured) * 2 + twoSided) * 2 + smooth;
+        }
     };
     std::unique_ptr<Program> Build(const ShaderEntry& shader, const Variant& variant,
                                    std::string& outError);
