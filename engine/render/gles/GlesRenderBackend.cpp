@@ -130,10 +130,10 @@ struct GlesRenderBackend::ShaderEntry {
         if (perLightCount) text += "#define LIGHT_COUNT " + std::to_string(v.lights) + "\n";
         if (perLightCount && perSpotCount)
             text += "#define SPOT_COUNT " + std::to_string(v.spots) + "\n";
-        if (optionalTexture) text += std::string("#define MAIN_TEX ") + (v.textured ? "1\n" : "0\n");
+        if (optionalTexture)
+            text += std::string("#define MAIN_TEX ") + (v.textured ? "1\n" : "0\n");
         if (sided) text += std::string("#define TWO_SIDED ") + (v.twoSided ? "1\n" : "0\n");
-        if (smoothing)
-            text += std::string("#define SMOOTH_NORMALS ") + (v.smooth ? "1\n" : "0\n");
+        if (smoothing) text += std::string("#define SMOOTH_NORMALS ") + (v.smooth ? "1\n" : "0\n");
         return text;
     }
 };
@@ -141,7 +141,7 @@ struct GlesRenderBackend::ShaderEntry {
 struct GlesRenderBackend::GpuMesh {
     GLuint vao = 0, vertices = 0, indices = 0;
     GLsizei count = 0;
-    bool flat = true;  // every triangle's three normals are the same
+    bool flat = true;                        // every triangle's three normals are the same
     std::shared_ptr<const MeshData> source;  // keeps the key alive
     ~GpuMesh() {
         glDeleteVertexArrays(1, &vao);
@@ -195,7 +195,7 @@ GlesRenderBackend::~GlesRenderBackend() {
 }
 
 GlesRenderBackend::ShaderEntry* GlesRenderBackend::FindShader(const std::string& name,
-                                                             std::string* outError) {
+                                                              std::string* outError) {
     auto it = _shaders.find(name);
     if (it != _shaders.end()) return it->second.get();
     std::string error;
@@ -237,11 +237,11 @@ std::unique_ptr<GlesRenderBackend::Program> GlesRenderBackend::Build(const Shade
     const std::string& name = shader.name;
     const std::string& vertexFile = shader.vertexFile;
     const std::string& fragmentFile = shader.fragmentFile;
-    GLuint vs = Compile(GL_VERTEX_SHADER, WithDefines(shader.vertexText, defines), vertexFile,
-                        outError);
+    GLuint vs =
+        Compile(GL_VERTEX_SHADER, WithDefines(shader.vertexText, defines), vertexFile, outError);
     if (!vs) return nullptr;
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, WithDefines(shader.fragmentText, defines),
-                        fragmentFile, outError);
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, WithDefines(shader.fragmentText, defines), fragmentFile,
+                        outError);
     if (!fs) {
         glDeleteShader(vs);
         return nullptr;
