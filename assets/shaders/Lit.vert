@@ -13,10 +13,19 @@ out vec3 vWorldPosition;
 out vec3 vNormal;
 out vec2 vUv;
 
+#ifndef SMOOTH_NORMALS
+#define SMOOTH_NORMALS 1
+#endif
+
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
     vWorldPosition = world.xyz;
+#if SMOOTH_NORMALS
     vNormal = uNormalMatrix * aNormal;
+#else
+    // One normal per triangle: normalised here, it reaches every pixel as it is.
+    vNormal = normalize(uNormalMatrix * aNormal);
+#endif
     vUv = aUv * _MainTex_ST.xy + _MainTex_ST.zw;
     gl_Position = uViewProjection * world;
 }

@@ -36,6 +36,23 @@ std::string ReadText(const std::string& path, std::string& outError) {
     return s.str();
 }
 
+// `source` with `defines` after its "#version" line (which must stay first); "#line 2" keeps the
+// driver's line numbers those of the file.
+std::string WithDefines(const std::string& source, const std::string& defines) {
+    if (defines.empty()) return source;
+    std::size_t at = 0;
+    if (source.compare(0, 8, "#version") == 0) {
+        at = source.find('\n');
+        at = at == std::string::npos ? source.size() : at + 1;
+    }
+    std::string text = source.substr(0, at);
+    if (at == source.size() && (text.empty() || text.back() != '\n')) text += '\n';
+    text += defines;
+    text += at > 0 ? "#line 2\n" : "#line 1\n";
+    text.append(source, at, std::string::npos);
+    return text;
+}
+
 GLuint Compile(GLenum stage, const std::string& source, const std::string& label,
                std::string& outError) {
     GLuint shader = glCreateShader(stage);
@@ -89,9 +106,42 @@ struct GlesRenderBackend::Program {
     }
 };
 
+struct GlesRenderBackend::ShaderEntry {
+    std::string name, vertexFile, vertexText, fragmentFile, fragmentText;
+    // Which defines the sources mention, so which variants they have.
+    bool perLightCount = false, perSpotCount = false, optionalTexture = false, sided = false,
+         smoothing = false;
+    // By Variant::Key(); a null entry failed to build (logged once per shader).
+    std::map<int, std::unique_ptr<Program>> programs;
+    bool reported = false;
+
+    // `wanted` reduced to what the shader tells apart.
+    Variant Reduce(Variant wanted) const {
+        Variant v;
+        v.lights = perLightCount ? std::clamp(wanted.lights, 0, MaxLights) : 0;
+        v.spots = perLightCount && perSpotCount ? std::clamp(wanted.spots, 0, v.lights) : 0;
+        v.textured = optionalTexture ? wanted.textured : true;
+        v.twoSided = sided ? wanted.twoSided : true;
+        v.smooth = smoothing ? wanted.smooth : true;
+        return v;
+    }
+    std::string Defines(const Variant& v) const {
+        std::string text;
+        if (perLightCount) text += "#define LIGHT_COUNT " + std::to_string(v.lights) + "\n";
+        if (perLightCount && perSpotCount)
+            text += "#define SPOT_COUNT " + std::to_string(v.spots) + "\n";
+        if (optionalTexture)
+            text += std::string("#define MAIN_TEX ") + (v.textured ? "1\n" : "0\n");
+        if (sided) text += std::string("#define TWO_SIDED ") + (v.twoSided ? "1\n" : "0\n");
+        if (smoothing) text += std::string("#define SMOOTH_NORMALS ") + (v.smooth ? "1\n" : "0\n");
+        return text;
+    }
+};
+
 struct GlesRenderBackend::GpuMesh {
     GLuint vao = 0, vertices = 0, indices = 0;
     GLsizei count = 0;
+    bool flat = true;                        // every triangle's three normals are the same
     std::shared_ptr<const MeshData> source;  // keeps the key alive
     ~GpuMesh() {
         glDeleteVertexArrays(1, &vao);
@@ -106,10 +156,15 @@ GlesRenderBackend::GlesRenderBackend(std::function<glm::ivec2()> targetSize)
 std::unique_ptr<GlesRenderBackend> GlesRenderBackend::Create(std::function<glm::ivec2()> targetSize,
                                                              std::string& outError) {
     std::unique_ptr<GlesRenderBackend> backend(new GlesRenderBackend(std::move(targetSize)));
+    // The built-in shaders must build; Lit is checked in its commonest form (one point light, no
+    // texture, one-sided), its other variants are built when first drawn.
     for (const char* builtIn : {"Lit", "Sprite"}) {
-        auto program = backend->Build(builtIn, outError);
+        ShaderEntry* shader = backend->FindShader(builtIn, &outError);
+        if (!shader) return nullptr;
+        const Variant variant = shader->Reduce({1, 0, false, false, false});
+        auto program = backend->Build(*shader, variant, outError);
         if (!program) return nullptr;
-        backend->_programs.emplace(builtIn, std::move(program));
+        shader->programs[variant.Key()] = std::move(program);
     }
     const uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &backend->_white);
@@ -127,7 +182,7 @@ std::unique_ptr<GlesRenderBackend> GlesRenderBackend::Create(std::function<glm::
 }
 
 GlesRenderBackend::~GlesRenderBackend() {
-    _programs.clear();
+    _shaders.clear();
     _meshes.clear();
     for (auto& [path, texture] : _textures)
         if (texture) glDeleteTextures(1, &texture);
@@ -139,20 +194,54 @@ GlesRenderBackend::~GlesRenderBackend() {
     if (_emptyVao) glDeleteVertexArrays(1, &_emptyVao);
 }
 
-std::unique_ptr<GlesRenderBackend::Program> GlesRenderBackend::Build(const std::string& name,
+GlesRenderBackend::ShaderEntry* GlesRenderBackend::FindShader(const std::string& name,
+                                                              std::string* outError) {
+    auto it = _shaders.find(name);
+    if (it != _shaders.end()) return it->second.get();
+    std::string error;
+    auto shader = std::make_unique<ShaderEntry>();
+    shader->name = name;
+    shader->vertexFile = RenderAssets::Resolve("shaders/" + name + ".vert", error);
+    shader->fragmentFile = RenderAssets::Resolve("shaders/" + name + ".frag", error);
+    if (!shader->vertexFile.empty() && !shader->fragmentFile.empty()) {
+        if (std::ifstream probe(shader->vertexFile); !probe)
+            shader->vertexFile = RenderAssets::Resolve("shaders/FullScreen.vert", error);
+        shader->vertexText = ReadText(shader->vertexFile, error);
+        if (!shader->vertexText.empty())
+            shader->fragmentText = ReadText(shader->fragmentFile, error);
+    }
+    if (shader->vertexText.empty() || shader->fragmentText.empty()) {
+        if (outError)
+            *outError = error;
+        else
+            Log::Error("shader \"" + name + "\" is not usable, drawing with Lit instead: " + error);
+        shader.reset();
+    } else {
+        auto mentions = [&](const char* word) {
+            return shader->vertexText.find(word) != std::string::npos ||
+                   shader->fragmentText.find(word) != std::string::npos;
+        };
+        shader->perLightCount = mentions("LIGHT_COUNT");
+        shader->perSpotCount = mentions("SPOT_COUNT");
+        shader->optionalTexture = mentions("MAIN_TEX");
+        shader->sided = mentions("TWO_SIDED");
+        shader->smoothing = mentions("SMOOTH_NORMALS");
+    }
+    return _shaders.emplace(name, std::move(shader)).first->second.get();
+}
+
+std::unique_ptr<GlesRenderBackend::Program> GlesRenderBackend::Build(const ShaderEntry& shader,
+                                                                     const Variant& variant,
                                                                      std::string& outError) {
-    std::string vertexFile = RenderAssets::Resolve("shaders/" + name + ".vert", outError);
-    std::string fragmentFile = RenderAssets::Resolve("shaders/" + name + ".frag", outError);
-    if (vertexFile.empty() || fragmentFile.empty()) return nullptr;
-    if (std::ifstream probe(vertexFile); !probe)
-        vertexFile = RenderAssets::Resolve("shaders/FullScreen.vert", outError);
-    std::string vertexText = ReadText(vertexFile, outError);
-    if (vertexText.empty()) return nullptr;
-    std::string fragmentText = ReadText(fragmentFile, outError);
-    if (fragmentText.empty()) return nullptr;
-    GLuint vs = Compile(GL_VERTEX_SHADER, vertexText, vertexFile, outError);
+    const std::string defines = shader.Defines(variant);
+    const std::string& name = shader.name;
+    const std::string& vertexFile = shader.vertexFile;
+    const std::string& fragmentFile = shader.fragmentFile;
+    GLuint vs =
+        Compile(GL_VERTEX_SHADER, WithDefines(shader.vertexText, defines), vertexFile, outError);
     if (!vs) return nullptr;
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, fragmentText, fragmentFile, outError);
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, WithDefines(shader.fragmentText, defines), fragmentFile,
+                        outError);
     if (!fs) {
         glDeleteShader(vs);
         return nullptr;
@@ -208,16 +297,25 @@ std::unique_ptr<GlesRenderBackend::Program> GlesRenderBackend::Build(const std::
     return program;
 }
 
-GlesRenderBackend::Program* GlesRenderBackend::FindProgram(const std::string& name) {
-    auto it = _programs.find(name);
-    if (it == _programs.end()) {
+GlesRenderBackend::Program* GlesRenderBackend::FindProgram(const std::string& name,
+                                                           const Variant& wanted) {
+    ShaderEntry* shader = FindShader(name);
+    if (!shader) return name == "Lit" ? nullptr : FindProgram("Lit", wanted);
+    const Variant variant = shader->Reduce(wanted);
+    auto it = shader->programs.find(variant.Key());
+    if (it == shader->programs.end()) {
         std::string error;
-        auto program = Build(name, error);
-        if (!program)
-            Log::Error("shader \"" + name + "\" is not usable, drawing with Lit instead: " + error);
-        it = _programs.emplace(name, std::move(program)).first;
+        it = shader->programs.emplace(variant.Key(), Build(*shader, variant, error)).first;
+        if (!it->second && !shader->reported) {
+            shader->reported = true;
+            Log::Error("shader \"" + name + "\" is not usable" +
+                       (name == "Lit" ? std::string(", not drawing with it: ")
+                                      : std::string(", drawing with Lit instead: ")) +
+                       error);
+        }
     }
-    return it->second ? it->second.get() : _programs.at("Lit").get();
+    if (it->second) return it->second.get();
+    return name == "Lit" ? nullptr : FindProgram("Lit", wanted);
 }
 
 const GlesRenderBackend::GpuMesh* GlesRenderBackend::FindMesh(
@@ -257,6 +355,13 @@ const GlesRenderBackend::GpuMesh* GlesRenderBackend::FindMesh(
                           reinterpret_cast<const void*>(6 * sizeof(float)));
     glBindVertexArray(0);
     gpu->count = static_cast<GLsizei>(mesh->indices.size());
+    auto normal = [&](uint32_t i) {
+        return i < mesh->normals.size() ? mesh->normals[i] : glm::vec3(0, 1, 0);
+    };
+    for (std::size_t t = 0; gpu->flat && t + 2 < mesh->indices.size(); t += 3) {
+        const glm::vec3 n = normal(mesh->indices[t]);
+        gpu->flat = normal(mesh->indices[t + 1]) == n && normal(mesh->indices[t + 2]) == n;
+    }
     return _meshes.emplace(mesh.get(), std::move(gpu)).first->second.get();
 }
 
@@ -354,14 +459,70 @@ void GlesRenderBackend::ApplyProperties(Program& program, const ShaderValues* bl
     }
 }
 
+int GlesRenderBackend::CollectLights(const RenderFrame& frame, const Renderer& renderer) {
+    // The first lights, in collection order, whose range reaches the renderer's box; the point
+    // lights first, then the spots (the sum does not care, the variants' loops do).
+    const Bounds bounds = renderer.WorldBounds();
+    const float boxRadius = glm::length(bounds.extents);
+    _lightScratch.clear();
+    int taken = 0, spots = 0;
+    for (Light* light : frame.lights) {
+        if (taken == MaxLights) break;
+        glm::vec3 position = light->GetTransform().Position();
+        if (glm::distance(position, bounds.center) - boxRadius > light->Range()) continue;
+        glm::vec3 colour = glm::vec3(light->Color()) * light->Intensity();
+        glm::vec3 direction = light->GetTransform().Forward();
+        const float range = std::max(light->Range(), 1e-4f);
+        // A spot's edge softens from the cone's half angle a quarter of the way to its axis:
+        // smoothstep(cosOuter, cosInner, cosAngle) as clamp(cosAngle * scale + bias).
+        float scale = 0.0f, bias = 1.0f;
+        if (light->Type() == LightType::Spot) {
+            float cosOuter =
+                std::cos(glm::clamp(light->SpotAngle(), 1.0f, 179.0f) * 0.5f * Math::Deg2Rad);
+            float cosInner = cosOuter + (1.0f - cosOuter) * 0.25f;
+            scale = 1.0f / (cosInner - cosOuter);
+            bias = -cosOuter * scale;
+        }
+        LightSlot slot{glm::vec4(position, 1.0f / (range * range)), glm::vec4(colour, bias),
+                       glm::vec4(direction, scale)};
+        if (light->Type() == LightType::Spot) {
+            _lightScratch.push_back(slot);
+            ++spots;
+        } else {
+            _lightScratch.insert(_lightScratch.end() - spots, slot);
+        }
+        ++taken;
+    }
+    return spots;
+}
+
+void GlesRenderBackend::UploadLights(const Program& program) {
+    GLsizei n = static_cast<GLsizei>(_lightScratch.size());
+    if (program.lightCount >= 0) glUniform1i(program.lightCount, n);
+    if (n == 0 || program.lightPosition < 0) return;
+    std::vector<glm::vec4>& packed = _lightPacked;
+    packed.resize(static_cast<std::size_t>(n) * 3);
+    for (GLsizei i = 0; i < n; ++i) {
+        const LightSlot& slot = _lightScratch[static_cast<std::size_t>(i)];
+        packed[static_cast<std::size_t>(i)] = slot.position;
+        packed[static_cast<std::size_t>(n + i)] = slot.color;
+        packed[static_cast<std::size_t>(2 * n + i)] = slot.direction;
+    }
+    glUniform4fv(program.lightPosition, n, &packed[0][0]);
+    glUniform4fv(program.lightColor, n, &packed[static_cast<std::size_t>(n)][0]);
+    glUniform4fv(program.lightDirection, n, &packed[static_cast<std::size_t>(2 * n)][0]);
+}
+
 void GlesRenderBackend::DrawRenderer(const RenderFrame& frame, const RenderView& /*view*/,
                                      Renderer& renderer) {
     static const Material defaultMaterial("Default");
     auto* sprite = dynamic_cast<SpriteRenderer*>(&renderer);
     const Material& material =
         renderer.SharedMaterial() ? *renderer.SharedMaterial() : defaultMaterial;
-    std::string shader = sprite && !renderer.SharedMaterial() ? "Sprite" : material.ShaderName();
-    Program* program = FindProgram(shader);
+    std::string shaderName =
+        sprite && !renderer.SharedMaterial() ? "Sprite" : material.ShaderName();
+    const ShaderValues* block = renderer.HasPropertyBlock() ? &renderer.Block().Values() : nullptr;
+    const std::string* spriteTexture = sprite ? &sprite->Sprite() : nullptr;
 
     std::shared_ptr<const MeshData> mesh;
     glm::mat4 model = renderer.GetTransform().LocalToWorld();
@@ -373,7 +534,23 @@ void GlesRenderBackend::DrawRenderer(const RenderFrame& frame, const RenderView&
         mesh = meshRenderer->Mesh();
     }
     if (!mesh || mesh->indices.empty()) return;
+
+    // The variant: the lights that reach the renderer, and whether there is a texture to read
+    // (worked out for every shader, since a broken one is drawn with Lit).
+    static const int MainTex = ShaderProperty::Id("_MainTex");
+    Variant variant;
+    variant.spots = CollectLights(frame, renderer);
+    variant.lights = static_cast<int>(_lightScratch.size());
+    variant.twoSided = _twoSided;
+    const std::string* path = block ? block->FindTexture(MainTex) : nullptr;
+    if (!path) path = material.Values().FindTexture(MainTex);
+    if (!path && spriteTexture && !spriteTexture->empty()) path = spriteTexture;
+    if (!path) path = Shader::Globals().FindTexture(MainTex);
+    variant.textured = path && FindTexture(*path) != _white;
     const GpuMesh* gpu = FindMesh(mesh);
+    variant.smooth = !gpu->flat;
+    Program* program = FindProgram(shaderName, variant);
+    if (!program) return;
 
     glUseProgram(program->id);
     glUniformMatrix4fv(program->model, 1, GL_FALSE, &model[0][0]);
@@ -382,49 +559,13 @@ void GlesRenderBackend::DrawRenderer(const RenderFrame& frame, const RenderView&
         glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
         glUniformMatrix3fv(program->normalMatrix, 1, GL_FALSE, &normalMatrix[0][0]);
     }
-    if (program->lightCount >= 0) {
-        // The first lights, in collection order, whose range reaches the renderer's box.
-        const Bounds bounds = renderer.WorldBounds();
-        const float boxRadius = glm::length(bounds.extents);
-        _lightScratch.clear();
-        for (Light* light : frame.lights) {
-            if (static_cast<int>(_lightScratch.size()) == MaxLights) break;
-            glm::vec3 position = light->GetTransform().Position();
-            if (glm::distance(position, bounds.center) - boxRadius > light->Range()) continue;
-            glm::vec3 colour = glm::vec3(light->Color()) * light->Intensity();
-            glm::vec3 direction = light->GetTransform().Forward();
-            float cosHalf =
-                light->Type() == LightType::Spot
-                    ? std::cos(glm::clamp(light->SpotAngle(), 1.0f, 179.0f) * 0.5f * Math::Deg2Rad)
-                    : -2.0f;
-            _lightScratch.push_back({glm::vec4(position, light->Range()), glm::vec4(colour, 1.0f),
-                                     glm::vec4(direction, cosHalf)});
-        }
-        GLsizei n = static_cast<GLsizei>(_lightScratch.size());
-        glUniform1i(program->lightCount, n);
-        if (n > 0) {
-            std::vector<glm::vec4>& packed = _lightPacked;
-            packed.resize(static_cast<std::size_t>(n) * 3);
-            for (GLsizei i = 0; i < n; ++i) {
-                packed[static_cast<std::size_t>(i)] =
-                    _lightScratch[static_cast<std::size_t>(i)].position;
-                packed[static_cast<std::size_t>(n + i)] =
-                    _lightScratch[static_cast<std::size_t>(i)].color;
-                packed[static_cast<std::size_t>(2 * n + i)] =
-                    _lightScratch[static_cast<std::size_t>(i)].direction;
-            }
-            glUniform4fv(program->lightPosition, n, &packed[0][0]);
-            glUniform4fv(program->lightColor, n, &packed[static_cast<std::size_t>(n)][0]);
-            glUniform4fv(program->lightDirection, n, &packed[static_cast<std::size_t>(2 * n)][0]);
-        }
-    }
+    UploadLights(*program);
     if (sprite) {
         glm::vec4 c = sprite->Color();
         if (program->spriteColor >= 0) glUniform4f(program->spriteColor, c.r, c.g, c.b, c.a);
         if (program->flipX >= 0) glUniform1f(program->flipX, sprite->FlipX() ? 1.0f : 0.0f);
     }
-    ApplyProperties(*program, renderer.HasPropertyBlock() ? &renderer.Block().Values() : nullptr,
-                    material.Values(), sprite ? &sprite->Sprite() : nullptr);
+    ApplyProperties(*program, block, material.Values(), spriteTexture);
 
     glBindVertexArray(gpu->vao);
     glDrawElements(GL_TRIANGLES, gpu->count, GL_UNSIGNED_INT, nullptr);
@@ -476,6 +617,7 @@ void GlesRenderBackend::Draw(const RenderFrame& frame) {
                 sprites.emplace_back(local.z, renderer);
                 continue;
             }
+            _twoSided = false;
             DrawRenderer(frame, view, *renderer);
         }
         // Farthest first; equal distances keep their order (insertion sort, no allocation).
@@ -486,6 +628,7 @@ void GlesRenderBackend::Draw(const RenderFrame& frame) {
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
         glDisable(GL_CULL_FACE);
+        _twoSided = true;
         for (auto& [depth, renderer] : sprites) DrawRenderer(frame, view, *renderer);
         if (pass) DrawPostPass(view);
     }
@@ -533,8 +676,9 @@ void GlesRenderBackend::DrawPostPass(const RenderView& view) {
     static const int MainTex = ShaderProperty::Id("_MainTex");
     static const int DepthTexture = ShaderProperty::Id("_CameraDepthTexture");
     const Material& material = *view.camera->PostPass();
-    Program* program = FindProgram(material.ShaderName());
+    Program* program = FindProgram(material.ShaderName(), Variant{});
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!program) return;
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);

@@ -300,3 +300,21 @@ TEST_F(Offscreen, AFullScreenPassAfterTheCameraFogsByDepth) {
         (float(fogged.At(80, 115)[2]) - 127.5f) / (float(clear.At(80, 115)[2]) - 127.5f);
     EXPECT_GT(floorKept, kept);
 }
+
+TEST_F(Offscreen, TheSpotListedBeforeThePointLightLightsTheBoxTheSame) {
+    // Shaders are built per number of lights and spots, the point lights read first: the order
+    // the lights are collected in must not change the picture.
+    auto* original = _world.Find("Lamp");
+    ASSERT_NE(original, nullptr);
+    original->SetActive(false);
+    auto& lamp = _world.CreateObject("Lamp after the spot");
+    lamp.GetTransform().SetPosition({-1.2f, 1.8f, -1.5f});
+    auto& point = lamp.AddComponent<Light>();
+    point.SetColor({1.0f, 0.9f, 0.75f, 1.0f});
+    point.SetIntensity(1.6f);
+    point.SetRange(6.0f);
+    ScopedCapture capture;
+    RenderTest::ExpectMatchesReference(Shoot("lit-box-spot-first.png"), Reference,
+                                       OutputDir / "lit-box-spot-first.png");
+    EXPECT_FALSE(capture->Contains(LogLevel::Error, ""));
+}

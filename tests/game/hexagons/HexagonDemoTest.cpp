@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "engine/render/RenderAssets.h"
 #include "engine/render/ShaderProperty.h"
 #include "game/hexagons/RandomizeCubes.h"
 #include "tests/game/hexagons/HexagonFixture.h"
@@ -14,6 +15,8 @@ namespace {
 class HexagonDemoTest : public HexagonTest::HexagonFixture {
 protected:
     HexagonDemoTest() : files(registry, DUSKROOM_SOURCE_DIR "/levels") {
+        // The columns' material is a file of the game's assets.
+        Engine::RenderAssets::SetRoot(DUSKROOM_SOURCE_DIR "/assets");
         world.SetLevelSource(&files);
     }
     Engine::LevelLoader files;

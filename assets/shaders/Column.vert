@@ -1,0 +1,44 @@
+#version 300 es
+// A hexagon column of the hall's field. The impact wave writes _Scale per column (0 under the
+// wave, 1 once it is far) and the field gives every column its own phase in _Offset: far from
+// the wave a column's top stands up to _Rise above or below its authored height by its phase;
+// under the wave it sinks by _Sink and glows with _GlowColor, pulsing with the phase. The top
+// vertices (above the mesh's middle) move; the bottom stays on the floor. Everything here is per
+// column, so it is worked out per vertex and passed on flat.
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+uniform mat3 uNormalMatrix;
+uniform float _Offset;
+uniform float _Scale;
+uniform float _Rise;
+uniform float _Sink;
+uniform vec4 _GlowColor;
+
+out vec3 vWorldPosition;
+out vec3 vNormal;
+flat out vec3 vGlow;
+
+#ifndef SMOOTH_NORMALS
+#define SMOOTH_NORMALS 1
+#endif
+
+void main() {
+    // The phase as an angle: _Offset runs to 10000, so wrap before the sine.
+    float phase = mod(_Offset, 6.2831853);
+    float scale = clamp(_Scale, 0.0, 1.0);
+    float shift = mix(-_Sink, _Rise * sin(phase), scale);
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    if (aPosition.y > 0.0) world.y += shift;
+    vWorldPosition = world.xyz;
+#if SMOOTH_NORMALS
+    vNormal = uNormalMatrix * aNormal;
+#else
+    vNormal = normalize(uNormalMatrix * aNormal);
+#endif
+    vGlow = _GlowColor.rgb * (1.0 - scale) * (0.75 + 0.25 * cos(phase));
+    gl_Position = uViewProjection * world;
+}

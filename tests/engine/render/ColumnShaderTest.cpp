@@ -1,0 +1,172 @@
+// The hexagon hall's column shader (assets/shaders/Column.*, material materials/HexColumn.json)
+// drawn offscreen: a tiny field of two columns side by side whose property blocks carry "_Scale"
+// and "_Offset" as the impact wave and the field write them. Under the wave (_Scale 0) a column
+// sinks and glows; away from it (_Scale 1) it stands at its phase's height, unlit by any glow.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "engine/log/Log.h"
+#include "engine/math/Math.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Image.h"
+#include "engine/render/Light.h"
+#include "engine/render/MaterialLibrary.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/PropertyBlock.h"
+#include "engine/render/RenderAssets.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Shader.h"
+#include "engine/render/gles/GlesRenderBackend.h"
+#include "engine/scene/World.h"
+#include "tests/engine/render/OffscreenWindow.h"
+
+using namespace Engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path OutputDir = fs::path(DUSKROOM_BINARY_DIR) / "render-test";
+
+class ColumnShader : public testing::Test {
+protected:
+    void SetUp() override {
+        RenderAssets::SetRoot(DUSKROOM_SOURCE_DIR "/assets");
+        Shader::ClearGlobals();
+        std::string error;
+        Window* window = RenderTest::SharedOffscreenWindow(error);
+        if (!window) {
+            if (std::getenv("DUSKROOM_REQUIRE_OFFSCREEN"))
+                FAIL() << "offscreen GLES 3.0 drawing is required here but unavailable: " << error;
+            GTEST_SKIP() << "offscreen GLES 3.0 drawing is unavailable on this machine: " << error;
+        }
+        _backend = GlesRenderBackend::Create([window] { return window->DrawableSize(); }, error);
+        ASSERT_NE(_backend, nullptr) << error;
+        _render = std::make_unique<RenderSystem>(*_backend);
+        _world.AddSystem(_render.get());
+        fs::create_directories(OutputDir);
+
+        _material = MaterialLibrary::Global().Load("materials/HexColumn.json", error);
+        ASSERT_NE(_material, nullptr) << error;
+        ASSERT_EQ(_material->ShaderName(), "Column");
+
+        auto& cameraObject = _world.CreateObject("Camera");
+        cameraObject.SetTag("MainCamera");
+        glm::vec3 eye(0.0f, 2.4f, -5.5f);
+        cameraObject.GetTransform().SetPosition(eye);
+        cameraObject.GetTransform().SetRotation(Math::LookRotation(glm::vec3(0, 1.0f, 0) - eye));
+        auto& camera = cameraObject.AddComponent<Camera>();
+        camera.SetFieldOfView(50.0f);
+        camera.SetBackgroundColor({0.0f, 0.0f, 0.0f, 1.0f});
+
+        auto& lamp = _world.CreateObject("Lamp");
+        lamp.GetTransform().SetPosition({0.0f, 4.0f, -3.0f});
+        auto& light = lamp.AddComponent<Light>();
+        light.SetIntensity(1.5f);
+        light.SetRange(12.0f);
+
+        // Columns as the demo hall has them, smaller: a six-sided cylinder standing on y = 0.
+        for (int i = 0; i < 2; ++i) {
+            auto& object = _world.CreateObject(i == 0 ? "Left" : "Right");
+            object.GetTransform().SetPosition({i == 0 ? -1.0f : 1.0f, 1.0f, 0.0f});
+            object.GetTransform().SetEulerAngles({0, 30, 0});
+            object.GetTransform().SetLocalScale({1.2f, 1.0f, 1.2f});
+            auto& renderer = object.AddComponent<MeshRenderer>();
+            renderer.SetMesh(MeshKind::Cylinder, 6);
+            renderer.SetSharedMaterial(_material);
+            _columns[i] = &renderer;
+        }
+    }
+
+    void TearDown() override {
+        if (_render) _world.RemoveSystem(_render.get());
+        Shader::ClearGlobals();
+    }
+
+    // As the field and the wave write them: one block per column, phase and scale together.
+    void SetColumn(int i, float offset, float scale) {
+        PropertyBlock block;
+        block.SetFloat("_Offset", offset);
+        block.SetFloat("_Scale", scale);
+        _columns[i]->SetPropertyBlock(block);
+    }
+
+    Image Shoot(const std::string& name) {
+        _world.Step(1.0 / 60.0);
+        fs::path file = OutputDir / name;
+        std::string error = _render->Screenshot(file.string());
+        EXPECT_EQ(error, "");
+        Image image = Image::ReadPng(file.string(), error);
+        EXPECT_EQ(error, "");
+        return image;
+    }
+
+    // The first image row from the top, down the column x, that is not background.
+    static int TopRow(const Image& image, int x) {
+        for (int y = 0; y < image.Height(); ++y) {
+            const uint8_t* p = image.At(x, y);
+            if (p[0] + p[1] + p[2] > 15) return y;
+        }
+        return image.Height();
+    }
+
+    // Image columns through the middle of the left and the right column (the camera looks along
+    // +z, so the world's +x is on the image's right).
+    static constexpr int LeftX = 52, RightX = 108;
+
+    World _world;
+    std::unique_ptr<GlesRenderBackend> _backend;
+    std::unique_ptr<RenderSystem> _render;
+    std::shared_ptr<Material> _material;
+    MeshRenderer* _columns[2] = {};
+};
+
+}  // namespace
+
+TEST_F(ColumnShader, AColumnUnderTheWaveSinksAndGlowsWhileOneAwayFromItStands) {
+    ScopedCapture capture;
+    // The same phase (0: no rise, the full pulse) so that only the scale differs.
+    SetColumn(0, 0.0f, 1.0f);  // away from the wave
+    SetColumn(1, 0.0f, 0.0f);  // under it
+    Image image = Shoot("columns.png");
+    EXPECT_FALSE(capture->Contains(LogLevel::Error, "")) << "the column shader builds and draws";
+
+    const int standing = TopRow(image, LeftX), sunk = TopRow(image, RightX);
+    ASSERT_LT(standing, image.Height() / 2) << "the standing column is drawn";
+    EXPECT_GT(sunk, standing + 8) << "the column under the wave is lower";
+    ASSERT_LT(sunk, image.Height()) << "but still drawn";
+    // Their sides a little below the sunk one's top: the sunk one glows blue, the other is the
+    // plain lit grey-blue of the material.
+    const int y = sunk + 12;
+    const uint8_t* away = image.At(LeftX, y);
+    const uint8_t* under = image.At(RightX, y);
+    EXPECT_GT(under[2], away[2] + 60) << "blue glow under the wave";
+    EXPECT_GT(under[1], away[1] + 30);
+    EXPECT_LT(std::abs(int(away[2]) - int(away[0])), 40) << "no glow away from it";
+
+    RenderTest::ExpectMatchesReference(
+        image, fs::path(DUSKROOM_FIXTURES_DIR) / "render" / "hex-columns.png",
+        OutputDir / "columns.png");
+}
+
+TEST_F(ColumnShader, AwayFromTheWaveTheColumnsPhaseRaisesOrLowersItsTop) {
+    // Phases a half turn apart (sine +1 and -1), both away from the wave; a phase past 2 pi
+    // wraps like the field's values up to 10000 do.
+    const float twoPi = 6.2831853f;
+    SetColumn(0, 1000.0f * twoPi + 0.5f * 3.1415927f, 1.0f);
+    SetColumn(1, 1.5f * 3.1415927f, 1.0f);
+    Image image = Shoot("columns-phase.png");
+    const int raised = TopRow(image, LeftX), lowered = TopRow(image, RightX);
+    EXPECT_GT(lowered, raised + 2) << "phase +1 stands above phase -1";
+    EXPECT_LT(lowered - raised, 20) << "by the small rise, not by sinking";
+
+    // Without the wave's value the column keeps the material's, 0: under the wave.
+    _columns[0]->SetPropertyBlock(PropertyBlock{});
+    SetColumn(1, 0.0f, 0.0f);
+    Image unset = Shoot("columns-unset.png");
+    EXPECT_NEAR(TopRow(unset, LeftX), TopRow(unset, RightX), 2);
+}
