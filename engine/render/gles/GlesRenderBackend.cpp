@@ -15,6 +15,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderAssets.h"
+#include "engine/render/gles/GlShaderStage.h"
 #include "engine/render/Shader.h"
 #include "engine/render/ShaderProperty.h"
 #include "engine/render/SpriteRenderer.h"
@@ -51,24 +52,6 @@ std::string WithDefines(const std::string& source, const std::string& defines) {
     text += at > 0 ? "#line 2\n" : "#line 1\n";
     text.append(source, at, std::string::npos);
     return text;
-}
-
-GLuint Compile(GLenum stage, const std::string& source, const std::string& label,
-               std::string& outError) {
-    GLuint shader = glCreateShader(stage);
-    const char* text = source.c_str();
-    glShaderSource(shader, 1, &text, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        outError = label + " does not compile: " + log;
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
 }
 
 float DefaultFloat(int id) {
@@ -238,9 +221,9 @@ std::unique_ptr<GlesRenderBackend::Program> GlesRenderBackend::Build(const Shade
     const std::string& vertexFile = shader.vertexFile;
     const std::string& fragmentFile = shader.fragmentFile;
     GLuint vs =
-        Compile(GL_VERTEX_SHADER, WithDefines(shader.vertexText, defines), vertexFile, outError);
+        CompileShaderStage(GL_VERTEX_SHADER, WithDefines(shader.vertexText, defines), vertexFile, outError);
     if (!vs) return nullptr;
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, WithDefines(shader.fragmentText, defines), fragmentFile,
+    GLuint fs = CompileShaderStage(GL_FRAGMENT_SHADER, WithDefines(shader.fragmentText, defines), fragmentFile,
                         outError);
     if (!fs) {
         glDeleteShader(vs);

@@ -11,6 +11,7 @@
 #include "engine/log/Log.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderAssets.h"
+#include "engine/render/gles/GlShaderStage.h"
 #include "engine/text/Font.h"
 #include "engine/text/GlyphAtlas.h"
 #include "engine/text/TextLayout.h"
@@ -46,24 +47,6 @@ bool ReadFile(const std::string& relative, std::string& out, std::string& outErr
     return true;
 }
 
-GLuint CompileStage(GLenum stage, const std::string& source, const std::string& label,
-                    std::string& outError) {
-    GLuint shader = glCreateShader(stage);
-    const char* text = source.c_str();
-    glShaderSource(shader, 1, &text, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        outError = label + " does not compile: " + log;
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
-
 }  // namespace
 
 GlesUiRenderer::GlesUiRenderer(std::function<glm::ivec2()> targetSize)
@@ -75,9 +58,9 @@ std::unique_ptr<GlesUiRenderer> GlesUiRenderer::Create(std::function<glm::ivec2(
     if (!ReadFile("shaders/Ui.vert", vertexText, outError) ||
         !ReadFile("shaders/Ui.frag", fragmentText, outError))
         return nullptr;
-    GLuint vs = CompileStage(GL_VERTEX_SHADER, vertexText, "shaders/Ui.vert", outError);
+    GLuint vs = CompileShaderStage(GL_VERTEX_SHADER, vertexText, "shaders/Ui.vert", outError);
     if (!vs) return nullptr;
-    GLuint fs = CompileStage(GL_FRAGMENT_SHADER, fragmentText, "shaders/Ui.frag", outError);
+    GLuint fs = CompileShaderStage(GL_FRAGMENT_SHADER, fragmentText, "shaders/Ui.frag", outError);
     if (!fs) {
         glDeleteShader(vs);
         return nullptr;
