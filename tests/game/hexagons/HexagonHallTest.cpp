@@ -12,9 +12,9 @@ using Game::Hexagons::RandomizeCubes;
 
 namespace {
 
-class HexagonDemoTest : public HexagonTest::HexagonFixture {
+class HexagonHallTest : public HexagonTest::HexagonFixture {
 protected:
-    HexagonDemoTest() : files(registry, DUSKROOM_SOURCE_DIR "/levels") {
+    HexagonHallTest() : files(registry, DUSKROOM_SOURCE_DIR "/levels") {
         // The columns' material is a file of the game's assets.
         Engine::RenderAssets::SetRoot(DUSKROOM_SOURCE_DIR "/assets");
         world.SetLevelSource(&files);
@@ -22,8 +22,8 @@ protected:
     Engine::LevelLoader files;
 };
 
-TEST_F(HexagonDemoTest, ColumnsSitOnTheLatticeAndTheWaveLowersThoseItPasses) {
-    ASSERT_EQ(world.LoadLevelNow("HexagonDemo"), "");
+TEST_F(HexagonHallTest, ColumnsSitOnTheLatticeAndTheWaveLowersThoseItPasses) {
+    ASSERT_EQ(world.LoadLevelNow("Hexagons"), "");
     const int scale = Engine::ShaderProperty::Id("_Scale");
     auto scaleOf = [&](const char* column) {
         const auto& block = Renderer(std::string("Field/") + column).Block();
