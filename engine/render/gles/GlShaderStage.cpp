@@ -19,4 +19,23 @@ GLuint CompileShaderStage(GLenum stage, const std::string& source, const std::st
     return shader;
 }
 
+GLuint LinkShaderProgram(GLuint vertex, GLuint fragment, const std::string& label, std::string& outError) {
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vertex);
+    glAttachShader(program, fragment);
+    glLinkProgram(program);
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetProgramInfoLog(program, sizeof log, nullptr, log);
+        outError = "shader " + label + " does not link: " + log;
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
 }  // namespace Engine

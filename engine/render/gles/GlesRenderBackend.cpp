@@ -230,20 +230,8 @@ std::unique_ptr<GlesRenderBackend::Program> GlesRenderBackend::Build(const Shade
         return nullptr;
     }
     auto program = std::make_unique<Program>();
-    program->id = glCreateProgram();
-    glAttachShader(program->id, vs);
-    glAttachShader(program->id, fs);
-    glLinkProgram(program->id);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program->id, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetProgramInfoLog(program->id, sizeof log, nullptr, log);
-        outError = "shader " + name + " does not link: " + log;
-        return nullptr;
-    }
+    program->id = LinkShaderProgram(vs, fs, name, outError);
+    if (!program->id) return nullptr;
     GLuint id = program->id;
     program->model = glGetUniformLocation(id, "uModel");
     program->viewProjection = glGetUniformLocation(id, "uViewProjection");

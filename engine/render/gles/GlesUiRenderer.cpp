@@ -66,20 +66,8 @@ std::unique_ptr<GlesUiRenderer> GlesUiRenderer::Create(std::function<glm::ivec2(
         return nullptr;
     }
     std::unique_ptr<GlesUiRenderer> ui(new GlesUiRenderer(std::move(targetSize)));
-    ui->_program = glCreateProgram();
-    glAttachShader(ui->_program, vs);
-    glAttachShader(ui->_program, fs);
-    glLinkProgram(ui->_program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(ui->_program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetProgramInfoLog(ui->_program, sizeof log, nullptr, log);
-        outError = std::string("shader Ui does not link: ") + log;
-        return nullptr;
-    }
+    ui->_program = LinkShaderProgram(vs, fs, "Ui", outError);
+    if (!ui->_program) return nullptr;
     ui->_screenUniform = glGetUniformLocation(ui->_program, "uScreen");
     glUseProgram(ui->_program);
     glUniform1i(glGetUniformLocation(ui->_program, "uTexture"), 0);
