@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -48,6 +49,54 @@ TEST(SourceRules, NoTemporaryWithADestructorInsideACoAwait) {
     std::string list;
     for (auto& o : offences) list += "\n  " + o;
     EXPECT_TRUE(offences.empty()) << "make the routine in a local and co_await std::move(it):" << list;
+}
+
+// The game and the core helpers stand on engine types only: a backend header reached from them,
+// directly or through a project header, ties game code to one platform.
+TEST(SourceRules, GameAndCoreReachNoBackendHeader) {
+    const std::regex projectInclude(R"re(#include\s+"([^"]+)")re");
+    const std::regex systemInclude(R"(#include\s+<([^>]+)>)");
+    const std::regex backend(R"(^(SDL|GL/|GLES|EGL|KHR/|AL/|btBullet|Bullet|BulletCollision|LinearMath|curl/|sqlite3|ft2build|freetype|sndfile|vorbis))");
+    const fs::path root(DUSKROOM_SOURCE_DIR);
+
+    auto includesOf = [](const fs::path& file, const std::regex& pattern) {
+        std::ifstream in(file);
+        std::vector<std::string> found;
+        for (std::string line; std::getline(in, line);) {
+            std::smatch m;
+            if (std::regex_search(line, m, pattern)) found.push_back(m[1]);
+        }
+        return found;
+    };
+
+    std::vector<std::string> offences;
+    for (const char* folder : {"game", "core"}) {
+        for (auto& entry : fs::recursive_directory_iterator(root / folder)) {
+            auto ext = entry.path().extension();
+            if (ext != ".cpp" && ext != ".h") continue;
+            // Walk the project headers this file reaches; report the first backend header on each path.
+            std::set<std::string> seen;
+            std::vector<std::pair<fs::path, std::string>> pending{{entry.path(), ""}};
+            while (!pending.empty()) {
+                auto [file, via] = pending.back();
+                pending.pop_back();
+                for (const std::string& header : includesOf(file, systemInclude)) {
+                    if (std::regex_search(header, backend)) {
+                        offences.push_back(fs::relative(entry.path(), root).string() + " reaches <" + header + ">" + via);
+                    }
+                }
+                for (const std::string& header : includesOf(file, projectInclude)) {
+                    fs::path next = root / header;
+                    if (!fs::exists(next)) next = file.parent_path() / header;
+                    if (!fs::exists(next) || !seen.insert(fs::weakly_canonical(next).string()).second) continue;
+                    pending.push_back({next, " through " + header});
+                }
+            }
+        }
+    }
+    std::string list;
+    for (auto& o : offences) list += "\n  " + o;
+    EXPECT_TRUE(offences.empty()) << "keep backend headers inside the engine's .cpp files:" << list;
 }
 
 }  // namespace
