@@ -4,6 +4,7 @@
 #include "game/actions/AnimateMaterialsAction.h"
 #include "game/actions/DisableComponentAction.h"
 #include "game/actions/EnableComponentAction.h"
+#include "game/actions/FadeAction.h"
 #include "game/actions/LoadSceneAction.h"
 #include "game/actions/MoveAction.h"
 #include "game/actions/OpenDoorAction.h"
@@ -25,6 +26,7 @@ void RegisterActionComponents(Engine::ComponentRegistry& registry) {
     registry.Register<OpenSlidingDoorAction>("OpenSlidingDoorAction");
     registry.Register<MoveAction>("MoveAction");
     registry.Register<AnimateMaterialsAction>("AnimateMaterialsAction");
+    registry.Register<FadeAction>("FadeAction");
     registry.Register<PlaySoundAction>("PlaySoundAction");
     registry.Register<SetPitchAction>("SetPitchAction");
 }

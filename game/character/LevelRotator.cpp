@@ -73,8 +73,14 @@ void LevelRotator::ShowHideMenu() {
 }
 
 void LevelRotator::SetEnableComponents(bool enabled) {
+    // The orbit may steer a rig above the lens (the lens plays the death fall under it): the
+    // main camera's own object or its nearest ancestor that carries one.
     if (Engine::Camera* camera = Engine::Camera::Main())
-        if (auto* orbit = camera->GetComponent<OrbitingCamera>()) orbit->SetEnabled(enabled);
+        for (Engine::Transform* t = &camera->GetTransform(); t; t = t->Parent())
+            if (auto* orbit = t->GetSceneObject().GetComponent<OrbitingCamera>()) {
+                orbit->SetEnabled(enabled);
+                break;
+            }
     Engine::World& world = GetWorld();
     if (auto* character = world.FindComponent<SimpleCharacterController>()) character->SetEnabled(enabled);
     for (MovingPlatform* platform : world.FindComponents<MovingPlatform>()) platform->SetEnabled(enabled);

@@ -99,6 +99,26 @@ TEST_F(LevelRotatorTest, TheKeyPausesAndStopsTheMovingPartsAndPressedAgainResume
     EXPECT_NE(Object("PlatformA").GetTransform().Position(), platform) << "running again";
 }
 
+TEST_F(LevelRotatorTest, TheOrbitOnTheRigAboveTheLensIsStoppedAndStartedToo) {
+    // The playable levels' camera: the orbit steers "Eye", the main camera is its child "Lens".
+    Load({Level(), Panel, Player,
+          R"({ "name": "Eye", "components": [ { "type": "OrbitingCamera", "fields": { "target": "Player" } } ],
+               "children": [ { "name": "Lens", "tag": "MainCamera", "components": [ { "type": "Camera" } ],
+                               "children": [ { "name": "Gimbal", "components": [
+                                   { "type": "OrbitingCamera", "enabled": false, "fields": { "target": "Player" } } ] } ] } ] })"});
+    Frames(1);
+    auto& orbit = Get<Game::Character::OrbitingCamera>("Eye");
+    Press(KeyCode::F1);
+    Frames(1);
+    EXPECT_FALSE(orbit.Enabled());
+    EXPECT_FALSE(Get<Game::Character::SimpleCharacterController>("Player").Enabled());
+    Press(KeyCode::F1);
+    Frames(1);
+    EXPECT_TRUE(orbit.Enabled());
+    EXPECT_FALSE(Get<Game::Character::OrbitingCamera>("Eye/Lens/Gimbal").Enabled())
+        << "only the lens and its ancestors are searched";
+}
+
 TEST_F(LevelRotatorTest, OtherKeysDoNothing) {
     LoadLevel();
     Press(KeyCode::F2);
