@@ -5,9 +5,8 @@
 
 #include "analytics/DeviceId.h"
 #include "analytics/EventStore.h"
+#include "analytics/QueueLock.h"
 #include "analytics/ServerUrl.h"
-#include "analytics/UploadQueue.h"
-#include "analytics/Uploader.h"
 #include "engine/log/Log.h"
 
 namespace Analytics {
@@ -28,6 +27,20 @@ bool IsValidName(const std::string& name) {
     return true;
 }
 
+#if defined(__ANDROID__)
+constexpr const char* Platform = "Android";
+constexpr const char* OsName = "android";
+#elif defined(__APPLE__)
+constexpr const char* Platform = "macOS";
+constexpr const char* OsName = "macos";
+#elif defined(_WIN32)
+constexpr const char* Platform = "Windows";
+constexpr const char* OsName = "windows";
+#else
+constexpr const char* Platform = "Linux";
+constexpr const char* OsName = "linux";
+#endif
+
 }  // namespace
 
 Client& Client::Instance(const std::string& name) {
@@ -44,14 +57,14 @@ Client::Client(std::string name) : _name(std::move(name)) {
     if (!IsValidName(_name))
         throw std::invalid_argument("analytics instance name \"" + _name +
                                     "\" must be 1 to 64 letters, digits, '-' or '_'");
+    _uploadOptions.batchSize = DefaultBatchSize;
+    _uploadOptions.interval = DefaultUploadInterval;
 }
 
 Client::~Client() {
     // No logging here: the last instances go at process exit, perhaps after the log itself.
-    if (_initialized && _trackSessions) {
-        nlohmann::json end = {{"kind", "session_end"}};
-        Record(std::move(end), Now());
-    }
+    if (_initialized && _trackSessions && !_optedOut)
+        Record("session_end", nlohmann::json::object(), Now());
     _uploader.reset();
 }
 
@@ -70,13 +83,43 @@ void Client::SetServerUrl(std::string url) {
     if (!RefuseAfterInitialize("SetServerUrl")) _url = std::move(url);
 }
 void Client::SetUploadInterval(std::chrono::milliseconds interval) {
-    if (!RefuseAfterInitialize("SetUploadInterval")) _interval = interval;
+    if (!RefuseAfterInitialize("SetUploadInterval")) _uploadOptions.interval = interval;
+}
+void Client::SetBatchSize(std::size_t events) {
+    if (RefuseAfterInitialize("SetBatchSize")) return;
+    if (events < 1 || events > Uploader::MaxBatch) {
+        Engine::Log::Warning(Prefix() + "a batch holds 1 to 2000 events, not " +
+                             std::to_string(events) + "; kept at " +
+                             std::to_string(_uploadOptions.batchSize));
+        return;
+    }
+    _uploadOptions.batchSize = events;
+}
+void Client::SetRetryBackoff(std::chrono::milliseconds base, std::chrono::milliseconds cap) {
+    if (RefuseAfterInitialize("SetRetryBackoff")) return;
+    _uploadOptions.backoffBase = base;
+    _uploadOptions.backoffCap = cap;
+}
+void Client::SetEventRate(double eventsPerSecond) {
+    if (!RefuseAfterInitialize("SetEventRate")) _uploadOptions.eventsPerSecond = eventsPerSecond;
+}
+void Client::SetQueueTiming(QueueTiming timing) {
+    if (!RefuseAfterInitialize("SetQueueTiming")) _queueTiming = timing;
+}
+void Client::SetStorageVfs(std::string vfs) {
+    if (!RefuseAfterInitialize("SetStorageVfs")) _vfs = std::move(vfs);
 }
 void Client::SetSessionTimeout(std::chrono::milliseconds timeout) {
     if (!RefuseAfterInitialize("SetSessionTimeout")) _sessionTimeout = timeout;
 }
 void Client::SetClock(Clock clock) {
     if (!RefuseAfterInitialize("SetClock")) _clock = std::move(clock);
+}
+void Client::SetAppVersion(std::string version) {
+    if (!RefuseAfterInitialize("SetAppVersion")) _appVersion = std::move(version);
+}
+void Client::SetLanguage(std::string language) {
+    if (!RefuseAfterInitialize("SetLanguage")) _language = std::move(language);
 }
 void Client::TrackSessionEvents(bool track) {
     if (!RefuseAfterInitialize("TrackSessionEvents")) _trackSessions = track;
@@ -96,12 +139,32 @@ void Client::Initialize(const ProjectKey& key) {
         Engine::Log::Warning(Prefix() + "already initialised; the second Initialize is ignored");
         return;
     }
-    std::string dbPath;
+    std::unique_ptr<EventStore> store;
+    std::vector<StoredRecord> loaded;
     if (_folder.empty()) {
         Engine::Log::Warning(Prefix() +
                              "no storage folder; events are kept in memory for this run only");
     } else {
-        dbPath = (std::filesystem::path(_folder) / ("analytics-" + _name + ".db")).string();
+        std::string path = (std::filesystem::path(_folder) / ("analytics-" + _name + ".db")).string();
+        _lock = std::make_unique<QueueLock>(path);
+        std::string error;
+        std::vector<std::string> warnings;
+        if (_lock->Held())
+            store = EventStore::Open(path, error, warnings, _vfs.empty() ? nullptr : _vfs.c_str());
+        else
+            error = "its lock is " + _lock->Error();
+        for (const std::string& warning : warnings) Engine::Log::Warning(Prefix() + warning);
+        std::size_t discarded = 0;
+        if (store) loaded = store->LoadAll(discarded, error);
+        if (store && !error.empty()) store.reset();
+        if (!store) {
+            _lock.reset();
+            Engine::Log::Warning(Prefix() + "analytics queue \"" + path + "\" is not used (" +
+                                 error + "); events are kept in memory for this run only");
+        }
+        if (discarded > 0)
+            Engine::Log::Warning(Prefix() + std::to_string(discarded) +
+                                 " unreadable records found in the queue and dropped");
     }
     if (_useAdvertisingId && !_folder.empty()) {
         std::string error;
@@ -112,9 +175,9 @@ void Client::Initialize(const ProjectKey& key) {
     } else {
         _deviceId = DeviceId::Generate();
     }
-    std::vector<std::string> warnings;
-    _queue = std::make_unique<UploadQueue>(EventStore::Open(dbPath, warnings));
-    for (const std::string& warning : warnings) Engine::Log::Warning(Prefix() + warning);
+    // Insert ids are this run's random name and a count: unique without a lookup.
+    _runId = DeviceId::Generate().substr(0, 16);
+    _queue = std::make_unique<UploadQueue>(std::move(store), std::move(loaded), _queueTiming);
 
     std::string refusal;
     if (key.Empty())
@@ -123,10 +186,11 @@ void Client::Initialize(const ProjectKey& key) {
         refusal = "the project key is not 32 lowercase hexadecimal characters";
     else
         refusal = ServerUrl::Check(_url);
-    if (refusal.empty()) {
+    _uploadsEnabled = refusal.empty();
+    if (_uploadsEnabled) {
+        _uploadOptions.server = _url;
+        _uploadOptions.key = key;
         Uploader::GlobalInit();
-        _uploader =
-            std::make_unique<Uploader>(*_queue, UploaderOptions{_url, key, _name, _interval});
     } else {
         // A build without a key or server is a development build; a malformed key or a refused
         // address is a deployment fault.
@@ -134,105 +198,136 @@ void Client::Initialize(const ProjectKey& key) {
         auto level = fault ? Engine::LogLevel::Error : Engine::LogLevel::Information;
         Engine::Log::Write(level, Prefix() + refusal + "; events are queued but not uploaded");
     }
+    if (_uploadsEnabled || _queue->Durable())
+        _uploader = std::make_unique<Uploader>(*_queue, _uploadOptions);
     _initialized = true;
+    if (_optedOut) {
+        _queue->Clear();
+        _queue->SetUploadsPaused(true);
+        _early.clear();
+    }
 
     int64_t now = Now();
     _sessionId = now;
-    _lastActivity = now;
-    if (_trackSessions) Record({{"kind", "session_start"}}, now);
-    for (nlohmann::json& early : _early) {
-        int64_t time = early["time"].get<int64_t>();
-        Record(std::move(early), time);
+    if (_trackSessions && !_optedOut) Record("session_start", nlohmann::json::object(), now);
+    for (Early& early : _early) {
+        if (early.type == "$identify")
+            SetTypedProperty(early.properties.begin().key(), early.properties.begin().value());
+        else
+            Record(early.type.c_str(), std::move(early.properties), early.time);
     }
     _early.clear();
 }
 
 void Client::Touch(int64_t now) {
-    if (now - _lastActivity > _sessionTimeout.count()) {
-        if (_trackSessions) Record({{"kind", "session_end"}}, _lastActivity);
+    if (!_inBackground) return;
+    if (now - _backgroundSince > _sessionTimeout.count()) {
+        if (_trackSessions) Record("session_end", nlohmann::json::object(), _backgroundSince);
         _sessionId = now;
-        if (_trackSessions) Record({{"kind", "session_start"}}, now);
+        if (_trackSessions) Record("session_start", nlohmann::json::object(), now);
+        // The new session's background time starts afresh.
+        _backgroundSince = now;
     }
-    _lastActivity = now;
 }
 
-void Client::Record(nlohmann::json record, int64_t now) {
-    record["time"] = now;
-    record["session"] = _sessionId;
-    record["device"] = _deviceId;
-    record["uid"] =
-        _deviceId + "-" + std::to_string(_sessionId) + "-" + std::to_string(++_sequence);
-    Queue(std::move(record));
+void Client::EnterBackground() {
+    if (_inBackground) return;
+    _inBackground = true;
+    _backgroundSince = Now();
 }
 
-void Client::Queue(nlohmann::json record) {
+void Client::EnterForeground() {
+    if (!_inBackground) return;
+    if (_initialized && !_optedOut) Touch(Now());
+    _inBackground = false;
+}
+
+void Client::Record(const char* type, nlohmann::json eventProperties, int64_t now,
+                    const nlohmann::json* userProperties) {
+    nlohmann::json record = {
+        {"event_type", type},
+        {"device_id", _deviceId},
+        {"session_id", _sessionId},
+        {"time", now},
+        {"event_properties", std::move(eventProperties)},
+        {"user_properties", userProperties ? *userProperties : _userProperties},
+        {"insert_id", _runId + "-" + std::to_string(++_sequence)},
+        {"platform", Platform},
+        {"os_name", OsName},
+    };
+    if (!_appVersion.empty()) record["app_version"] = _appVersion;
+    if (!_language.empty()) record["language"] = _language;
+    Queue(std::move(record), type);
+}
+
+void Client::Queue(nlohmann::json record, const std::string& type) {
     std::string text;
     try {
         text = record.dump();
     } catch (const nlohmann::json::exception& e) {
         // Text that is not UTF-8 cannot be sent; say which record, not what it held.
-        Engine::Log::Error(Prefix() + "record \"" +
-                           record.value("name", std::string(record.value("kind", ""))) +
+        Engine::Log::Error(Prefix() + "record \"" + type +
                            "\" dropped: " + e.what());
         return;
     }
-    std::size_t dropped = 0;
-    if (std::string error = _queue->Push(text, dropped); !error.empty())
-        Engine::Log::Error(Prefix() + "cannot queue a record: " + error);
-    if (dropped > 0)
+    if (std::size_t dropped = _queue->Push(std::move(text)); dropped > 0)
         Engine::Log::Warning(Prefix() + "queue full; the " + std::to_string(dropped) +
                              " oldest records were dropped");
 }
 
 void Client::LogEvent(const std::string& type, const nlohmann::json& properties) {
+    if (_optedOut) return;
     if (_initialized) ReportUploads();
-    nlohmann::json record = {{"kind", "event"}, {"name", type}};
+    nlohmann::json copy = nlohmann::json::object();
     if (properties.is_object())
-        record["properties"] = properties;
-    else {
-        if (!properties.is_null())
-            Engine::Log::Warning(Prefix() + "event \"" + type +
-                                 "\": properties are not an object; sent without them");
-        record["properties"] = nlohmann::json::object();
-    }
+        copy = properties;
+    else if (!properties.is_null())
+        Engine::Log::Warning(Prefix() + "event \"" + type +
+                             "\": properties are not an object; sent without them");
     int64_t now = Now();
     if (!_initialized) {
-        record["time"] = now;
-        _early.push_back(std::move(record));
+        _early.push_back({type, std::move(copy), now});
         return;
     }
     Touch(now);
-    Record(std::move(record), now);
+    Record(type.c_str(), std::move(copy), now);
 }
 
-void Client::SetTypedProperty(const std::string& name, const char* type, nlohmann::json value) {
-    if (_initialized) ReportUploads();
-    nlohmann::json record = {
-        {"kind", "user_property"}, {"name", name}, {"type", type}, {"value", std::move(value)}};
-    int64_t now = Now();
+void Client::SetTypedProperty(const std::string& name, nlohmann::json value) {
+    if (_optedOut) return;
     if (!_initialized) {
-        record["time"] = now;
-        _early.push_back(std::move(record));
+        _early.push_back({"$identify", {{name, std::move(value)}}, Now()});
         return;
     }
+    ReportUploads();
+    int64_t now = Now();
     Touch(now);
-    Record(std::move(record), now);
+    nlohmann::json operation = {{"$set", {{name, value}}}};
+    try {
+        (void)operation.dump();
+    } catch (const nlohmann::json::exception& e) {
+        // Kept, it would make every later event unsendable.
+        Engine::Log::Error(Prefix() + "user property dropped: " + e.what());
+        return;
+    }
+    _userProperties[name] = std::move(value);
+    Record("$identify", nlohmann::json::object(), now, &operation);
 }
 
 void Client::SetUserProperty(const std::string& name, const std::string& value) {
-    SetTypedProperty(name, "string", value);
+    SetTypedProperty(name, value);
 }
 void Client::SetUserProperty(const std::string& name, const char* value) {
-    SetTypedProperty(name, "string", std::string(value ? value : ""));
+    SetTypedProperty(name, std::string(value ? value : ""));
 }
 void Client::SetUserProperty(const std::string& name, int32_t value) {
-    SetTypedProperty(name, "int", value);
+    SetTypedProperty(name, value);
 }
 void Client::SetUserProperty(const std::string& name, float value) {
-    SetTypedProperty(name, "float", value);
+    SetTypedProperty(name, value);
 }
 void Client::SetUserProperty(const std::string& name, bool value) {
-    SetTypedProperty(name, "bool", value);
+    SetTypedProperty(name, value);
 }
 
 void Client::UploadEvents() {
@@ -241,24 +336,45 @@ void Client::UploadEvents() {
         return;
     }
     ReportUploads();
-    if (_uploader) _queue->RequestUpload();
+    if (_uploadsEnabled && !_optedOut) _queue->RequestUpload();
+}
+
+void Client::SetOptOut(bool optOut) {
+    if (optOut == _optedOut) return;
+    _optedOut = optOut;
+    Engine::Log::Information(Prefix() + (optOut ? "the player opted out: queued events deleted, "
+                                                  "nothing is recorded or sent"
+                                                : "the player opted in again: events are recorded"));
+    if (!_initialized) {
+        if (optOut) _early.clear();
+        return;
+    }
+    if (optOut) _queue->Clear();
+    _queue->SetUploadsPaused(optOut);
 }
 
 void Client::ReportUploads() {
-    if (!_queue) return;
+    if (!_queue || !_queue->HasReport()) return;
     UploadReport report = _queue->TakeReport();
     if (report.Empty()) return;
     if (report.recordsSent > 0)
         Engine::Log::Information(Prefix() + std::to_string(report.recordsSent) +
                                  " records uploaded in " + std::to_string(report.batchesSent) +
                                  " batches");
-    if (report.recordsDiscarded > 0)
-        Engine::Log::Warning(Prefix() + std::to_string(report.recordsDiscarded) +
-                             " unreadable records found in the queue and dropped");
+    if (report.recordsRefused > 0)
+        Engine::Log::Warning(Prefix() + "the service refused " +
+                             std::to_string(report.recordsRefused) + " records, dropped: " +
+                             report.refusals);
     if (report.failures > 0)
         Engine::Log::Warning(Prefix() + "upload failed (" + report.lastFailure + "); " +
                              std::to_string(report.recordsKept) +
                              " records kept for a later upload");
+    if (!report.storeFailure.empty())
+        Engine::Log::Warning(Prefix() + "cannot write the analytics queue (" +
+                             report.storeFailure +
+                             "); its records are kept in memory and written when it works again");
+    else if (report.storeRecovered)
+        Engine::Log::Information(Prefix() + "the analytics queue is written again");
 }
 
 void Client::WaitForUploads() {

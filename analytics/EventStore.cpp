@@ -2,18 +2,19 @@
 
 #include <sqlite3.h>
 
-#include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 
 namespace Analytics {
 
 namespace {
 
-const char* Schema =
-    "CREATE TABLE IF NOT EXISTS records ("
-    " id INTEGER PRIMARY KEY AUTOINCREMENT,"
-    " json TEXT NOT NULL)";
+const char* Schema = "CREATE TABLE IF NOT EXISTS records (id INTEGER PRIMARY KEY, json TEXT NOT NULL)";
+
+// Enough for a full queue's worth of changes; beyond it the log file is truncated back.
+const char* Setup =
+    "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA journal_size_limit=524288;";
 
 std::string ErrorOf(sqlite3* db) { return db ? sqlite3_errmsg(db) : "out of memory"; }
 
@@ -34,134 +35,135 @@ private:
     bool _ok = false;
 };
 
-// Opens the file and checks that it is a readable database with our table. Null and `error`
-// set when it is not.
-sqlite3* OpenChecked(const std::string& path, std::string& error) {
+enum class Opened { Usable, Damaged, Unavailable };
+
+bool IsDamage(int code) {
+    int primary = code & 0xFF;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+// Opens the file and checks that it is a sound database with our table.
+Opened OpenChecked(const std::string& path, const char* vfs, sqlite3*& outDb, std::string& error) {
+    outDb = nullptr;
     sqlite3* db = nullptr;
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
-    if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
-        error = ErrorOf(db);
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    int code = sqlite3_open_v2(path.c_str(), &db, flags, vfs);
+    auto fail = [&](int failed, std::string why) {
+        error = std::move(why);
         sqlite3_close(db);
-        return nullptr;
-    }
-    sqlite3_busy_timeout(db, 1000);
-    char* message = nullptr;
-    const char* setup = "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;";
-    bool ok = sqlite3_exec(db, setup, nullptr, nullptr, &message) == SQLITE_OK &&
-              sqlite3_exec(db, Schema, nullptr, nullptr, &message) == SQLITE_OK;
-    if (ok) {
-        Statement check(db, "PRAGMA quick_check");
-        ok = check.Ok() && sqlite3_step(*check) == SQLITE_ROW &&
-             std::string(reinterpret_cast<const char*>(sqlite3_column_text(*check, 0))) == "ok";
-        if (!ok && !message) error = "the database failed its integrity check";
-    }
-    if (!ok) {
-        if (message) error = message;
-        sqlite3_free(message);
-        sqlite3_close(db);
-        return nullptr;
-    }
-    return db;
+        return IsDamage(failed) ? Opened::Damaged : Opened::Unavailable;
+    };
+    if (code != SQLITE_OK) return fail(code, ErrorOf(db));
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, 200);
+    for (const char* sql : {Setup, Schema})
+        if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+            return fail(sqlite3_extended_errcode(db), ErrorOf(db));
+    Statement check(db, "PRAGMA quick_check");
+    if (!check.Ok()) return fail(sqlite3_extended_errcode(db), ErrorOf(db));
+    int step = sqlite3_step(*check);
+    if (step != SQLITE_ROW) return fail(sqlite3_extended_errcode(db), ErrorOf(db));
+    const unsigned char* verdict = sqlite3_column_text(*check, 0);
+    if (!verdict || std::string(reinterpret_cast<const char*>(verdict)) != "ok")
+        return fail(SQLITE_CORRUPT, "the database failed its integrity check");
+    outDb = db;
+    return Opened::Usable;
 }
 
 }  // namespace
 
-std::unique_ptr<EventStore> EventStore::Open(const std::string& path,
+std::unique_ptr<EventStore> EventStore::Open(const std::string& path, std::string& outError,
                                              std::vector<std::string>& outWarnings,
-                                             std::size_t capacity) {
-    if (!path.empty()) {
-        std::string error;
-        if (sqlite3* db = OpenChecked(path, error))
-            return std::unique_ptr<EventStore>(new EventStore(db, true, capacity));
-        std::error_code ec;
-        if (std::filesystem::exists(path, ec)) {
-            std::string aside = path + ".corrupt-" + std::to_string(std::time(nullptr));
-            std::filesystem::rename(path, aside, ec);
-            if (!ec) {
-                for (const char* suffix : {"-wal", "-shm"})
-                    std::filesystem::remove(path + suffix, ec);
-                outWarnings.push_back("analytics queue \"" + path + "\" could not be read (" +
-                                      error + "); moved aside to \"" + aside + "\"");
-                std::string again;
-                if (sqlite3* db = OpenChecked(path, again))
-                    return std::unique_ptr<EventStore>(new EventStore(db, true, capacity));
-                error = again;
-            }
-        }
-        outWarnings.push_back("analytics queue \"" + path + "\" cannot be opened (" + error +
-                              "); events are kept in memory for this run only");
+                                             const char* vfs) {
+    outError.clear();
+    sqlite3* db = nullptr;
+    Opened opened = OpenChecked(path, vfs, db, outError);
+    if (opened == Opened::Usable) return std::unique_ptr<EventStore>(new EventStore(db));
+    if (opened == Opened::Unavailable) return nullptr;
+
+    std::error_code ec;
+    std::string aside = path + ".corrupt-" + std::to_string(std::time(nullptr));
+    std::filesystem::rename(path, aside, ec);
+    if (ec) {
+        outError += "; cannot move it aside: " + ec.message();
+        return nullptr;
     }
-    std::string error;
-    sqlite3* db = OpenChecked(":memory:", error);
-    return std::unique_ptr<EventStore>(new EventStore(db, false, capacity));
+    for (const char* suffix : {"-wal", "-shm"}) std::filesystem::remove(path + suffix, ec);
+    outWarnings.push_back("analytics queue \"" + path + "\" is damaged (" + outError +
+                          "); moved aside to \"" + aside + "\"");
+    opened = OpenChecked(path, vfs, db, outError);
+    if (opened == Opened::Usable) return std::unique_ptr<EventStore>(new EventStore(db));
+    return nullptr;
 }
 
 EventStore::~EventStore() { sqlite3_close(_db); }
 
-std::string EventStore::Execute(const char* sql) {
-    char* message = nullptr;
-    if (sqlite3_exec(_db, sql, nullptr, nullptr, &message) == SQLITE_OK) return {};
-    std::string error = message ? message : ErrorOf(_db);
-    sqlite3_free(message);
-    return error;
-}
-
-std::string EventStore::Append(const std::string& json, std::size_t& outDropped) {
-    outDropped = 0;
-    if (!_db) return "no database";
-    Statement insert(_db, "INSERT INTO records (json) VALUES (?1)");
-    if (!insert.Ok()) return ErrorOf(_db);
-    sqlite3_bind_text(*insert, 1, json.data(), static_cast<int>(json.size()), SQLITE_TRANSIENT);
-    if (sqlite3_step(*insert) != SQLITE_DONE) return ErrorOf(_db);
-    std::size_t count = Count();
-    if (count > _capacity) {
-        Statement trim(
-            _db, "DELETE FROM records WHERE id IN (SELECT id FROM records ORDER BY id LIMIT ?1)");
-        if (!trim.Ok()) return ErrorOf(_db);
-        sqlite3_bind_int64(*trim, 1, static_cast<sqlite3_int64>(count - _capacity));
-        if (sqlite3_step(*trim) != SQLITE_DONE) return ErrorOf(_db);
-        outDropped = static_cast<std::size_t>(sqlite3_changes(_db));
-    }
-    return {};
-}
-
-std::vector<StoredRecord> EventStore::Oldest(std::size_t limit, std::string& outError) {
+std::vector<StoredRecord> EventStore::LoadAll(std::size_t& outDiscarded, std::string& outError) {
     std::vector<StoredRecord> out;
+    std::vector<int64_t> bad;
+    outDiscarded = 0;
     outError.clear();
-    if (!_db) {
-        outError = "no database";
-        return out;
-    }
-    Statement select(_db, "SELECT id, json FROM records ORDER BY id LIMIT ?1");
+    Statement select(_db, "SELECT id, json FROM records ORDER BY id");
     if (!select.Ok()) {
         outError = ErrorOf(_db);
         return out;
     }
-    sqlite3_bind_int64(*select, 1, static_cast<sqlite3_int64>(limit));
     int step;
     while ((step = sqlite3_step(*select)) == SQLITE_ROW) {
+        int64_t id = sqlite3_column_int64(*select, 0);
         const unsigned char* text = sqlite3_column_text(*select, 1);
-        out.push_back(
-            {sqlite3_column_int64(*select, 0), text ? reinterpret_cast<const char*>(text) : ""});
+        std::string json = text ? reinterpret_cast<const char*>(text) : "";
+        // Our own rows; one that no longer parses is damage and goes nowhere.
+        if (nlohmann::json::accept(json))
+            out.push_back({id, std::move(json)});
+        else
+            bad.push_back(id);
     }
-    if (step != SQLITE_DONE) outError = ErrorOf(_db);
+    if (step != SQLITE_DONE) {
+        outError = ErrorOf(_db);
+        out.clear();
+        return out;
+    }
+    if (!bad.empty() && Write({}, bad).empty()) outDiscarded = bad.size();
     return out;
 }
 
-std::string EventStore::RemoveThrough(int64_t id) {
-    if (!_db) return "no database";
-    Statement remove(_db, "DELETE FROM records WHERE id <= ?1");
-    if (!remove.Ok()) return ErrorOf(_db);
-    sqlite3_bind_int64(*remove, 1, id);
-    if (sqlite3_step(*remove) != SQLITE_DONE) return ErrorOf(_db);
+std::string EventStore::Write(const std::vector<StoredRecord>& inserts,
+                              const std::vector<int64_t>& removals, bool clear) {
+    if (sqlite3_exec(_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return ErrorOf(_db);
+    auto failed = [this] {
+        std::string error = ErrorOf(_db);
+        sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return error;
+    };
+    if (clear && sqlite3_exec(_db, "DELETE FROM records", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return failed();
+    if (!inserts.empty()) {
+        Statement insert(_db, "INSERT OR REPLACE INTO records (id, json) VALUES (?1, ?2)");
+        if (!insert.Ok()) return failed();
+        for (const StoredRecord& record : inserts) {
+            sqlite3_bind_int64(*insert, 1, record.id);
+            sqlite3_bind_text(*insert, 2, record.json.data(), static_cast<int>(record.json.size()),
+                              SQLITE_STATIC);
+            if (sqlite3_step(*insert) != SQLITE_DONE) return failed();
+            sqlite3_reset(*insert);
+        }
+    }
+    if (!removals.empty()) {
+        Statement remove(_db, "DELETE FROM records WHERE id = ?1");
+        if (!remove.Ok()) return failed();
+        for (int64_t id : removals) {
+            sqlite3_bind_int64(*remove, 1, id);
+            if (sqlite3_step(*remove) != SQLITE_DONE) return failed();
+            sqlite3_reset(*remove);
+        }
+    }
+    if (sqlite3_exec(_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return failed();
+    // Deletes leave the log as long as the rows were; a checkpoint hands it back.
+    if (clear || !removals.empty())
+        sqlite3_exec(_db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
     return {};
-}
-
-std::size_t EventStore::Count() {
-    if (!_db) return 0;
-    Statement count(_db, "SELECT COUNT(*) FROM records");
-    if (!count.Ok() || sqlite3_step(*count) != SQLITE_ROW) return 0;
-    return static_cast<std::size_t>(sqlite3_column_int64(*count, 0));
 }
 
 }  // namespace Analytics

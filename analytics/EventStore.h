@@ -1,14 +1,18 @@
 #pragma once
-// The durable list of records waiting for upload: one SQLite database in the user folder, one
-// row per record, in the order they were added. A record stays until an upload that carried it
-// has been accepted, so a crash, a failed upload or a closed game keeps it for the next run.
+// The durable copy of the records waiting for upload: one SQLite database in the user folder,
+// one row per record under the id the queue gave it. The queue itself lives in memory
+// (UploadQueue); this file only lets it outlive the process. Only the uploader thread writes it,
+// in batched transactions.
 //
 // Written with WAL journaling and synchronous=NORMAL: a committed record survives the process
-// dying at any point; only a power cut may take the last few, never the file's consistency.
-// A database that cannot be read is moved aside (`<file>.corrupt-<seconds>`) and a fresh one
-// started. Not thread-safe on its own: UploadQueue serialises every call.
+// dying at any point; only a power cut may take the last few, never the file's consistency. The
+// write-ahead log is capped (journal_size_limit, and a truncating checkpoint after deletes).
+//
+// Only a file SQLite reports as corrupt or not a database, or one failing its integrity check,
+// is moved aside (`<file>.corrupt-<seconds>`) and replaced by a fresh one. A full disk, an I/O
+// error, a read-only or busy file leaves the file as it is: Open fails, and the queue keeps its
+// records in memory for the run, so a later run still finds the old ones.
 
-#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -25,37 +29,29 @@ struct StoredRecord {
 
 class EventStore {
 public:
-    // At most this many records are kept; beyond it the oldest are dropped (a game that never
-    // reaches a server must not fill the disk).
-    static constexpr std::size_t DefaultCapacity = 10000;
-
-    // Opens (or creates) the database at `path`; an empty path keeps records in memory only.
-    // Never fails: problems end up in `outWarnings`, and the fallback is an in-memory store.
-    static std::unique_ptr<EventStore> Open(const std::string& path,
+    // Opens (or creates) the database at `path`. Null when it cannot be used, with `outError`
+    // saying why; `outWarnings` gets a line when a damaged file was moved aside. `vfs` names an
+    // SQLite VFS other than the default (fault-injection tests).
+    static std::unique_ptr<EventStore> Open(const std::string& path, std::string& outError,
                                             std::vector<std::string>& outWarnings,
-                                            std::size_t capacity = DefaultCapacity);
+                                            const char* vfs = nullptr);
     ~EventStore();
     EventStore(const EventStore&) = delete;
     EventStore& operator=(const EventStore&) = delete;
 
-    bool Durable() const { return _durable; }
-    // Empty on success, else why the record was not stored. `outDropped` counts the oldest
-    // records removed to stay within capacity.
-    std::string Append(const std::string& json, std::size_t& outDropped);
-    // The oldest `limit` records, oldest first.
-    std::vector<StoredRecord> Oldest(std::size_t limit, std::string& outError);
-    // Removes every record with an id up to and including `id`.
-    std::string RemoveThrough(int64_t id);
-    std::size_t Count();
+    // Every row, oldest first. Rows that are not JSON are left out and removed; `outDiscarded`
+    // counts them.
+    std::vector<StoredRecord> LoadAll(std::size_t& outDiscarded, std::string& outError);
+    // In one transaction: adds `inserts`, removes the rows with `removals` (ids without a row
+    // are ignored), or with `clear` removes every row first. Empty on success, else why not,
+    // and nothing changed.
+    std::string Write(const std::vector<StoredRecord>& inserts,
+                      const std::vector<int64_t>& removals, bool clear = false);
 
 private:
-    EventStore(sqlite3* db, bool durable, std::size_t capacity)
-        : _db(db), _durable(durable), _capacity(capacity) {}
-    std::string Execute(const char* sql);
+    explicit EventStore(sqlite3* db) : _db(db) {}
 
     sqlite3* _db;
-    bool _durable;
-    std::size_t _capacity;
 };
 
 }  // namespace Analytics

@@ -1,5 +1,5 @@
 #pragma once
-// Where batches are posted. The key travels with every request, so it goes only over TLS with
+// The ingestion service's address. The key travels with every request, so it goes only over TLS with
 // the certificate and host checked; plain http is accepted for a server on this machine alone
 // (127.0.0.1, ::1, localhost), where nothing crosses a network. An address with a user name or
 // password is refused: it would carry credentials into error messages.

@@ -1,12 +1,57 @@
 #include "analytics/UploadQueue.h"
 
+#include <algorithm>
+#include <unordered_set>
 #include <utility>
 
 namespace Analytics {
 
-std::string UploadQueue::Push(const std::string& json, std::size_t& outDropped) {
-    std::lock_guard lock(_mutex);
-    return _store->Append(json, outDropped);
+UploadQueue::UploadQueue(std::unique_ptr<EventStore> store, std::vector<StoredRecord> loaded,
+                         QueueTiming timing, std::size_t capacity, std::size_t trimTo)
+    : _store(std::move(store)),
+      _timing(timing),
+      _capacity(std::max<std::size_t>(capacity, 1)),
+      _trimTo(std::min(trimTo, _capacity)) {
+    for (StoredRecord& record : loaded) {
+        _lastId = std::max(_lastId, record.id);
+        _records.push_back({record.id, std::move(record.json), true});
+    }
+    // A queue left over-full by an earlier run is trimmed like any other.
+    if (_records.size() > _capacity) {
+        std::size_t drop = _records.size() - _trimTo;
+        for (std::size_t i = 0; i < drop; ++i) {
+            _removals.push_back(_records.front().id);
+            _records.pop_front();
+        }
+        MarkChanged();
+    }
+}
+
+void UploadQueue::MarkChanged() {
+    if (!_changed) _changedAt = Clock::now();
+    _changed = true;
+}
+
+std::size_t UploadQueue::Push(std::string json) {
+    std::size_t dropped = 0;
+    bool wake;
+    {
+        std::lock_guard lock(_mutex);
+        wake = _store && !_changed;
+        _records.push_back({++_lastId, std::move(json), false});
+        if (_records.size() > _capacity) {
+            dropped = _records.size() - _trimTo;
+            for (std::size_t i = 0; i < dropped; ++i) {
+                // Even one not yet stored: its write may be under way.
+                if (_store) _removals.push_back(_records.front().id);
+                _records.pop_front();
+            }
+        }
+        MarkChanged();
+    }
+    // Only the first change wakes the uploader, to start its write delay.
+    if (wake) _changedSignal.notify_all();
+    return dropped;
 }
 
 void UploadQueue::RequestUpload() {
@@ -14,7 +59,7 @@ void UploadQueue::RequestUpload() {
         std::lock_guard lock(_mutex);
         _requested = true;
     }
-    _changed.notify_all();
+    _changedSignal.notify_all();
 }
 
 void UploadQueue::RequestStop() {
@@ -22,78 +67,221 @@ void UploadQueue::RequestStop() {
         std::lock_guard lock(_mutex);
         _stop = true;
     }
-    _changed.notify_all();
+    _changedSignal.notify_all();
+}
+
+void UploadQueue::Clear() {
+    {
+        std::lock_guard lock(_mutex);
+        _records.clear();
+        _removals.clear();
+        _clear = true;
+        _requested = false;
+        MarkChanged();
+        _writeNow = true;
+    }
+    _changedSignal.notify_all();
+}
+
+void UploadQueue::SetUploadsPaused(bool paused) {
+    {
+        std::lock_guard lock(_mutex);
+        _paused = paused;
+    }
+    _changedSignal.notify_all();
 }
 
 UploadReport UploadQueue::TakeReport() {
     std::lock_guard lock(_mutex);
+    _hasReport.store(false, std::memory_order_relaxed);
     return std::exchange(_report, UploadReport{});
 }
 
 std::size_t UploadQueue::Count() {
     std::lock_guard lock(_mutex);
-    return _store->Count();
+    return _records.size();
 }
 
-std::vector<StoredRecord> UploadQueue::Peek(std::size_t limit) {
-    std::string ignored;
-    return Oldest(limit, ignored);
+std::vector<StoredRecord> UploadQueue::Peek(std::size_t limit) { return Batch(limit); }
+
+bool UploadQueue::WriteDue(Clock::time_point now) const {
+    if (!_store || !_changed || now < _writeRetryAt) return false;
+    return _writeNow || _stop || now >= _changedAt + _timing.writeDelay;
+}
+
+bool UploadQueue::UploadDue(Clock::time_point now, bool paced) const {
+    return _uploadsEnabled && !_paused && _requested && !_records.empty() && now >= _notBefore &&
+           (!paced || now >= _pacedUntil);
 }
 
 void UploadQueue::WaitUntilIdle() {
     std::unique_lock lock(_mutex);
-    _changed.wait(lock, [this] { return (!_requested && !_running) || _stop; });
-}
-
-bool UploadQueue::WaitForWork(std::chrono::milliseconds interval) {
-    std::unique_lock lock(_mutex);
-    auto ready = [this] { return _requested || _stop; };
-    if (interval.count() > 0) {
-        // A scheduled upload is an upload asked for by the clock.
-        if (!_changed.wait_for(lock, interval, ready)) _requested = true;
-    } else {
-        _changed.wait(lock, ready);
+    _writeNow = true;
+    _changedSignal.notify_all();
+    for (;;) {
+        if (_stop) return;
+        Clock::time_point now = Clock::now();
+        if (!_running && !WriteDue(now) && !UploadDue(now, false)) return;
+        if (!_running && !WriteDue(now) && now < _pacedUntil)
+            _changedSignal.wait_until(lock, _pacedUntil);
+        else
+            _changedSignal.wait(lock);
     }
-    if (_stop) return false;
-    _requested = false;
-    _running = true;
-    return true;
 }
 
-std::vector<StoredRecord> UploadQueue::Oldest(std::size_t limit, std::string& outError) {
+void UploadQueue::EnableUploads() {
     std::lock_guard lock(_mutex);
-    return _store->Oldest(limit, outError);
+    _uploadsEnabled = true;
 }
 
-std::string UploadQueue::RemoveThrough(int64_t id) {
-    std::lock_guard lock(_mutex);
-    return _store->RemoveThrough(id);
+UploadQueue::Job UploadQueue::NextJob(std::chrono::milliseconds interval) {
+    std::unique_lock lock(_mutex);
+    for (;;) {
+        Clock::time_point now = Clock::now();
+        Job job;
+        if (_stop) {
+            job.stop = true;
+            return job;
+        }
+        if (interval.count() > 0 && _uploadsEnabled) {
+            if (!_scheduleStarted) {
+                _nextScheduled = now + interval;
+                _scheduleStarted = true;
+            }
+            // A scheduled upload is an upload asked for by the clock.
+            if (now >= _nextScheduled) {
+                _requested = true;
+                _nextScheduled = now + interval;
+            }
+        }
+        job.write = WriteDue(now);
+        job.upload = UploadDue(now);
+        if (job.write || job.upload) {
+            _running = true;
+            return job;
+        }
+        // An upload asked for with nothing queued is done.
+        if (_requested && _records.empty()) {
+            _requested = false;
+            _changedSignal.notify_all();
+        }
+
+        Clock::time_point wake = Clock::time_point::max();
+        if (_store && _changed)
+            wake = std::min(wake, std::max(_writeRetryAt, _changedAt + _timing.writeDelay));
+        if (_uploadsEnabled && !_paused && _requested && !_records.empty())
+            wake = std::min(wake, std::max(_notBefore, _pacedUntil));
+        if (interval.count() > 0 && _uploadsEnabled) wake = std::min(wake, _nextScheduled);
+        if (wake == Clock::time_point::max())
+            _changedSignal.wait(lock);
+        else
+            _changedSignal.wait_until(lock, wake);
+    }
 }
 
-void UploadQueue::RecordSent(std::size_t records) {
+void UploadQueue::WriteChanges() {
+    std::vector<StoredRecord> inserts;
+    std::vector<int64_t> removals;
+    bool clear;
+    {
+        std::lock_guard lock(_mutex);
+        for (const Entry& entry : _records)
+            if (!entry.stored) inserts.push_back({entry.id, entry.json});
+        removals.swap(_removals);
+        clear = std::exchange(_clear, false);
+        _changed = false;
+        _writeNow = false;
+    }
+    std::string error = _store->Write(inserts, removals, clear);
     std::lock_guard lock(_mutex);
+    if (error.empty()) {
+        // Records added during the write have higher ids and are still to be written.
+        int64_t through = inserts.empty() ? 0 : inserts.back().id;
+        for (Entry& entry : _records) {
+            if (entry.id > through) break;
+            entry.stored = true;
+        }
+        if (!_lastStoreFailure.empty()) {
+            _lastStoreFailure.clear();
+            _report.storeRecovered = true;
+            NoteReport();
+        }
+        return;
+    }
+    removals.insert(removals.end(), _removals.begin(), _removals.end());
+    _removals.swap(removals);
+    _clear = _clear || clear;
+    MarkChanged();
+    _writeRetryAt = Clock::now() + _timing.writeRetry;
+    if (error != _lastStoreFailure) {
+        _lastStoreFailure = error;
+        _report.storeFailure = error;
+        NoteReport();
+    }
+}
+
+std::vector<StoredRecord> UploadQueue::Batch(std::size_t limit) {
+    std::lock_guard lock(_mutex);
+    std::vector<StoredRecord> out;
+    for (std::size_t i = 0; i < _records.size() && i < limit; ++i)
+        out.push_back({_records[i].id, _records[i].json});
+    return out;
+}
+
+void UploadQueue::Remove(const std::vector<int64_t>& ids) {
+    std::unordered_set<int64_t> gone(ids.begin(), ids.end());
+    std::deque<Entry> kept;
+    for (Entry& entry : _records) {
+        if (gone.count(entry.id))
+            _removals.push_back(entry.id);
+        else
+            kept.push_back(std::move(entry));
+    }
+    _records.swap(kept);
+    if (_store) {
+        MarkChanged();
+        // Settled records should leave the disk soon, so that a crash resends as few as may be.
+        _writeNow = true;
+    }
+}
+
+void UploadQueue::Accepted(const std::vector<int64_t>& ids) {
+    std::lock_guard lock(_mutex);
+    Remove(ids);
     ++_report.batchesSent;
-    _report.recordsSent += records;
+    _report.recordsSent += ids.size();
+    NoteReport();
 }
 
-void UploadQueue::RecordDiscarded(std::size_t records) {
+void UploadQueue::Refused(const std::vector<int64_t>& ids, const std::string& why) {
     std::lock_guard lock(_mutex);
-    _report.recordsDiscarded += records;
+    Remove(ids);
+    _report.recordsRefused += ids.size();
+    if (_report.refusals.find(why) == std::string::npos)
+        _report.refusals += (_report.refusals.empty() ? "" : "; ") + why;
+    NoteReport();
 }
 
-void UploadQueue::RecordFailure(std::string reason) {
+void UploadQueue::Failed(std::string reason, Clock::time_point retryAt) {
     std::lock_guard lock(_mutex);
     ++_report.failures;
     _report.lastFailure = std::move(reason);
-    _report.recordsKept = _store->Count();
+    _report.recordsKept = _records.size();
+    _notBefore = retryAt;
+    NoteReport();
 }
 
-void UploadQueue::PassFinished() {
+void UploadQueue::NotBefore(Clock::time_point at) {
+    std::lock_guard lock(_mutex);
+    _pacedUntil = at;
+}
+
+void UploadQueue::JobFinished() {
     {
         std::lock_guard lock(_mutex);
         _running = false;
     }
-    _changed.notify_all();
+    _changedSignal.notify_all();
 }
 
 }  // namespace Analytics

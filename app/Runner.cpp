@@ -112,6 +112,12 @@ static Game::Service::Analytics::AnalyticsConfig AnalyticsFor(const std::string&
     config.storageFolder = userDir;
     config.serverUrl = Configured("DUSKROOM_ANALYTICS_URL", DUSKROOM_ANALYTICS_URL);
     config.apiKey = Analytics::ProjectKey(Configured("DUSKROOM_ANALYTICS_KEY", DUSKROOM_ANALYTICS_KEY));
+    // Events per request: the service advises small batches for small projects.
+    if (const char* batch = std::getenv("DUSKROOM_ANALYTICS_BATCH")) {
+        char* end = nullptr;
+        unsigned long events = std::strtoul(batch, &end, 10);
+        config.batchSize = end != batch && *end == '\0' ? events : 0;  // 0: refused with a warning
+    }
     return config;
 }
 

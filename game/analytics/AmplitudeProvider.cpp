@@ -9,8 +9,10 @@
 #include <variant>
 
 #include "core/BLog.h"
+#include "core/Language.h"
 #include "game/analytics/AnalyticsConfig.h"
 #include "game/analytics/AnalyticsFront.h"
+#include "game/analytics/AnalyticsOptOut.h"
 
 namespace Game::Service::Analytics {
 
@@ -36,6 +38,9 @@ nlohmann::json ToJson(const AnalyticsArguments& arguments) {
     client.SetStorageFolder(config.storageFolder);
     client.SetServerUrl(config.serverUrl);
     client.SetUploadInterval(config.uploadInterval);
+    client.SetBatchSize(config.batchSize);
+    client.SetLanguage(Core::Language::IsRussian() ? "ru" : "en");
+    client.SetOptOut(AnalyticsOptOut::IsSet());
     return client;
 }
 

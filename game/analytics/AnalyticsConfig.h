@@ -1,11 +1,13 @@
 #pragma once
 // The deployment settings the analytics provider hands to the analytics client: where its queue
-// and device identifier live (the user folder), the server batches go to, and the project key.
+// and device identifier live (the user folder), the ingestion service's address, the project
+// key and the events per request.
 // The app fills it once per run before the first level; tests install their own for a scope.
 // The key is a configuration value (the build's DUSKROOM_ANALYTICS_KEY, see app/Runner.cpp),
 // never written into the code and never logged.
 
 #include <chrono>
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -19,6 +21,7 @@ struct AnalyticsConfig {
     std::string serverUrl;
     ::Analytics::ProjectKey apiKey;
     std::chrono::milliseconds uploadInterval = ::Analytics::Client::DefaultUploadInterval;
+    std::size_t batchSize = ::Analytics::Client::DefaultBatchSize;
 
     // Empty until set: no folder (records in memory), no server, no key (nothing uploaded).
     static const AnalyticsConfig& Current();

@@ -1,7 +1,7 @@
 #pragma once
 // A tiny HTTP/1.1 server on 127.0.0.1 for upload tests: one thread accepts connections one at a
 // time, reads a request (headers and a Content-Length body), records it and answers with the
-// status the test chose. It can hold an answer until the test releases it, to show that the
+// status the test chose, or what its responder makes of the request. It can hold an answer until the test releases it, to show that the
 // caller does not wait for the network. Plain http, loopback only: tests never leave the machine.
 
 #include <arpa/inet.h>
@@ -11,6 +11,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include <cctype>
 #include <condition_variable>
 #include <cstring>
@@ -27,6 +29,7 @@ struct ReceivedRequest {
     std::string path;
     std::string headers;  // the raw header block, lower-cased names kept as sent
     std::string body;
+    std::chrono::steady_clock::time_point arrived;
 
     std::string Header(const std::string& name) const {
         std::string lowerName = Lower(name) + ":";
@@ -51,8 +54,16 @@ struct ReceivedRequest {
     }
 };
 
+struct Reply {
+    int status = 200;
+    std::string body = "ok";
+    std::string headers;  // extra header lines, each ending in \r\n
+};
+
 class LoopbackServer {
 public:
+    using Responder = std::function<Reply(const ReceivedRequest&)>;
+
     // Port 0 picks a free one; a given port is taken again (a server "coming back up").
     explicit LoopbackServer(int port = 0) {
         _listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -90,13 +101,18 @@ public:
     }
 
     int Port() const { return _port; }
-    std::string Url(const std::string& path = "/batch") const {
+    std::string Url(const std::string& path = "") const {
         return "http://127.0.0.1:" + std::to_string(_port) + path;
     }
 
     void SetStatus(int status) {
         std::lock_guard lock(_mutex);
         _status = status;
+    }
+    // Called on the server's thread for each request, in place of the fixed status.
+    void SetResponder(Responder responder) {
+        std::lock_guard lock(_mutex);
+        _responder = std::move(responder);
     }
     // From now on each answer waits for Release.
     void Hold() {
@@ -157,16 +173,22 @@ private:
         request.path = line.substr(line.find(' ') + 1, line.rfind(' ') - line.find(' ') - 1);
         request.headers = data.substr(lineEnd + 2, headerEnd - lineEnd - 2);
         request.body = data.substr(headerEnd + 4, wanted - headerEnd - 4);
-        int status;
+        request.arrived = std::chrono::steady_clock::now();
+        Reply answer;
+        Responder responder;
         {
             std::unique_lock lock(_mutex);
             _requests.push_back(request);
             _changed.notify_all();
             _changed.wait(lock, [this] { return !_held; });
-            status = _status;
+            answer.status = _status;
+            responder = _responder;
         }
-        std::string reply = "HTTP/1.1 " + std::to_string(status) +
-                            " Test\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
+        if (responder) answer = responder(request);
+        std::string reply = "HTTP/1.1 " + std::to_string(answer.status) +
+                            " Test\r\nContent-Type: application/json\r\nContent-Length: " +
+                            std::to_string(answer.body.size()) + "\r\n" + answer.headers +
+                            "Connection: close\r\n\r\n" + answer.body;
         ssize_t ignored = ::send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
         (void)ignored;
     }
@@ -179,6 +201,7 @@ private:
     std::condition_variable _changed;
     std::vector<ReceivedRequest> _requests;
     int _status = 200;
+    Responder _responder;
     bool _held = false;
 };
 

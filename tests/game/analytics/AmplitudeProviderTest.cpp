@@ -14,6 +14,8 @@
 #include "game/analytics/AmplitudeProvider.h"
 #include "game/analytics/AnalyticsConfig.h"
 #include "game/analytics/AnalyticsFront.h"
+#include "game/analytics/AnalyticsOptOut.h"
+#include "game/menu/GameSettings.h"
 #include "tests/analytics/LoopbackServer.h"
 #include "tests/engine/settings/TempDir.h"
 
@@ -44,7 +46,7 @@ protected:
         std::vector<Json> records;
         for (const auto& request : server.Requests()) {
             Json batch = Json::parse(request.body);
-            for (const Json& record : batch["records"]) records.push_back(record);
+            for (const Json& record : batch["events"]) records.push_back(record);
         }
         return records;
     }
@@ -69,7 +71,7 @@ TEST_F(AmplitudeProviderTest, SetsTheClientUpOnceWithSessionsAndTheStoredDeviceI
         // one kept in the folder.
         auto records = client.PendingRecords();
         ASSERT_EQ(records.size(), 1u);
-        EXPECT_EQ(records[0]["kind"], "session_start");
+        EXPECT_EQ(records[0]["event_type"], "session_start");
         std::ifstream stored(folder.File(::Analytics::DeviceId::FileName));
         std::string storedId;
         std::getline(stored, storedId);
@@ -94,16 +96,15 @@ TEST_F(AmplitudeProviderTest, EventsAreLoggedWithTheirArgumentsAndUploadedAtOnce
     EXPECT_TRUE(server.Requests().empty()) << "not immediately: queued only";
     auto pending = provider.Client().PendingRecords();
     ASSERT_EQ(pending.size(), 2u);
-    EXPECT_EQ(pending[1]["name"], "LoadScene");
-    EXPECT_EQ(pending[1]["properties"],
+    EXPECT_EQ(pending[1]["event_type"], "LoadScene");
+    EXPECT_EQ(pending[1]["event_properties"],
               (Json{{"Name", "StartRoom"}, {"Count", -2}, {"Big", 3000000000u}, {"Ratio", 0.25}}));
 
     AnalyticsFront::Event("Urgent").Send(true);
     provider.Client().WaitForUploads();
     ASSERT_EQ(server.Requests().size(), 1u);
     std::vector<std::string> names;
-    for (const Json& record : Uploaded())
-        names.push_back(record.value("name", std::string(record["kind"])));
+    for (const Json& record : Uploaded()) names.push_back(record["event_type"]);
     EXPECT_EQ(names, (std::vector<std::string>{"session_start", "LoadScene", "Urgent"}));
     EXPECT_EQ(AnalyticsFront::Started(), AnalyticsFront::Finished())
         << "the front's events are closed";
@@ -128,14 +129,19 @@ TEST_F(AmplitudeProviderTest, EachSupportedPropertyTypeIsSetInItsOwnFormAndUploa
         provider.Client().WaitForUploads();
         ASSERT_EQ(server.Requests().size(), ++uploads) << "every property is followed by an upload";
         Json record = Uploaded().back();
-        EXPECT_EQ(record["kind"], "user_property");
-        EXPECT_EQ(record["name"], "difficulty");
-        EXPECT_EQ(record["type"], c.type);
-        EXPECT_EQ(record["value"], c.expected);
+        EXPECT_EQ(record["event_type"], "$identify");
+        const Json& set = record["user_properties"]["$set"];
+        EXPECT_EQ(set, (Json{{"difficulty", c.expected}}));
+        EXPECT_EQ(set["difficulty"].type(), c.expected.type());
     }
     AnalyticsFront::SetProperty("name", "from a C string");
     provider.Client().WaitForUploads();
-    EXPECT_EQ(Uploaded().back()["type"], "string");
+    EXPECT_TRUE(Uploaded().back()["user_properties"]["$set"]["name"].is_string());
+    // The events that follow carry the properties as they now stand.
+    AnalyticsFront::Event("After").Send(true);
+    provider.Client().WaitForUploads();
+    EXPECT_EQ(Uploaded().back()["user_properties"],
+              (Json{{"difficulty", false}, {"name", "from a C string"}}));
     EXPECT_FALSE(capture->Contains(Engine::LogLevel::Error, "Unknown user property type"));
 }
 
@@ -160,8 +166,40 @@ TEST_F(AmplitudeProviderTest, AnUnsupportedPropertyTypeSetsNothingLogsItsTypeAnd
         provider.Client().WaitForUploads();
         EXPECT_TRUE(capture->Contains(Engine::LogLevel::Error, c.line));
         ASSERT_EQ(server.Requests().size(), ++uploads);
-        for (const Json& record : Uploaded()) EXPECT_NE(record["kind"], "user_property");
+        for (const Json& record : Uploaded()) EXPECT_NE(record["event_type"], "$identify");
     }
+}
+
+TEST_F(AmplitudeProviderTest, TheStoredOptOutDeletesTheQueueAndStopsSendingFromTheNextRunOn) {
+    Engine::Settings settings(Engine::Settings::PathIn(folder.Path().string()));
+    Game::GameSettings::Scope settingsScope(&settings);
+    {
+        AmplitudeProvider provider;
+        AnalyticsFront::Event("LoadScene").Arg("Name", "StartRoom").Send(false);
+        provider.Client().WaitForUploads();
+        AnalyticsOptOut::Set(true);  // what the settings screen calls
+        EXPECT_EQ(settings.GetInt(AnalyticsOptOut::Key, 0), 1);
+        EXPECT_EQ(provider.Client().PendingCount(), 0u);
+        AnalyticsFront::Event("Urgent").Send(true);
+        provider.Client().WaitForUploads();
+        EXPECT_TRUE(server.Requests().empty());
+    }
+    ::Analytics::Client::ShutdownInstances();
+    {
+        AmplitudeProvider provider;  // the next run reads the choice
+        EXPECT_TRUE(provider.Client().OptedOut());
+        AnalyticsFront::Event("Urgent").Send(true);
+        provider.Client().WaitForUploads();
+        EXPECT_TRUE(server.Requests().empty());
+        AnalyticsOptOut::Set(false);
+        EXPECT_EQ(settings.GetInt(AnalyticsOptOut::Key, 1), 0);
+        AnalyticsFront::Event("Counted").Send(true);
+        provider.Client().WaitForUploads();
+    }
+    ASSERT_EQ(server.Requests().size(), 1u);
+    std::vector<std::string> names;
+    for (const Json& record : Uploaded()) names.push_back(record["event_type"]);
+    EXPECT_EQ(names, (std::vector<std::string>{"Counted"}));
 }
 
 }  // namespace

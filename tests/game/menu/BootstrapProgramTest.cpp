@@ -13,7 +13,7 @@
 #include "analytics/Client.h"
 #include "engine/log/Log.h"
 #include "engine/settings/Settings.h"
-#include "tests/analytics/LoopbackServer.h"
+#include "tests/analytics/FakeIngestionService.h"
 #include "tests/app/RunProcess.h"
 #include "tests/engine/settings/TempDir.h"
 
@@ -34,7 +34,7 @@ TEST(BootstrapProgram, TheRunSavesTheLevelAndQueuesItsAnalyticsWithoutTheKeyInAn
         { "name": "Boot", "components": [ { "type": "Installer" } ] },
         { "name": "Save", "components": [ { "type": "SaveProgress" } ] } ] })";
     // A server that is up but never reached in three frames: uploads wait for their schedule.
-    AnalyticsTest::LoopbackServer server;
+    AnalyticsTest::FakeIngestionService server(Key);
     setenv("DUSKROOM_ANALYTICS_KEY", Key, 1);
     setenv("DUSKROOM_ANALYTICS_URL", server.Url().c_str(), 1);
     auto result = TestSupport::RunProcess(
@@ -49,22 +49,32 @@ TEST(BootstrapProgram, TheRunSavesTheLevelAndQueuesItsAnalyticsWithoutTheKeyInAn
     EXPECT_EQ(Engine::Settings(Engine::Settings::PathIn(user.string())).GetString("SaveProgress"),
               "Cellar");
 
+    EXPECT_TRUE(server.Requests().empty());
+
+    // What the run queued is what the service takes: a client on the same folder sends it.
     Engine::ScopedCapture capture;
-    Analytics::Client reader("adventure");
-    reader.SetStorageFolder(user.string());
-    reader.Initialize(Analytics::ProjectKey());  // no key: reads the queue, sends nothing
+    {
+        Analytics::Client reader("adventure");
+        reader.SetStorageFolder(user.string());
+        reader.SetServerUrl(server.Url());
+        reader.SetUploadInterval(std::chrono::milliseconds(0));
+        reader.Initialize(Analytics::ProjectKey(Key));
+        reader.UploadEvents();
+        reader.WaitForUploads();
+    }
+    EXPECT_EQ(server.Violations(), std::vector<std::string>{});
+    auto events = server.Accepted();
     std::vector<std::string> names;
-    for (const auto& record : reader.PendingRecords())
-        names.push_back(record.value("name", std::string(record["kind"])));
+    for (const auto& event : events) names.push_back(event["event_type"]);
     EXPECT_EQ(names, (std::vector<std::string>{"session_start", "LoadScene", "session_end"}));
-    EXPECT_EQ(reader.PendingRecords()[1]["properties"]["Name"], "Cellar");
+    EXPECT_EQ(events.at(1)["event_properties"], (nlohmann::json{{"Name", "Cellar"}}));
+    EXPECT_EQ(events[0]["session_id"], events[2]["session_id"]);
 
     std::vector<fs::path> files = {log, scratch / "run" / "stdout.txt",
                                    scratch / "run" / "stderr.txt"};
     for (const auto& entry : fs::recursive_directory_iterator(user)) files.push_back(entry.path());
     for (const fs::path& file : files)
         EXPECT_EQ(TestSupport::ReadWholeFile(file).find(Key), std::string::npos) << file;
-    EXPECT_TRUE(server.Requests().empty());
 }
 
 }  // namespace

@@ -134,7 +134,7 @@ TEST_F(BootstrapTest, SaveProgressStoresTheLevelBeforeItsFirstFrameAndReportsIt)
     // And the provider logged them with the client.
     int queued = 0;
     for (const auto& record : ::Analytics::Client::Instance("adventure").PendingRecords())
-        queued += record.value("name", "") == "LoadScene";
+        queued += record.value("event_type", "") == "LoadScene";
     EXPECT_EQ(queued, 3);
 }
 
