@@ -42,6 +42,7 @@
 #include "engine/ui/PointerComponents.h"
 #include "engine/ui/UiPointerSystem.h"
 #include "game/GameComponents.h"
+#include "game/analytics/AmplitudeProvider.h"
 #include "game/analytics/AnalyticsConfig.h"
 #include "game/menu/GameSettings.h"
 
@@ -294,6 +295,13 @@ int Run(const Options& options, const std::string& executablePath, const RunHook
             platform->focusChanged = [&paused, &audio](bool focused) {
                 paused = !focused;
                 audio.SetMuted(!focused);
+                // Away long enough, the player starts a new analytics session on return.
+                Analytics::Client& analytics =
+                    Analytics::Client::Instance(Game::Service::Analytics::AmplitudeProvider::InstanceName);
+                if (focused)
+                    analytics.EnterForeground();
+                else
+                    analytics.EnterBackground();
             };
             // Components ask for the pointer's lock through the engine's cursor; the window applies it.
             PlatformInput* p = platform.get();

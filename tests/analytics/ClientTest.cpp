@@ -3,7 +3,11 @@
 // the queue under faults (a full disk, a crash between the answer and the delete, two games on
 // one folder, a full queue, opting out).
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -445,6 +449,42 @@ TEST_F(ClientTest, ASecondGameOnTheSameFolderQueuesInMemoryAndNothingIsSentTwice
     EXPECT_EQ(Types(third->PendingRecords()),
               (std::vector<std::string>{"session_end", "session_start"}))
         << "only the first game's last record was left on disk";
+}
+
+TEST_F(ClientTest, AnotherProcessHoldingTheQueueKeepsThisOneInMemory) {
+    std::string lockPath = folder.File("analytics-adventure.db.lock");
+    int toParent[2], toChild[2];
+    ASSERT_EQ(::pipe(toParent), 0);
+    ASSERT_EQ(::pipe(toChild), 0);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Only calls that are safe after a fork: another game holding the queue's lock.
+        int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT, 0600);
+        char held = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 'y' : 'n';
+        if (::write(toParent[1], &held, 1) != 1) ::_exit(1);
+        if (::read(toChild[0], &held, 1) != 1) ::_exit(1);
+        ::_exit(0);
+    }
+    char held = 0;
+    ASSERT_EQ(::read(toParent[0], &held, 1), 1);
+    ASSERT_EQ(held, 'y');
+    auto client = Make();
+    EXPECT_FALSE(client->Durable());
+    client->LogEvent("InMemory");
+    client->UploadEvents();
+    client->WaitForUploads();
+    EXPECT_EQ(service.AcceptedTypes(), (std::vector<std::string>{"session_start", "InMemory"}));
+    client.reset();
+
+    ASSERT_EQ(::write(toChild[1], "x", 1), 1);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    for (int fd : {toParent[0], toParent[1], toChild[0], toChild[1]}) ::close(fd);
+    auto next = Make();
+    EXPECT_TRUE(next->Durable()) << "the lock went with the process";
+    EXPECT_EQ(Types(next->PendingRecords()), (std::vector<std::string>{"session_start"}))
+        << "the other process's file was not touched";
 }
 
 TEST_F(ClientTest, AFullQueueDropsTheOldestInBatchesWithALogLinePerBatch) {
