@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/render/RenderAssets.h"
 #include "engine/settings/Settings.h"
 #include "engine/ui/FadeGroup.h"
 #include "engine/ui/ScreenElement.h"
@@ -376,8 +377,13 @@ protected:
         text << in.rdbuf();
         levels.texts["MainMenu"] = text.str();
         world.AddSystem(&pointer);
+        // The room's models and materials are read where the game keeps them.
+        Engine::RenderAssets::SetRoot(DUSKROOM_SOURCE_DIR "/assets");
     }
-    ~MainMenuLevelTest() override { world.RemoveSystem(&pointer); }
+    ~MainMenuLevelTest() override {
+        world.RemoveSystem(&pointer);
+        Engine::RenderAssets::SetRoot(previousRenderRoot);
+    }
     void Open() {
         ASSERT_EQ(world.LoadLevelNow("MainMenu"), "");
         world.Step(Frame);
@@ -394,6 +400,7 @@ protected:
     }
 
     Engine::UiPointerSystem pointer;
+    std::string previousRenderRoot = Engine::RenderAssets::Root();
 };
 
 TEST_F(MainMenuLevelTest, ATapInTheFirstSecondIsIgnoredAndALaterOneStartsTheGame) {
@@ -424,7 +431,7 @@ TEST_F(MainMenuLevelTest, NewGameRunsThePrologToTheFirstLevel) {
         << "and stopped at its end";
     EXPECT_TRUE(Get<Game::Story::StoryTeller>("Narrator").HasPlayed(ReplyId::Prolog));
     EXPECT_EQ(Count(played, "story/voices/Prolog.ogg"), 1);
-    for (int i = 1; i <= 3; ++i) {
+    for (int i = 1; i <= 4; ++i) {
         const auto& image = Get<Engine::UiImage>("Overlay/Prolog/Picture" + std::to_string(i));
         EXPECT_TRUE(image.Enabled()) << i;
         EXPECT_EQ(image.Color(), glm::vec4(0, 0, 0, 1)) << i;
