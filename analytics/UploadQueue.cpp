@@ -14,7 +14,8 @@ UploadQueue::UploadQueue(std::unique_ptr<EventStore> store, std::vector<StoredRe
       _trimTo(std::min(trimTo, _capacity)) {
     for (StoredRecord& record : loaded) {
         _lastId = std::max(_lastId, record.id);
-        _records.push_back({record.id, std::move(record.json), true});
+        _records.push_back(
+            {record.id, std::make_shared<const std::string>(std::move(record.json)), true});
     }
     // A queue left over-full by an earlier run is trimmed like any other.
     if (_records.size() > _capacity) {
@@ -35,10 +36,11 @@ void UploadQueue::MarkChanged() {
 std::size_t UploadQueue::Push(std::string json) {
     std::size_t dropped = 0;
     bool wake;
+    auto text = std::make_shared<const std::string>(std::move(json));
     {
         std::lock_guard lock(_mutex);
         wake = _store && !_changed;
-        _records.push_back({++_lastId, std::move(json), false});
+        _records.push_back({++_lastId, std::move(text), false});
         if (_records.size() > _capacity) {
             dropped = _records.size() - _trimTo;
             for (std::size_t i = 0; i < dropped; ++i) {
@@ -180,18 +182,21 @@ UploadQueue::Job UploadQueue::NextJob(std::chrono::milliseconds interval) {
 }
 
 void UploadQueue::WriteChanges() {
-    std::vector<StoredRecord> inserts;
+    std::vector<std::pair<int64_t, std::shared_ptr<const std::string>>> unstored;
     std::vector<int64_t> removals;
     bool clear;
     {
         std::lock_guard lock(_mutex);
         for (const Entry& entry : _records)
-            if (!entry.stored) inserts.push_back({entry.id, entry.json});
+            if (!entry.stored) unstored.emplace_back(entry.id, entry.json);
         removals.swap(_removals);
         clear = std::exchange(_clear, false);
         _changed = false;
         _writeNow = false;
     }
+    std::vector<StoredRecord> inserts;
+    inserts.reserve(unstored.size());
+    for (const auto& [id, json] : unstored) inserts.push_back({id, *json});
     std::string error = _store->Write(inserts, removals, clear);
     std::lock_guard lock(_mutex);
     if (error.empty()) {
@@ -221,10 +226,15 @@ void UploadQueue::WriteChanges() {
 }
 
 std::vector<StoredRecord> UploadQueue::Batch(std::size_t limit) {
-    std::lock_guard lock(_mutex);
+    std::vector<std::pair<int64_t, std::shared_ptr<const std::string>>> chosen;
+    {
+        std::lock_guard lock(_mutex);
+        for (std::size_t i = 0; i < _records.size() && i < limit; ++i)
+            chosen.emplace_back(_records[i].id, _records[i].json);
+    }
     std::vector<StoredRecord> out;
-    for (std::size_t i = 0; i < _records.size() && i < limit; ++i)
-        out.push_back({_records[i].id, _records[i].json});
+    out.reserve(chosen.size());
+    for (const auto& [id, json] : chosen) out.push_back({id, *json});
     return out;
 }
 

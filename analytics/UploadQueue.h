@@ -112,9 +112,11 @@ public:
     bool StopRequested() const { return _stop.load(); }
 
 private:
+    // The text is shared so that the uploader's copies under the lock are pointer copies: the
+    // main thread never waits behind a long copy.
     struct Entry {
         int64_t id;
-        std::string json;
+        std::shared_ptr<const std::string> json;
         bool stored;
     };
 
