@@ -47,7 +47,7 @@ std::shared_ptr<StoryConfig> StoryConfig::FromJson(const Json& json, const std::
             const std::string replyName = name;
             if (key.compare(0, replyName.size(), replyName) != 0) continue;
             std::string rest = key.substr(replyName.size());
-            if (rest.empty() || rest == "TextRu" || rest == "TextEng") {
+            if (rest.empty() || rest == "Ru" || rest == "TextRu" || rest == "TextEng") {
                 reply = &config->_replies[static_cast<std::size_t>(id)];
                 field = rest;
                 break;
@@ -55,7 +55,7 @@ std::shared_ptr<StoryConfig> StoryConfig::FromJson(const Json& json, const std::
         }
         if (!reply)
             Fail(path, "unknown field \"" + key +
-                           "\" (fields are a reply's name, then TextRu or TextEng)");
+                           "\" (fields are a reply's name, then nothing, Ru, TextRu or TextEng)");
         if (field == "TextRu") {
             reply->textRu = ReadText(value, path, key);
         } else if (field == "TextEng") {
@@ -66,7 +66,8 @@ std::shared_ptr<StoryConfig> StoryConfig::FromJson(const Json& json, const std::
                                "\": expected the path of a sound clip or null, got " +
                                Engine::JsonKind(value));
             try {
-                reply->clip = clips.Load<Engine::AudioClip>(value.get<std::string>());
+                (field == "Ru" ? reply->clipRu : reply->clip) =
+                    clips.Load<Engine::AudioClip>(value.get<std::string>());
             } catch (const std::exception& e) {
                 Fail(path, "field \"" + key + "\": " + e.what());
             }
@@ -93,6 +94,11 @@ std::shared_ptr<Engine::AudioClip> StoryConfig::GetClip(ReplyId replyId) const {
     return reply ? reply->clip : nullptr;
 }
 
+std::shared_ptr<Engine::AudioClip> StoryConfig::GetRuClip(ReplyId replyId) const {
+    const Reply* reply = Find(replyId);
+    return reply ? reply->clipRu : nullptr;
+}
+
 const std::optional<std::string>& StoryConfig::GetRuSubtitles(ReplyId replyId) const {
     static const std::optional<std::string> none;
     const Reply* reply = Find(replyId);
@@ -106,11 +112,12 @@ const std::optional<std::string>& StoryConfig::GetEngSubtitles(ReplyId replyId) 
 }
 
 void StoryConfig::Set(ReplyId replyId, std::shared_ptr<Engine::AudioClip> clip,
-                      std::optional<std::string> textRu, std::optional<std::string> textEng) {
+                      std::optional<std::string> textRu, std::optional<std::string> textEng,
+                      std::shared_ptr<Engine::AudioClip> clipRu) {
     const auto index = static_cast<int64_t>(replyId);
     if (index < 0 || index >= ReplyCount)
         throw std::out_of_range("StoryConfig::Set: reply value " + std::to_string(index) +
                                 " is not a reply");
-    _replies[static_cast<std::size_t>(index)] = {std::move(clip), std::move(textRu),
-                                                 std::move(textEng)};
+    _replies[static_cast<std::size_t>(index)] = {std::move(clip), std::move(clipRu),
+                                                 std::move(textRu), std::move(textEng)};
 }

@@ -1,7 +1,8 @@
 #pragma once
-// The narrator's clips and texts: for every reply its voice clip and its Russian and English
-// subtitle text. An asset shared by every level that names it ("story/StoryConfig.json"), a JSON
-// object whose keys are the reply names: "<Reply>" the clip's asset path, "<Reply>TextRu" and
+// The narrator's clips and texts: for every reply its voice clip, the same reply spoken in Russian
+// and its Russian and English subtitle text. An asset shared by every level that names it
+// ("story/StoryConfig.json"), a JSON object whose keys are the reply names: "<Reply>" the
+// (English) clip's asset path, "<Reply>Ru" the Russian clip's, "<Reply>TextRu" and
 // "<Reply>TextEng" the texts; null or a missing key means none. Unknown keys and values of the
 // wrong type fail the load, naming the file and the key, so a misspelt reply is caught early.
 
@@ -62,16 +63,19 @@ public:
 
     // The reply's field; none for a value outside the enumeration.
     std::shared_ptr<Engine::AudioClip> GetClip(ReplyId replyId) const;
+    std::shared_ptr<Engine::AudioClip> GetRuClip(ReplyId replyId) const;
     const std::optional<std::string>& GetRuSubtitles(ReplyId replyId) const;
     const std::optional<std::string>& GetEngSubtitles(ReplyId replyId) const;
 
     // Sets one reply's fields (configs made in code).
     void Set(ReplyId replyId, std::shared_ptr<Engine::AudioClip> clip,
-             std::optional<std::string> textRu, std::optional<std::string> textEng);
+             std::optional<std::string> textRu, std::optional<std::string> textEng,
+             std::shared_ptr<Engine::AudioClip> clipRu = nullptr);
 
 private:
     struct Reply {
         std::shared_ptr<Engine::AudioClip> clip;
+        std::shared_ptr<Engine::AudioClip> clipRu;
         std::optional<std::string> textRu;
         std::optional<std::string> textEng;
     };

@@ -38,7 +38,16 @@ void StoryTeller::Play(ReplyId replyId) {
     if (!_storyConfig)
         throw std::runtime_error(Path() + ": cannot play reply " + name +
                                  ": field _storyConfig is not set");
-    std::shared_ptr<Engine::AudioClip> clip = _storyConfig->GetClip(replyId);
+    const bool russian = Core::Language::IsRussian();
+    std::shared_ptr<Engine::AudioClip> clip =
+        russian ? _storyConfig->GetRuClip(replyId) : _storyConfig->GetClip(replyId);
+    if (russian && !clip) {
+        clip = _storyConfig->GetClip(replyId);
+        if (clip)
+            Engine::Log::Warning(Path() + ": reply " + name +
+                                     " has no Russian clip; the English one plays under the Russian text",
+                                 this);
+    }
     // The subtitles are timed by the clip, so a reply without one cannot be shown either.
     if (!clip)
         throw std::runtime_error(Path() + ": reply " + name +
@@ -46,8 +55,7 @@ void StoryTeller::Play(ReplyId replyId) {
     source->SetClip(clip);
     source->Play();
 
-    const std::optional<std::string>& text = Core::Language::IsRussian()
-                                                 ? _storyConfig->GetRuSubtitles(replyId)
+    const std::optional<std::string>& text = russian ? _storyConfig->GetRuSubtitles(replyId)
                                                  : _storyConfig->GetEngSubtitles(replyId);
     StorySubtitles::Show(text, static_cast<float>(clip->Length()));
 

@@ -368,7 +368,7 @@ class MainMenuLevelTest : public MainMenuTest {
 protected:
     MainMenuLevelTest() {
         namespace fs = std::filesystem;
-        for (const char* folder : {"menu", "story"})
+        for (const char* folder : {"menu", "story", "sounds"})
             fs::copy(fs::path(DUSKROOM_SOURCE_DIR) / "assets" / folder,
                      dir.Path() / "assets" / folder,
                      fs::copy_options::recursive | fs::copy_options::overwrite_existing);
@@ -410,11 +410,16 @@ TEST_F(MainMenuLevelTest, ATapInTheFirstSecondIsIgnoredAndALaterOneStartsTheGame
     Tap("NewGame");
     Tap("Continue");
     Steps(10, Frame);
-    EXPECT_EQ(Count(played, "+menu/RatSqueak.wav"), 0);
+    auto squeaks = [&] {
+        return std::count_if(played.begin(), played.end(), [](const std::string& clip) {
+            return clip.starts_with("+sounds/effects/RatSqueak");
+        });
+    };
+    EXPECT_EQ(squeaks(), 0);
     EXPECT_TRUE(Button("NewGame").Enabled());
     Steps(10, Frame);  // past the first second
     Tap("Continue");
-    EXPECT_EQ(Count(played, "+menu/RatSqueak.wav"), 1);
+    EXPECT_EQ(squeaks(), 1);
     EXPECT_FALSE(Button("NewGame").Enabled());
     StepUntil([&] { return world.ActiveLevelName() == "prison"; }, 30.0);
 }
@@ -430,7 +435,7 @@ TEST_F(MainMenuLevelTest, NewGameRunsThePrologToTheFirstLevel) {
     EXPECT_LT(glm::distance(Object("Rat").GetTransform().Position(), glm::vec3(6, 0.1f, 0)), 0.5f)
         << "and stopped at its end";
     EXPECT_TRUE(Get<Game::Story::StoryTeller>("Narrator").HasPlayed(ReplyId::Prolog));
-    EXPECT_EQ(Count(played, "story/voices/Prolog.ogg"), 1);
+    EXPECT_EQ(Count(played, "story/voices/en/Prolog.ogg"), 1);
     for (int i = 1; i <= 4; ++i) {
         const auto& image = Get<Engine::UiImage>("Overlay/Prolog/Picture" + std::to_string(i));
         EXPECT_TRUE(image.Enabled()) << i;

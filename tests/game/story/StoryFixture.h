@@ -29,9 +29,11 @@ using Game::Service::Analytics::AnalyticsFront;
 using Game::Story::StoryTeller;
 using ReplyId = StoryConfig::ReplyId;
 
-// Clips: RoomStart 2 s, RoomFlowers 1 s, RoomPiano 1 s with no texts, RoomDeath none at all.
+// Clips: RoomStart 2 s (3 s in Russian), RoomFlowers 1 s and no Russian clip, RoomPiano 1 s with
+// no texts, RoomDeath none at all.
 inline const char* const Config = R"({
     "RoomStart": "sounds/start.wav",
+    "RoomStartRu": "sounds/start_ru.wav",
     "RoomStartTextRu": "Где я? Здесь темно.",
     "RoomStartTextEng": "Where am I? It is dark here.",
     "RoomFlowers": "sounds/flowers.wav",
@@ -62,6 +64,7 @@ protected:
     StoryFixture() {
         Game::RegisterAssetKinds(assets);
         WriteClip("start", 2.0);
+        WriteClip("start_ru", 3.0);
         WriteClip("flowers", 1.0);
         WriteClip("piano", 1.0);
         WriteConfig("Test", Config);
@@ -79,6 +82,12 @@ protected:
     void LoadStory(std::vector<std::string> more = {}) {
         more.insert(more.begin(), {StoryLine(0.5f), Narrator()});
         Load(more);
+    }
+
+    int WarningCount() {
+        int count = 0;
+        for (auto& e : capture->entries) count += e.level == Engine::LogLevel::Warning;
+        return count;
     }
 
     StoryTeller& Teller(const std::string& name = "Narrator") { return Get<StoryTeller>(name); }

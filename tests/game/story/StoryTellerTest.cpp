@@ -63,6 +63,42 @@ TEST_F(StoryTellerTest, TheTextIsInThePlayersLanguage) {
     }
 }
 
+TEST_F(StoryTellerTest, TheVoiceIsInThePlayersLanguageAndTimesTheSubtitles) {
+    // Fades of 0.5 s: the text shows for 0.5 + clip + 0.5 s, the clip being the one that plays.
+    struct Case {
+        bool russian;
+        const char* clip;
+        int shownSteps;
+    } cases[] = {{true, "sounds/start_ru.wav", 38}, {false, "sounds/start.wav", 28}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.russian);
+        Core::Language::ResetForTests(c.russian);
+        played.clear();
+        LoadStory();
+        Play(ReplyId::RoomStart);
+        EXPECT_EQ(played, Strings{c.clip});
+        EXPECT_EQ(Voice().Clip()->Path(), c.clip);
+        Steps(c.shownSteps);
+        EXPECT_NE(Subtitle(), "-");
+        Steps(4);
+        EXPECT_EQ(Subtitle(), "-");
+        EXPECT_EQ(WarningCount(), 0);
+    }
+}
+
+TEST_F(StoryTellerTest, WithoutARussianClipTheEnglishOnePlaysUnderTheRussianTextWithOneWarning) {
+    Core::Language::ResetForTests(true);
+    LoadStory();
+    Play(ReplyId::RoomFlowers);
+    EXPECT_EQ(played, Strings{"sounds/flowers.wav"});
+    EXPECT_EQ(Subtitle(), "Цветы давно завяли.");
+    EXPECT_EQ(WarningCount(), 1);
+    EXPECT_TRUE(capture->Contains(LogLevel::Warning, "RoomFlowers has no Russian clip"));
+    EXPECT_EQ(events, Strings{"PlayStory Name=RoomFlowers"});
+    Play(ReplyId::RoomFlowers);
+    EXPECT_EQ(WarningCount(), 1) << "a reply is spoken, and warned about, once";
+}
+
 TEST_F(StoryTellerTest, TheSubtitlesAreSpreadOverTheClipsLength) {
     // A 2 s clip and fades of 0.5 s: shown from the start until 0.5 + 2 + 0.5 s have passed.
     LoadStory();
@@ -160,6 +196,8 @@ TEST_F(StoryConfigTest, ReadsEveryReplysFieldsAndGivesNoneOutsideTheEnumeration)
     Engine::AssetLoader& loader = assets;
     auto config = loader.Load<StoryConfig>("story/Test.json");
     EXPECT_EQ(config->GetClip(ReplyId::RoomStart)->Path(), "sounds/start.wav");
+    EXPECT_EQ(config->GetRuClip(ReplyId::RoomStart)->Path(), "sounds/start_ru.wav");
+    EXPECT_EQ(config->GetRuClip(ReplyId::RoomFlowers), nullptr);
     EXPECT_EQ(config->GetRuSubtitles(ReplyId::RoomFlowers), "Цветы давно завяли.");
     EXPECT_EQ(config->GetEngSubtitles(ReplyId::RoomFlowers), "The flowers have long withered.");
     EXPECT_EQ(config->GetClip(ReplyId::RoomDeath), nullptr);
@@ -183,6 +221,8 @@ TEST_F(StoryConfigTest, ABadConfigFailsTheLevelNamingTheFieldTheAssetAndTheKey) 
         {R"({ "RoomStrat": "sounds/start.wav" })", R"(unknown field "RoomStrat")"},
         {R"({ "RoomStartTextEn": "Hello" })", R"(unknown field "RoomStartTextEn")"},
         {R"({ "RoomStart": 3 })", R"(field "RoomStart": expected the path of a sound clip)"},
+        {R"({ "RoomStartRu": "sounds/missing.wav" })",
+         R"(field "RoomStartRu": sound clip "sounds/missing.wav")"},
         {R"({ "RoomStartTextRu": ["a"] })", R"(field "RoomStartTextRu": expected a text)"},
         {R"({ "RoomStart": "sounds/missing.wav" })",
          R"(field "RoomStart": sound clip "sounds/missing.wav")"},
@@ -206,7 +246,7 @@ TEST_F(StoryConfigTest, ABadConfigFailsTheLevelNamingTheFieldTheAssetAndTheKey) 
 namespace {
 
 // The narrator's configuration the game ships: every reply can be spoken in both languages.
-TEST(ShippedStoryConfig, EveryReplyHasAClipAndBothTexts) {
+TEST(ShippedStoryConfig, EveryReplyHasAClipInEachLanguageAndBothTexts) {
     Engine::AssetCache assets(DUSKROOM_SOURCE_DIR "/assets");
     Engine::AudioClip::RegisterKind(assets);
     Game::RegisterAssetKinds(assets);
@@ -214,9 +254,11 @@ TEST(ShippedStoryConfig, EveryReplyHasAClipAndBothTexts) {
     auto config = loader.Load<StoryConfig>("story/StoryConfig.json");
     for (const auto& [name, reply] : Engine::EnumNames<StoryConfig::ReplyId>::values) {
         SCOPED_TRACE(name);
-        auto clip = config->GetClip(reply);
-        ASSERT_NE(clip, nullptr);
-        EXPECT_GT(clip->Length(), 1.0);
+        for (const auto& clip : {config->GetClip(reply), config->GetRuClip(reply)}) {
+            ASSERT_NE(clip, nullptr);
+            EXPECT_GT(clip->Length(), 1.0);
+        }
+        EXPECT_NE(config->GetClip(reply), config->GetRuClip(reply)) << "each language its own voice";
         EXPECT_FALSE(config->GetRuSubtitles(reply).value_or("").empty());
         EXPECT_FALSE(config->GetEngSubtitles(reply).value_or("").empty());
     }
