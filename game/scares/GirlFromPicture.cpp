@@ -11,11 +11,12 @@
 namespace Game::Scares {
 
 void GirlFromPicture::OnStart() {
-    // The signal may outlive her (it sits on whatever renders her): it holds her weakly.
-    visibleSignal->OnVisible = [self = GetRefAs<GirlFromPicture>()] {
-        if (GirlFromPicture* girl = self.Get()) girl->OnVisible();
-    };
     EndGame::DieController::Subscribe(*this);
+    // The signal may outlive her (it sits on whatever renders her): it holds her weakly. Set
+    // last: when she is already in view it calls her at once, and she must be subscribed by then.
+    visibleSignal->SetOnVisible([self = GetRefAs<GirlFromPicture>()] {
+        if (GirlFromPicture* girl = self.Get()) girl->OnVisible();
+    });
 }
 
 void GirlFromPicture::OnVisible() {

@@ -180,7 +180,7 @@ TEST_F(VisibleSignalTest, CallsOncePerComingIntoView) {
          R"({ "name": "Girl", "position": [0, 0, -5], "components": [ { "type": "MeshRenderer" }, { "type": "VisibleSignal" } ] })"});
     world.Step(0.1);  // behind the camera, before anyone listens
     auto& signal = Get<Game::VisibleSignal>("Girl");
-    signal.OnVisible = [this] { trace.push_back("seen"); };
+    signal.SetOnVisible([this] { trace.push_back("seen"); });
     auto& girl = world.Find("Girl")->GetTransform();
 
     girl.SetPosition({0, 0, 5});
@@ -197,6 +197,30 @@ TEST_F(VisibleSignalTest, CallsOncePerComingIntoView) {
     world.Find("Girl")->SetActive(true);
     world.Step(0.1);
     EXPECT_EQ(trace, (Calls{"seen", "seen", "seen"})) << "hidden and shown again is a new sighting";
+}
+
+TEST_F(VisibleSignalTest, WhatIsInViewWhenTheListenerIsSetOrTheSignalSwitchedOnIsReportedAtOnce) {
+    Load(
+        {R"({ "name": "Eye", "tag": "MainCamera", "components": [ { "type": "Camera" } ] })",
+         R"({ "name": "Girl", "position": [0, 0, 5], "components": [ { "type": "MeshRenderer" }, { "type": "VisibleSignal" } ] })"});
+    Steps(2, 0.1);  // its one "came into view" has gone to nobody
+    auto& signal = Get<Game::VisibleSignal>("Girl");
+    signal.SetOnVisible([this] { trace.push_back("seen"); });
+    EXPECT_EQ(trace, Calls{"seen"}) << "in view when the listener is set";
+    Steps(3, 0.1);
+    EXPECT_EQ(trace, Calls{"seen"}) << "and not again while it stays in view";
+
+    signal.SetEnabled(false);
+    Steps(2, 0.1);
+    EXPECT_EQ(trace, Calls{"seen"});
+    signal.SetEnabled(true);
+    EXPECT_EQ(trace, (Calls{"seen", "seen"})) << "in view when switched on";
+
+    world.Find("Girl")->GetTransform().SetPosition({0, 0, -5});
+    world.Step(0.1);
+    signal.SetOnVisible([this] { trace.push_back("out of view"); });
+    Steps(2, 0.1);
+    EXPECT_EQ(trace, (Calls{"seen", "seen"})) << "nothing out of view";
 }
 
 TEST_F(VisibleSignalTest, WithoutASubscriberComingIntoViewDoesNothing) {

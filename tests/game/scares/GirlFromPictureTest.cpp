@@ -74,7 +74,23 @@ protected:
         world.Step(Dt);
         ASSERT_NEAR(glm::distance(Eye().Position(), glm::vec3(0, 1.6f, 0)), 0.0f, 1e-5f);
     }
-    // Activated as the trap does it; she comes into view in the frame after.
+    // The picture trap behind the camera, its volume off to the side, letting the girl loose.
+    void LoadGirlBehindATrap() {
+        LoadRoom({},
+                 {R"({ "name": "Anchor", "position": [0, 1.6, 2] })", GirlObject({}), Receiver("A"),
+                  R"({ "name": "Volume", "position": [6, 0, 2], "components": [
+                      { "type": "BoxCollider", "fields": { "_isTrigger": true, "_size": [2, 4, 2] } },
+                      { "type": "TriggerSignal" } ] })",
+                  R"({ "name": "Picture", "position": [0, 1.6, -5], "components": [
+                      { "type": "MeshRenderer" }, { "type": "AudioSource", "fields": { "_clip": "sounds/scream.wav" } },
+                      { "type": "PictureTrap", "fields": { "TriggerEnterSignal": "Volume", "Renderer": ".",
+                        "ScreamSource": ".:AudioSource", "TimeBeforeShow": 0.25, "TimeToShow": 0.25,
+                        "GirlFromPicture": "Girl" } } ] })"},
+                 Room(R"("target": "Anchor", "distance": 2, "yRot": 0, "xRot": 0)"));
+        Settle();
+        world.Step(Dt);
+    }
+    // Activated between frames; she comes into view in the frame after.
     void Reveal() {
         Object("Girl").SetActive(true);
         world.Step(Dt);
@@ -119,6 +135,21 @@ TEST_F(GirlFromPictureTest, SeenSheTakesTheCameraScreamsBeforeHerSoundAndStartsT
     EXPECT_EQ(events, (Calls{"scream 2", "sound 4", "death 4", "camera on her 4"}));
     EXPECT_EQ(Screams(), 1);
     EXPECT_EQ(Played("sounds/scream.wav"), 1);
+}
+
+TEST_F(GirlFromPictureTest, LetLooseByTheTrapInPlainSightSheStrikesInHerFirstFrame) {
+    LoadGirlBehindATrap();
+    ASSERT_FALSE(Object("Girl").ActiveSelf());
+    // The player walks into the trap's volume; the trap's routine switches her on mid-frame,
+    // after that frame's updates and before its visibility pass.
+    Object("Player").GetTransform().SetPosition({6, 0.02f, 2});
+    ASSERT_LT(FramesUntil([&] { return Object("Girl").ActiveSelf(); }, 20), 20);
+    EXPECT_FALSE(Her().Activated());
+    world.Step(Dt);
+    EXPECT_TRUE(Her().Activated()) << "in view from the moment she is there";
+    EXPECT_FALSE(Get<Game::Character::OrbitingCamera>("Eye").Enabled());
+    FramesUntil([&] { return !trace.empty(); });
+    EXPECT_EQ(trace, Calls{"A GirlFromPicture"});
 }
 
 TEST_F(GirlFromPictureTest, ToldOfHerDeathSheGoesAndASecondSightingDoesNothing) {
