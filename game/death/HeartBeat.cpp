@@ -34,9 +34,9 @@ void HeartBeat::OnUpdate() {
         _timeToIncrease -= delta;
         SetFright(IncreaseTime > 0.0f ? 1.0f - _timeToIncrease / IncreaseTime : 1.0f);
     } else if (_waitTime > 0.0f) {
+        // The hold changes nothing: full after a rise; without a rise the sound stays where it
+        // was, and the fall then starts from (almost) full fright.
         _waitTime -= delta;
-        // Already exactly full after a rise; after a rise of no length this is the jump to full.
-        SetFright(1.0f);
     } else if (_timeToDecrease > 0.0f) {
         _timeToDecrease -= delta;
         SetFright(DecreaseTime > 0.0f ? _timeToDecrease / DecreaseTime : 0.0f);

@@ -8,8 +8,9 @@
 //
 // The level of fright is not stored: each frame of the rise or fall derives it from the timer
 // still to run, so the last frame of either phase lands exactly on full fright or rest. A phase
-// authored with no length is skipped, not left half done: without a rise the hold starts at full
-// fright, without a fall the sound is back at rest in the frame after the hold.
+// authored with no length is skipped, not left half done: without a rise the hold leaves the
+// sound where it was and the fall starts from (almost) full fright; without a fall the sound is
+// back at rest in the frame after the hold.
 
 #include "core/RangeConfig.h"
 #include "engine/audio/AudioSource.h"

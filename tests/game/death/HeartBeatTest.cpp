@@ -149,12 +149,12 @@ TEST_F(HeartBeatTest, PhasesWithoutLengthAreSkippedWithoutLeavingTheHeartRacing)
         Timing timing;
         std::vector<float> frights;
     } cases[] = {
-        {"no rise: full fright from the hold's first frame",
+        {"no rise: the hold leaves the sound at rest, the fall starts from almost full",
          {0.0f, 4.0f, 3.0f, 3.0f},
-         {1, 1, 1, 1, 1, 1, 0.875f, 0.75f, 0.625f, 0.5f, 0.375f, 0.25f, 0.125f, 0, 0}},
+         {0, 0, 0, 0, 0, 0, 0.875f, 0.75f, 0.625f, 0.5f, 0.375f, 0.25f, 0.125f, 0, 0}},
         {"a negative rise is no rise",
          {-1.0f, 4.0f, 3.0f, 3.0f},
-         {1, 1, 1, 1, 1, 1, 0.875f, 0.75f, 0.625f, 0.5f, 0.375f, 0.25f, 0.125f, 0, 0}},
+         {0, 0, 0, 0, 0, 0, 0.875f, 0.75f, 0.625f, 0.5f, 0.375f, 0.25f, 0.125f, 0, 0}},
         {"no hold: the fall follows the rise",
          {2.0f, 4.0f, 0.0f, 0.0f},
          {0.25f, 0.5f, 0.75f, 1, 0.875f, 0.75f, 0.625f, 0.5f, 0.375f, 0.25f, 0.125f, 0, 0, 0, 0}},
@@ -172,6 +172,15 @@ TEST_F(HeartBeatTest, PhasesWithoutLengthAreSkippedWithoutLeavingTheHeartRacing)
         EXPECT_EQ(Frights(15), c.frights);
         EXPECT_FALSE(Get<HeartBeat>("Player/Heart").IsRaised());
     }
+}
+
+TEST_F(HeartBeatTest, WithoutARiseARaiseDuringTheFallHoldsTheSoundWhereItWas) {
+    LoadLevel({Heart({0.0f, 4.0f, 1.0f, 1.0f})});
+    HeartBeat::IncreaseHeartBeat();
+    EXPECT_EQ(Frights(5), (std::vector<float>{0, 0, 0.875f, 0.75f, 0.625f}));
+    HeartBeat::IncreaseHeartBeat();
+    EXPECT_EQ(Frights(4), (std::vector<float>{0.625f, 0.625f, 0.875f, 0.75f}))
+        << "the hold changes nothing; the fall starts again from almost full";
 }
 
 TEST_F(HeartBeatTest, TheHoldIsDrawnFromItsRangeForEveryRaise) {
