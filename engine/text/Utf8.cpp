@@ -114,6 +114,12 @@ std::size_t CountCodePoints(std::string_view text) {
     return count;
 }
 
+std::size_t CountUtf16Units(std::string_view text) {
+    std::size_t count = 0;
+    for (std::size_t offset = 0; offset < text.size();) count += DecodeNext(text, offset) > 0xFFFF ? 2 : 1;
+    return count;
+}
+
 std::size_t ByteOffset(std::string_view text, std::size_t codePointIndex) {
     std::size_t offset = 0;
     for (std::size_t index = 0; index < codePointIndex && offset < text.size(); ++index) {

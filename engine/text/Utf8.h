@@ -26,6 +26,9 @@ std::string Encode(std::u32string_view codePoints);
 std::string Repair(std::string_view text);
 
 std::size_t CountCodePoints(std::string_view text);
+// The length in UTF-16 code units, as platform text APIs count it: two for a code point
+// beyond U+FFFF, one for any other (a replacement character included).
+std::size_t CountUtf16Units(std::string_view text);
 
 // Byte offset of the code point with the given index; text.size() when index is at or past the end.
 std::size_t ByteOffset(std::string_view text, std::size_t codePointIndex);

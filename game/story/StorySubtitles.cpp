@@ -102,7 +102,7 @@ std::size_t StorySubtitles::GroupIntoPieces() {
         if (IsBlank(sentence)) continue;
         _stringBuilder += sentence;
         _stringBuilder += ' ';
-        length += Engine::Utf8::CountCodePoints(sentence) + 1;
+        length += Engine::Utf8::CountUtf16Units(sentence) + 1;
         if (length >= MinTextSize) close();
     }
     if (!_stringBuilder.empty()) close();

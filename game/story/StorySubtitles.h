@@ -2,9 +2,10 @@
 // The narrator's subtitle line. A reply's text is cut into sentences (after every ".", "!" and
 // "?"), the sentences are grouped into pieces of at least MinTextSize characters, and the line
 // fades in over _showTime with the first piece, shows the pieces one after the other, each for
-// its share of `duration` by character count, and fades out over _showTime. Characters are code
-// points: a Russian letter is one character however many bytes it takes, and a piece never
-// splits a letter.
+// its share of `duration` by character count, and fades out over _showTime. Characters are
+// UTF-16 code units, as the platforms' strings count them: a Russian letter is one character
+// however many bytes it takes, a character beyond the basic plane (an emoji) is two, and a piece
+// never splits a character.
 //
 // Pieces are not trimmed: a piece ends with the blank appended after its last sentence, and the
 // blank that followed a terminator in the text starts the next sentence, so "Hello. Is anyone

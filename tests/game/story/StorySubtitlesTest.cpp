@@ -124,6 +124,11 @@ TEST_F(StorySubtitlesTest, CutsTextIntoSentencesAndPiecesByCharactersNotBytes) {
          "This sentence is far longer than twenty characters.",
          {"This sentence is far longer than twenty characters."},
          {"This sentence is far longer than twenty characters. "}},
+        // 18 code points, 19 UTF-16 units with the emoji (outside the basic plane), + blank = 20.
+        {"a character beyond the basic plane counts two",
+         "Someone is near \U0001F600. Run!",
+         {"Someone is near \U0001F600.", " Run!"},
+         {"Someone is near \U0001F600. ", " Run! "}},
         {"a malformed byte is one replacement character",
          "Bad \xff byte.",
          {"Bad \xef\xbf\xbd byte."},
@@ -167,6 +172,8 @@ TEST_F(StorySubtitlesTest, PieceSharesFollowTheClipLengthAtAnyFrameRate) {
         {"Hello. Is anyone here? I must get out.", 2.5625, 0.0625, 16 + 24, 16 + 24 + 17 + 16},
         // 30 and 20 of 50 characters over 2.5 s: 1.5 s and 1 s.
         {"Здесь очень темно. Кого нет? Мне нужно уходить.", 2.5, 0.125, 8 + 12, 8 + 12 + 8 + 8},
+        // 22 and 17 of 39 UTF-16 units (the emoji is two) over 4.875 s: 2.75 s and 2.125 s.
+        {"Hello. Is anyone \U0001F600? I must get out.", 4.875, 0.125, 8 + 22, 8 + 22 + 17 + 8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text + std::string(" over ") + std::to_string(c.clip));
