@@ -34,11 +34,14 @@ void Spline::OnUpdate() {
 
 void Spline::Evaluate() {
     if (_points.empty() || _results.size() < 2) return;
+    const std::size_t last = _children.size() - 1;
     for (std::size_t i = 0; i < _children.size(); ++i)
-        if (Engine::SceneObject* marker = _children[i].Get())
+        if (Engine::SceneObject* marker = _children[i].Get()) {
             _points[i] = marker->GetTransform().Position();
-    // The offset lifts the end point off the target (a rat runs to the player's chest, not feet).
-    _points.back() += _targetOffset;
+            // The offset lifts the end point off the target (a rat runs to the player's chest,
+            // not feet). Added only to a fresh reading: a gone target keeps its last end point.
+            if (i == last) _points[i] += _targetOffset;
+        }
     const float step = 1.0f / static_cast<float>(_results.size() - 1);
     for (std::size_t i = 0; i < _results.size(); ++i)
         _results[i] = Interpolate(_points, static_cast<float>(i) * step);

@@ -228,12 +228,13 @@ TEST_F(SplineTest, SeesMarkersMoveButNotMarkersAdded) {
 
 TEST_F(SplineTest, AMarkerDestroyedLaterKeepsItsLastPlace) {
     Load({R"({ "name": "Player", "position": [6, 0, 0] })",
-          SplineObject("Path", {{0, 0, 0}}, R"("_endTarget": "Player", "_fragments": 3)")});
+          SplineObject("Path", {{0, 0, 0}},
+                       R"("_endTarget": "Player", "_targetOffset": [0, 1, 0], "_fragments": 3)")});
     Step();
     world.Destroy(*world.Find("Player"));
-    Step();
-    Step();
-    EXPECT_EQ(Path("Path").Results().back(), glm::vec3(6, 0, 0));
+    for (int i = 0; i < 4; ++i) Step();
+    EXPECT_EQ(Path("Path").Results().back(), glm::vec3(6, 1, 0))
+        << "the offset is added once to the last known place";
     EXPECT_FALSE(capture->Contains(Engine::LogLevel::Exception, ""));
 }
 
