@@ -26,11 +26,16 @@ public:
     ~Collider() override;
 
     static void Describe(FieldList<Collider>& f) {
-        f.Field("_isTrigger", &Collider::_isTrigger).Field("_center", &Collider::_center);
+        f.Field("_isTrigger", &Collider::_isTrigger)
+            .Field("_center", &Collider::_center)
+            .Field("_isKinematic", &Collider::_isKinematic);
     }
 
     bool IsTrigger() const { return _isTrigger; }
     void SetTrigger(bool trigger);
+    // A moving side for trigger events even while it stands still (see PhysicsWorld).
+    bool IsKinematic() const { return _isKinematic; }
+    void SetKinematic(bool kinematic) { _isKinematic = kinematic; }
     // Offset of the shape from the object's origin, in the object's local space.
     glm::vec3 Center() const { return _center; }
     void SetCenter(const glm::vec3& center);
@@ -57,6 +62,9 @@ private:
 
     bool _isTrigger = false;
     glm::vec3 _center{0.0f};
+    bool _isKinematic = false;
+    // Its pose changed since the last step (not counting where it was added).
+    bool _movedSinceStep = false;
     uint64_t _serial = 0;
     PhysicsWorld* _physics = nullptr;  // the world we are in; it clears this when it goes first
     std::unique_ptr<btCollisionShape> _shape;

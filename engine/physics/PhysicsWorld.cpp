@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/log/Log.h"
+#include "engine/physics/CapsuleMover.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/Guard.h"
 
@@ -72,6 +73,7 @@ void PhysicsWorld::Add(Collider& collider) {
     _world = &collider.GetWorld();
     _colliders.push_back(&collider);
     Sync(collider, true);
+    collider._movedSinceStep = false;  // appearing somewhere is not moving there
     // Mask 0: no broadphase pairs are kept; triggers and queries ask the tree directly.
     _bullet->world.addCollisionObject(collider._body.get(), 1, 0);
 }
@@ -118,6 +120,7 @@ void PhysicsWorld::Sync(Collider& collider, bool force) {
         return;
     if (scale != collider._syncedScale)
         collider._shape->setLocalScaling(ToBt(collider.ShapeScale(scale)));
+    collider._movedSinceStep = true;
     collider._syncedPosition = position;
     collider._syncedRotation = rotationKey;
     collider._syncedScale = scale;
@@ -167,11 +170,22 @@ void PhysicsWorld::FindTriggerPairs(std::vector<Pair>& out) {
         callback.triggerObject = &trigger->GetSceneObject();
         callback.found = &found;
         _bullet->world.contactTest(trigger->_body.get(), callback);
-        for (Collider* other : found)
-            out.push_back({trigger->GetRefAs<Collider>(), other->GetRefAs<Collider>(),
-                           trigger->_serial, other->_serial});
+        const bool triggerMoves = Moves(*trigger);
+        for (Collider* other : found) {
+            Pair pair{trigger->GetRefAs<Collider>(), other->GetRefAs<Collider>(), trigger->_serial,
+                      other->_serial};
+            // A new pair needs a moving side; one already started lasts while they overlap.
+            if (triggerMoves || Moves(*other) || std::binary_search(_pairs.begin(), _pairs.end(), pair))
+                out.push_back(std::move(pair));
+        }
     }
     std::sort(out.begin(), out.end());
+    for (Collider* c : _colliders) c->_movedSinceStep = false;
+}
+
+bool PhysicsWorld::Moves(const Collider& collider) {
+    return collider._movedSinceStep || collider._isKinematic ||
+           collider.GetSceneObject().GetComponent<CapsuleMover>() != nullptr;
 }
 
 void PhysicsWorld::Simulate(float deltaTime) {

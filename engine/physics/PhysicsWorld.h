@@ -5,6 +5,11 @@
 //
 // Trigger events, the guarantees:
 //  - pairs are (trigger, solid collider) on different objects; two triggers never pair;
+//  - a pair starts (enters) only when at least one side moves: a collider on a CapsuleMover's
+//    object, one marked `_isKinematic`, or one whose pose changed since the last step (moved by
+//    the game, directly or with a parent). Two colliders standing still never report each
+//    other, so the floor or a wall that a volume touches when the level opens sets nothing off.
+//    A started pair lasts while they overlap, whoever moves, and exits when that ends;
 //  - events are collected during the step and delivered after it: every exit, then every
 //    enter, each list sorted by (trigger serial, other serial), so a run repeats exactly;
 //  - each event goes to the active, enabled components of the trigger's object (with the other
@@ -116,6 +121,8 @@ private:
     void DeliverExitsNow(Collider& collider);
     void Sync(Collider& collider, bool force);
     void FindTriggerPairs(std::vector<Pair>& out);
+    // Whether the collider counts as a moving side in this step.
+    static bool Moves(const Collider& collider);
     void Deliver(const Pair& pair, bool enter, bool toTriggerSide, bool toOtherSide);
 
     std::unique_ptr<Bullet> _bullet;

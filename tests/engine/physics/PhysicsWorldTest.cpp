@@ -5,6 +5,7 @@
 #include "engine/log/Log.h"
 #include "engine/math/Math.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/CapsuleMover.h"
 #include "engine/physics/ConvexHullCollider.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/SphereCollider.h"
@@ -183,6 +184,11 @@ protected:
         o.AddComponent<TriggerLog>(log);
         return o;
     }
+    // A side that counts as moving while it stands still, so overlaps at creation report.
+    SceneObject& Kinematic(SceneObject& o) {
+        for (Collider* c : o.GetComponents<Collider>()) c->SetKinematic(true);
+        return o;
+    }
 };
 
 TEST_F(Triggers, DeliverEnterAndExitToBothObjectsAfterTheStep) {
@@ -202,11 +208,47 @@ TEST_F(Triggers, DeliverEnterAndExitToBothObjectsAfterTheStep) {
     EXPECT_THAT(*log, ElementsAre("Zone exit Player", "Player exit Zone"));
 }
 
+TEST_F(Triggers, OnlyPairsWithAMovingSideStartAndAStartedPairLastsWhileTheyOverlap) {
+    Logged(Box("Zone", {0, 0, 0}, {4, 4, 4}, 0, true));
+    Box("Floor", {0, -2, 0}, {10, 1, 10});  // touches the volume from the first frame
+    SceneObject& crate = Box("Crate", {0, 0, 0}, {0.5f, 0.5f, 0.5f});
+    SceneObject& player = world.CreateObject("Player");
+    player.GetTransform().SetPosition({0.5f, 0, 0});
+    player.AddComponent<CapsuleMover>();
+    player.AddComponent<BoxCollider>().SetSize({0.5f, 0.5f, 0.5f});
+    SceneObject& cart = world.CreateObject("Cart");
+    cart.GetTransform().SetPosition({8, 0, 0});
+    Box("Load", {8, 0, 0}, {0.5f, 0.5f, 0.5f}, 0, false, &cart);
+    Frames(2);
+    EXPECT_THAT(*log, ElementsAre("Zone enter Player")) << "standing still, floor and crate stay quiet";
+
+    log->clear();
+    crate.GetTransform().SetPosition({0.2f, 0, 0});  // moved by the game
+    cart.GetTransform().SetPosition({1, 0, 0});      // carries its child in
+    Frames(1);
+    EXPECT_THAT(*log, ElementsAre("Zone enter Crate", "Zone enter Load"));
+    log->clear();
+    Frames(3);
+    EXPECT_TRUE(log->empty()) << "at rest again inside: no exit";
+    crate.GetTransform().SetPosition({20, 0, 0});
+    Frames(1);
+    EXPECT_THAT(*log, ElementsAre("Zone exit Crate"));
+
+    // A volume switched on around resting things still finds only the moving side.
+    log->clear();
+    world.Find("Zone")->GetComponent<Collider>()->SetEnabled(false);
+    Frames(1);
+    world.Find("Zone")->GetComponent<Collider>()->SetEnabled(true);
+    log->clear();
+    Frames(1);
+    EXPECT_THAT(*log, ElementsAre("Zone enter Player"));
+}
+
 TEST_F(Triggers, ComeInAFixedOrderExitsFirst) {
     Logged(Box("B", {0, 0, 0}, {2, 2, 2}, 0, true));
     Logged(Box("A", {10, 0, 0}, {2, 2, 2}, 0, true));
-    SceneObject& one = Box("One", {0, 0, 0}, {0.5f, 0.5f, 0.5f});
-    SceneObject& two = Box("Two", {0, 0.5f, 0}, {0.5f, 0.5f, 0.5f});
+    SceneObject& one = Kinematic(Box("One", {0, 0, 0}, {0.5f, 0.5f, 0.5f}));
+    SceneObject& two = Kinematic(Box("Two", {0, 0.5f, 0}, {0.5f, 0.5f, 0.5f}));
     Frames(1);
     // Triggers in creation order, then the other collider in creation order.
     EXPECT_THAT(*log, ElementsAre("B enter One", "B enter Two"));
@@ -221,6 +263,7 @@ TEST_F(Triggers, ATriggerDoesNotPairWithAnotherTriggerOrItsOwnObject) {
     Logged(Box("Zone", {0, 0, 0}, {2, 2, 2}, 0, true));
     SceneObject& other = Logged(Box("OtherZone", {0, 0, 0}, {2, 2, 2}, 0, true));
     other.AddComponent<BoxCollider>();  // solid, but on the trigger's own object
+    Kinematic(other);
     Frames(2);
     EXPECT_THAT(*log, ElementsAre("Zone enter OtherZone", "OtherZone enter Zone"))
         << "only the solid box of OtherZone pairs with Zone";
@@ -228,7 +271,7 @@ TEST_F(Triggers, ATriggerDoesNotPairWithAnotherTriggerOrItsOwnObject) {
 
 TEST_F(Triggers, DisabledColliderOrInactiveObjectExitsAndEntersNothing) {
     Logged(Box("Zone", {0, 0, 0}, {2, 2, 2}, 0, true));
-    SceneObject& player = Box("Player", {0, 0, 0}, {1, 1, 1});
+    SceneObject& player = Kinematic(Box("Player", {0, 0, 0}, {1, 1, 1}));
     Frames(1);
     log->clear();
     player.GetComponent<Collider>()->SetEnabled(false);
@@ -257,7 +300,7 @@ TEST_F(Triggers, DisabledColliderOrInactiveObjectExitsAndEntersNothing) {
 
 TEST_F(Triggers, ADestroyedColliderExitsWhileItsObjectStillExists) {
     Logged(Box("Zone", {0, 0, 0}, {2, 2, 2}, 0, true));
-    SceneObject& player = Logged(Box("Player", {0, 0, 0}, {1, 1, 1}));
+    SceneObject& player = Kinematic(Logged(Box("Player", {0, 0, 0}, {1, 1, 1})));
     Frames(1);
     log->clear();
     world.Destroy(player);
@@ -277,7 +320,7 @@ public:
 TEST_F(Triggers, AHandlerThatDestroysTheOtherSideLeavesTheWorldSound) {
     SceneObject& zone = Logged(Box("Zone", {0, 0, 0}, {2, 2, 2}, 0, true));
     zone.AddComponent<DestroyOnEnter>();
-    Logged(Box("Player", {0, 0, 0}, {1, 1, 1}));
+    Kinematic(Logged(Box("Player", {0, 0, 0}, {1, 1, 1})));
     Frames(1);
     EXPECT_THAT(*log, ElementsAre("Zone enter Player", "Player enter Zone", "Zone exit Player"));
     Frames(2);
@@ -292,7 +335,7 @@ TEST_F(Triggers, AFailingHandlerIsLoggedAndTheOthersStillRun) {
     SceneObject& zone = Box("Zone", {0, 0, 0}, {2, 2, 2}, 0, true);
     zone.AddComponent<Throws>();
     Logged(zone);
-    Box("Player", {0, 0, 0}, {1, 1, 1});
+    Kinematic(Box("Player", {0, 0, 0}, {1, 1, 1}));
     ScopedCapture capture;
     Frames(1);
     EXPECT_TRUE(capture->Contains(LogLevel::Exception, "handler broke"));
@@ -314,7 +357,7 @@ TEST_F(Stepping, ManualWorldsStepOnlyWhenAsked) {
     physics.SetAutoSimulation(false);
     auto log = std::make_shared<std::vector<std::string>>();
     Box("Zone", {0, 0, 0}, {2, 2, 2}, 0, true).AddComponent<TriggerLog>(log);
-    Box("Player", {0, 0, 0}, {1, 1, 1});
+    Box("Player", {0, 0, 0}, {1, 1, 1}).GetComponent<Collider>()->SetKinematic(true);
     Frames(3);
     EXPECT_EQ(physics.StepCount(), 0);
     EXPECT_TRUE(log->empty());
