@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include <SDL2/SDL.h>
@@ -154,10 +155,11 @@ int Run(const Options& options, const std::string& executablePath, const RunHook
     if (!fs::is_directory(userDir, ec) && !options.userDir.empty())
         return FlagError("--user-dir", "cannot create folder \"" + userDir + "\"");
 
-    // The run's settings store and analytics configuration, installed for the game before the
-    // world so that they outlive every component.
-    Engine::Settings settings(Engine::Settings::PathIn(userDir));
-    Game::GameSettings::Scope settingsScope(&settings);
+    // The run's settings store and analytics configuration, declared before the world so that
+    // they outlive every component. The store is opened once the sinks are in: a damaged file's
+    // warning must reach the console, the log file and the trace.
+    std::optional<Engine::Settings> settings;
+    std::optional<Game::GameSettings::Scope> settingsScope;
     Game::Service::Analytics::AnalyticsConfig::Scope analyticsScope(AnalyticsFor(userDir));
     AnalyticsStopped analyticsStopped;
 
@@ -180,6 +182,8 @@ int Run(const Options& options, const std::string& executablePath, const RunHook
         Engine::Log::AddSink(trace);
         world.levelLoaded.push_back([trace](const std::string& level) { trace->LevelLoaded(level); });
     }
+    settings.emplace(Engine::Settings::PathIn(userDir));
+    settingsScope.emplace(&*settings);
 
     // Systems before the level, so its components find them when they are created.
     Engine::InputSystem input;

@@ -58,8 +58,9 @@ LevelSource::Result LevelLoader::BuildFromText(World& world, const std::string& 
         try {
             Json reparsed = Json::parse(text);
             (void)reparsed;
-        } catch (const Json::parse_error& e) {
-            // Drop the library's "[json.exception.parse_error.101] " tag; keep line and column.
+        } catch (const Json::exception& e) {
+            // A syntax error or a number too large for a double (out_of_range). Drop the
+            // library's "[json.exception.parse_error.101] " tag; keep line and column.
             std::string what = e.what();
             if (auto tag = what.find("] "); what.rfind("[json.", 0) == 0 && tag != std::string::npos)
                 what = what.substr(tag + 2);

@@ -80,8 +80,9 @@ std::optional<Json> ParseObject(const std::string& text, std::string& reason) {
         Json value = Json::parse(text);
         if (value.is_object()) return value;
         reason = std::string("it holds ") + value.type_name() + ", not an object";
-    } catch (const Json::parse_error& e) {
-        // Drop the library's "[json.exception.parse_error.N] " tag; the rest says where and why.
+    } catch (const Json::exception& e) {
+        // Any of the library's errors, a number too large for a double included, is a damaged
+        // file. Drop the "[json.exception.parse_error.N] " tag; the rest says where and why.
         std::string what = e.what();
         size_t tagEnd = what.find("] ");
         reason = tagEnd == std::string::npos ? what : what.substr(tagEnd + 2);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <fstream>
 #include <sstream>
 
 #include "tests/app/RunProcess.h"
@@ -125,6 +126,29 @@ TEST_F(DuskroomProgram, TraceHasALineForEveryLogEntryAndLevelLoad) {
     EXPECT_EQ("Corridor", (*load)["activeLevel"]);
     EXPECT_EQ(0, (*load)["frame"]);
     EXPECT_EQ(0.0, (*load)["time"]);
+}
+
+TEST_F(DuskroomProgram, ADamagedSettingsFileIsSetAsideAndItsWarningReachesEverySink) {
+    // A number too large for a double: not a parse error to the JSON reader, but damage all the same.
+    fs::create_directories(scratch / "user");
+    { std::ofstream(scratch / "user" / "settings.json") << "{\"a\": 1e400}"; }
+    auto trace = scratch / "trace.jsonl";
+    auto log = scratch / "run.log";
+    const std::string data = DataFrom(CheckLevels / "good");
+    auto result = Run({"--headless", "--frames", "2", "--data", data, "--trace",
+                       trace.string(), "--log", log.string()});
+    ASSERT_EQ(0, result.exitCode) << result.err;
+    const std::string warning = "settings: " + (scratch / "user" / "settings.json").string();
+    EXPECT_NE(std::string::npos, result.err.find(warning)) << result.err;
+    EXPECT_NE(std::string::npos, TestSupport::ReadWholeFile(log).find(warning));
+    auto lines = Lines(TestSupport::ReadWholeFile(trace));
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const Json& l) {
+        return l["severity"] == "warning" && l["text"].get<std::string>().find(warning) == 0;
+    }));
+    // Moved aside: the next start is clean.
+    auto again = Run({"--headless", "--frames", "1", "--data", data});
+    EXPECT_EQ(0, again.exitCode) << again.err;
+    EXPECT_EQ(std::string::npos, again.err.find("settings:")) << again.err;
 }
 
 TEST_F(DuskroomProgram, SameSeedAndStepsGiveTheSameTrace) {

@@ -156,6 +156,10 @@ INSTANTIATE_TEST_SUITE_P(
     EveryKindOfFault, BadLevelTest,
     testing::Values(
         BadLevel{"malformed JSON", R"({"objects": [{"name": "Room",}]})", "", "", "malformed JSON"},
+        BadLevel{"a number too large for a double as the whole text", "1e1000", "", "",
+                 "malformed JSON: number overflow"},
+        BadLevel{"a position too large for a double", R"({"objects": [{"name": "Room", "position": [1e400, 0, 0]}]})",
+                 "", "", "malformed JSON: number overflow"},
         BadLevel{"not a level", R"([1, 2])", "", "", "a level is an object"},
         BadLevel{"unknown component type", R"({"objects": [{"name": "Room", "children": [
                     {"name": "Lamp", "components": [{"type": "Ghost"}]}]}]})",

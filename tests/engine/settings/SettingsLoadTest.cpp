@@ -30,6 +30,8 @@ const std::vector<std::pair<const char*, std::string>> DamagedFiles = {
     {"string", "\"volume\""},
     {"null", "null"},
     {"number", "42"},
+    {"a number too large for a double", "{\"a\": 1e400}"},
+    {"an overflowing whole text", "-1e1000"},
 };
 
 const std::time_t PinnedTime = 1700000000;
