@@ -178,6 +178,10 @@ void Client::Initialize(const ProjectKey& key) {
     // Insert ids are this run's random name and a count: unique without a lookup.
     _runId = DeviceId::Generate().substr(0, 16);
     _queue = std::make_unique<UploadQueue>(std::move(store), std::move(loaded), _queueTiming);
+    if (std::size_t dropped = _queue->DroppedAtLoad(); dropped > 0)
+        Engine::Log::Warning(Prefix() + "the queue held more than " +
+                             std::to_string(UploadQueue::DefaultCapacity) + " records; the " +
+                             std::to_string(dropped) + " oldest were dropped");
 
     std::string refusal;
     if (key.Empty())

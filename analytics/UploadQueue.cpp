@@ -19,8 +19,8 @@ UploadQueue::UploadQueue(std::unique_ptr<EventStore> store, std::vector<StoredRe
     }
     // A queue left over-full by an earlier run is trimmed like any other.
     if (_records.size() > _capacity) {
-        std::size_t drop = _records.size() - _trimTo;
-        for (std::size_t i = 0; i < drop; ++i) {
+        _droppedAtLoad = _records.size() - _trimTo;
+        for (std::size_t i = 0; i < _droppedAtLoad; ++i) {
             _removals.push_back(_records.front().id);
             _records.pop_front();
         }

@@ -84,6 +84,8 @@ public:
     // is not due) and every change written or its write failed (tests; shutdown).
     void WaitUntilIdle();
     bool Durable() const { return _store != nullptr; }
+    // How many of the loaded rows were over the capacity and dropped.
+    std::size_t DroppedAtLoad() const { return _droppedAtLoad; }
 
     // Uploader thread.
     struct Job {
@@ -136,6 +138,7 @@ private:
     std::size_t _trimTo;
 
     std::deque<Entry> _records;
+    std::size_t _droppedAtLoad = 0;
     int64_t _lastId = 0;
     // Ids whose rows must go from the store (some may never have been written: harmless).
     std::vector<int64_t> _removals;

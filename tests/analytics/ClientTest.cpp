@@ -379,6 +379,7 @@ TEST_F(ClientTest, AFaultyDiskAtStartLeavesTheQueueAloneAndKeepsEventsInMemory) 
     } cases[] = {
         {"full disk", SQLITE_FULL, SQLITE_OK},
         {"write error", SQLITE_IOERR_WRITE, SQLITE_OK},
+        {"read-only file", SQLITE_READONLY, SQLITE_OK},
         {"read error", SQLITE_OK, SQLITE_IOERR_READ},
     };
     for (const Case& c : cases) {
@@ -507,6 +508,22 @@ TEST_F(ClientTest, AFullQueueDropsTheOldestInBatchesWithALogLinePerBatch) {
     auto reopened = Make("", "");
     EXPECT_LE(reopened->PendingCount(), 1000u);
     EXPECT_GE(reopened->PendingCount(), 900u) << "the disk kept what memory kept";
+    reopened.reset();
+
+    // A queue that an earlier version let grow past the cap is trimmed when it is loaded.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(folder.File("analytics-adventure.db").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                           "WHERE i < 1500) INSERT INTO records (id, json) "
+                           "SELECT 100000 + i, '{\"event_type\":\"Old\"}' FROM n",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    capture->entries.clear();
+    auto grown = Make("", "");
+    EXPECT_EQ(grown->PendingCount(), 901u) << "900 kept, then the new session's start";
+    EXPECT_EQ(LinesWith("oldest were dropped"), 1u);
 }
 
 TEST_F(ClientTest, OptingOutDeletesTheQueueAndStopsSendingUntilLifted) {

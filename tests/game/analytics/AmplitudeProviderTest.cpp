@@ -16,18 +16,18 @@
 #include "game/analytics/AnalyticsFront.h"
 #include "game/analytics/AnalyticsOptOut.h"
 #include "game/menu/GameSettings.h"
-#include "tests/analytics/LoopbackServer.h"
+#include "tests/analytics/FakeIngestionService.h"
 #include "tests/engine/settings/TempDir.h"
 
 namespace {
 
 using namespace Game::Service::Analytics;
-using AnalyticsTest::LoopbackServer;
+using AnalyticsTest::FakeIngestionService;
 using Json = nlohmann::json;
 
 const char* Key = "00112233445566778899aabbccddeeff";
 
-AnalyticsConfig ConfigFor(const SettingsTest::TempDir& folder, const LoopbackServer& server) {
+AnalyticsConfig ConfigFor(const SettingsTest::TempDir& folder, const FakeIngestionService& server) {
     AnalyticsConfig config;
     config.storageFolder = folder.Path().string();
     config.serverUrl = server.Url();
@@ -39,7 +39,10 @@ AnalyticsConfig ConfigFor(const SettingsTest::TempDir& folder, const LoopbackSer
 class AmplitudeProviderTest : public ::testing::Test {
 protected:
     AmplitudeProviderTest() { ::Analytics::Client::ShutdownInstances(); }
-    ~AmplitudeProviderTest() override { ::Analytics::Client::ShutdownInstances(); }
+    ~AmplitudeProviderTest() override {
+        ::Analytics::Client::ShutdownInstances();
+        EXPECT_EQ(server.Violations(), std::vector<std::string>{});
+    }
 
     // Records of every batch the server received, in order.
     std::vector<Json> Uploaded() {
@@ -52,7 +55,7 @@ protected:
     }
 
     SettingsTest::TempDir folder;
-    LoopbackServer server;
+    FakeIngestionService server{Key};
     AnalyticsConfig::Scope config{ConfigFor(folder, server)};
     Engine::ScopedCapture capture;
 };
@@ -200,6 +203,33 @@ TEST_F(AmplitudeProviderTest, TheStoredOptOutDeletesTheQueueAndStopsSendingFromT
     std::vector<std::string> names;
     for (const Json& record : Uploaded()) names.push_back(record["event_type"]);
     EXPECT_EQ(names, (std::vector<std::string>{"Counted"}));
+}
+
+TEST_F(AmplitudeProviderTest, TheGamesEventsArriveAsTheServiceStoresThem) {
+    AmplitudeProvider provider;
+    AnalyticsFront::Event("LoadMenu").Send(false);
+    AnalyticsFront::Event("LoadScene").Arg("Name", "StartRoom").Send(false);
+    AnalyticsFront::Event("PlayStory").Arg("Name", "Prologue").Send(false);
+    AnalyticsFront::Event("StartRoomRespawn").Send(false);
+    AnalyticsFront::SetProperty("difficulty", int32_t(2));  // followed by an upload
+    provider.Client().WaitForUploads();
+
+    auto events = server.Accepted();
+    ASSERT_EQ(events.size(), 6u);
+    struct Expected {
+        const char* type;
+        Json properties;
+    } expected[] = {{"session_start", Json::object()},     {"LoadMenu", Json::object()},
+                    {"LoadScene", {{"Name", "StartRoom"}}}, {"PlayStory", {{"Name", "Prologue"}}},
+                    {"StartRoomRespawn", Json::object()},   {"$identify", Json::object()}};
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        SCOPED_TRACE(expected[i].type);
+        EXPECT_EQ(events[i]["event_type"], expected[i].type);
+        EXPECT_EQ(events[i]["event_properties"], expected[i].properties);
+        EXPECT_EQ(events[i]["device_id"], provider.Client().DeviceId());
+        EXPECT_EQ(events[i]["session_id"], events[0]["session_id"]);
+    }
+    EXPECT_EQ(events[5]["user_properties"], (Json{{"$set", {{"difficulty", 2}}}}));
 }
 
 }  // namespace
