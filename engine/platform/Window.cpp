@@ -73,7 +73,13 @@ Window::~Window() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-void Window::SwapBuffers() { SDL_GL_SwapWindow(_window); }
+void Window::SwapBuffers() {
+    // Mesa ignores the swap of the offscreen driver's pbuffer, so nothing else would hand the
+    // frame's commands to the driver: unflushed, they pile up frame after frame (hundreds of MB
+    // over a long headless run).
+    glFlush();
+    SDL_GL_SwapWindow(_window);
+}
 
 glm::ivec2 Window::Size() const {
     glm::ivec2 size;

@@ -7,7 +7,8 @@ void Light::Describe(FieldList<Light>& f) {
         .Field("_color", &Light::_color)
         .Field("_intensity", &Light::_intensity)
         .Field("_range", &Light::_range)
-        .Field("_spotAngle", &Light::_spotAngle);
+        .Field("_spotAngle", &Light::_spotAngle)
+        .Field("_shadows", &Light::_shadows);
 }
 
 }  // namespace Engine

@@ -31,6 +31,9 @@ public:
     // Full cone angle in degrees (spot lights).
     float SpotAngle() const { return _spotAngle; }
     void SetSpotAngle(float degrees) { _spotAngle = degrees; }
+    // Casts shadows (the level author marks the key lights; each costs a shadow map).
+    bool Shadows() const { return _shadows; }
+    void SetShadows(bool on) { _shadows = on; }
 
     static void Describe(FieldList<Light>& f);
 
@@ -40,6 +43,7 @@ private:
     float _intensity = 1.0f;
     float _range = 10.0f;
     float _spotAngle = 30.0f;
+    bool _shadows = false;
 };
 
 }  // namespace Engine

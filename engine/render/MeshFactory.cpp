@@ -152,6 +152,7 @@ MeshData MeshFactory::Build(MeshKind kind, int sides) {
             break;
     }
     mesh.ComputeBounds();
+    mesh.ComputeTangents();
     return mesh;
 }
 

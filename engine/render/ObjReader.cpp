@@ -132,6 +132,7 @@ std::shared_ptr<MeshData> ObjReader::Parse(const std::string& text, const std::s
                 mesh->normals[i] = glm::normalize(sum[i]);
     }
     mesh->ComputeBounds();
+    mesh->ComputeTangents();
     return mesh;
 }
 

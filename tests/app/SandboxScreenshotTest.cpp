@@ -59,7 +59,9 @@ TEST(SandboxScreenshot, Frame120ShowsTheLitRoomTheNoteAndTheControls) {
     EXPECT_GT(Brightest(image, 560, 60), Brightest(image, 60, 80) + 150)
         << "the lamp lights the ceiling";
     // The note lies pale on the darker table top.
-    EXPECT_GT(Brightest(image, 625, 343, 3), 600) << "the note on the table";
+    EXPECT_GT(Brightest(image, 625, 343, 3), 540) << "the note on the table";
+    EXPECT_GT(Brightest(image, 625, 343, 3), Brightest(image, 690, 346, 2) + 200)
+        << "paler than the table";
     EXPECT_LT(Brightest(image, 690, 346, 2), 400) << "the table around it";
     // The joystick's ring and knob over the floor at the bottom left, the pad's outline at the
     // bottom right.

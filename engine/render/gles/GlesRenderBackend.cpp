@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <fstream>
+#include <glm/gtc/matrix_transform.hpp>
 #include <sstream>
 
 #include "engine/log/Log.h"
@@ -15,10 +17,10 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderAssets.h"
-#include "engine/render/gles/GlShaderStage.h"
 #include "engine/render/Shader.h"
 #include "engine/render/ShaderProperty.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/gles/GlShaderStage.h"
 
 namespace Engine {
 
@@ -56,8 +58,43 @@ std::string WithDefines(const std::string& source, const std::string& defines) {
 
 float DefaultFloat(int id) {
     static const int Brightness = ShaderProperty::Id("_brightness");
-    return id == Brightness ? 1.0f : 0.0f;
+    static const int Exposure = ShaderProperty::Id("_Exposure");
+    return id == Brightness || id == Exposure ? 1.0f : 0.0f;
 }
+
+// The authored colours are sRGB; linear-space shaders get them decoded.
+float ToLinear(float c) {
+    c = std::clamp(c, 0.0f, 1.0f);
+    return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+}
+
+glm::vec4 ToLinear(const glm::vec4& c) {
+    return {ToLinear(c.r), ToLinear(c.g), ToLinear(c.b), c.a};
+}
+
+bool IsColourProperty(int id) {
+    static const int ids[] = {ShaderProperty::Id("_Color"), ShaderProperty::Id("_EmissionColor"),
+                              ShaderProperty::Id("_AmbientColor"),
+                              ShaderProperty::Id("_DistanceFogColor")};
+    return std::find(std::begin(ids), std::end(ids), id) != std::end(ids);
+}
+
+bool IsSrgbTexture(int id) {
+    static const int MainTex = ShaderProperty::Id("_MainTex");
+    static const int EmissionMap = ShaderProperty::Id("_EmissionMap");
+    return id == MainTex || id == EmissionMap;
+}
+
+constexpr int SpotShadowSize = 512;
+constexpr int PointShadowSize = 256;
+constexpr int ShadowMapsPerKind = 4;
+constexpr int ShadowsPerDraw = 2;
+// Texture units of the shadow samplers, above those of the material's textures.
+constexpr int SpotShadowUnit = 12;
+constexpr int PointShadowUnit = 14;
+// GL_EXT_texture_filter_anisotropic, not in the GLES 3.0 headers.
+constexpr GLenum TextureMaxAnisotropy = 0x84FE;
+constexpr GLenum MaxTextureMaxAnisotropy = 0x84FF;
 
 glm::vec4 DefaultColor(int id) {
     static const int Color = ShaderProperty::Id("_Color");
@@ -82,7 +119,11 @@ struct GlesRenderBackend::Program {
     GLuint id = 0;
     GLint model = -1, viewProjection = -1, normalMatrix = -1;
     GLint lightCount = -1, lightPosition = -1, lightColor = -1, lightDirection = -1;
-    GLint spriteColor = -1, flipX = -1, nearFar = -1;
+    GLint spriteColor = -1, flipX = -1, nearFar = -1, cameraPosition = -1;
+    GLint spotShadowMatrix = -1, spotShadowParams = -1, pointShadowParams = -1;
+    GLint texelSize = -1, frameNumber = -1;
+    bool linear = false;          // LINEAR_LIGHTING: sRGB textures, decoded colours
+    bool emissionMapped = false;  // unset _EmissionColor reads white (the map alone glows)
     std::vector<Uniform> properties;
     ~Program() {
         if (id) glDeleteProgram(id);
@@ -93,9 +134,10 @@ struct GlesRenderBackend::ShaderEntry {
     std::string name, vertexFile, vertexText, fragmentFile, fragmentText;
     // Which defines the sources mention, so which variants they have.
     bool perLightCount = false, perSpotCount = false, optionalTexture = false, sided = false,
-         smoothing = false;
+         smoothing = false, shadowed = false, normalMapped = false, emissive = false,
+         specular = false, fog = false, linear = false;
     // By Variant::Key(); a null entry failed to build (logged once per shader).
-    std::map<int, std::unique_ptr<Program>> programs;
+    std::map<uint64_t, std::unique_ptr<Program>> programs;
     bool reported = false;
 
     // `wanted` reduced to what the shader tells apart.
@@ -106,6 +148,12 @@ struct GlesRenderBackend::ShaderEntry {
         v.textured = optionalTexture ? wanted.textured : true;
         v.twoSided = sided ? wanted.twoSided : true;
         v.smooth = smoothing ? wanted.smooth : true;
+        v.pointShadows = shadowed ? std::clamp(wanted.pointShadows, 0, v.lights - v.spots) : 0;
+        v.spotShadows = shadowed ? std::clamp(wanted.spotShadows, 0, v.spots) : 0;
+        v.normalMap = normalMapped && wanted.normalMap;
+        v.emissionMap = emissive && wanted.emissionMap;
+        v.specular = specular && wanted.specular;
+        v.fog = fog && wanted.fog;
         return v;
     }
     std::string Defines(const Variant& v) const {
@@ -117,6 +165,16 @@ struct GlesRenderBackend::ShaderEntry {
             text += std::string("#define MAIN_TEX ") + (v.textured ? "1\n" : "0\n");
         if (sided) text += std::string("#define TWO_SIDED ") + (v.twoSided ? "1\n" : "0\n");
         if (smoothing) text += std::string("#define SMOOTH_NORMALS ") + (v.smooth ? "1\n" : "0\n");
+        if (shadowed) {
+            text += "#define POINT_SHADOWS " + std::to_string(v.pointShadows) + "\n";
+            text += "#define SPOT_SHADOWS " + std::to_string(v.spotShadows) + "\n";
+        }
+        if (normalMapped)
+            text += std::string("#define NORMAL_MAP ") + (v.normalMap ? "1\n" : "0\n");
+        if (emissive)
+            text += std::string("#define EMISSION_MAP ") + (v.emissionMap ? "1\n" : "0\n");
+        if (specular) text += std::string("#define SPECULAR ") + (v.specular ? "1\n" : "0\n");
+        if (fog) text += std::string("#define DISTANCE_FOG ") + (v.fog ? "1\n" : "0\n");
         return text;
     }
 };
@@ -130,6 +188,21 @@ struct GlesRenderBackend::GpuMesh {
         glDeleteVertexArrays(1, &vao);
         glDeleteBuffers(1, &vertices);
         glDeleteBuffers(1, &indices);
+    }
+};
+
+struct GlesRenderBackend::ShadowMap {
+    bool cube = false;
+    GLuint texture = 0, framebuffer = 0;
+    const Light* light = nullptr;  // the light it was last drawn for
+    uint64_t signature = 0;        // of the light and the casters it was drawn with
+    bool drawn = false;
+    unsigned usedInFrame = 0;
+    glm::mat4 matrix{1.0f};  // spots: world to map (xy and depth in 0..1)
+    glm::vec4 params{0.0f};  // see Lit.frag's uSpotShadowParams / uPointShadowParams
+    ~ShadowMap() {
+        if (framebuffer) glDeleteFramebuffers(1, &framebuffer);
+        if (texture) glDeleteTextures(1, &texture);
     }
 };
 
@@ -161,6 +234,12 @@ std::unique_ptr<GlesRenderBackend> GlesRenderBackend::Create(std::function<glm::
     glSamplerParameteri(backend->_clampSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glSamplerParameteri(backend->_clampSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glGenVertexArrays(1, &backend->_emptyVao);
+    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    if (extensions && std::strstr(extensions, "GL_EXT_texture_filter_anisotropic")) {
+        glGetFloatv(MaxTextureMaxAnisotropy, &backend->_maxAnisotropy);
+        backend->_maxAnisotropy = std::min(backend->_maxAnisotropy, 8.0f);
+    }
+    glGetError();  // a driver that rejects the query leaves no error for the first frame
     return backend;
 }
 
@@ -174,6 +253,10 @@ GlesRenderBackend::~GlesRenderBackend() {
     if (_passFramebuffer) glDeleteFramebuffers(1, &_passFramebuffer);
     if (_passColor) glDeleteTextures(1, &_passColor);
     if (_passDepth) glDeleteTextures(1, &_passDepth);
+    if (_finalFramebuffer) glDeleteFramebuffers(1, &_finalFramebuffer);
+    if (_finalColor) glDeleteTextures(1, &_finalColor);
+    if (_finalDepth) glDeleteTextures(1, &_finalDepth);
+    _shadows.clear();
     if (_emptyVao) glDeleteVertexArrays(1, &_emptyVao);
 }
 
@@ -209,6 +292,12 @@ GlesRenderBackend::ShaderEntry* GlesRenderBackend::FindShader(const std::string&
         shader->optionalTexture = mentions("MAIN_TEX");
         shader->sided = mentions("TWO_SIDED");
         shader->smoothing = mentions("SMOOTH_NORMALS");
+        shader->shadowed = mentions("SPOT_SHADOWS") || mentions("POINT_SHADOWS");
+        shader->normalMapped = mentions("NORMAL_MAP");
+        shader->emissive = mentions("EMISSION_MAP");
+        shader->specular = mentions("SPECULAR");
+        shader->fog = mentions("DISTANCE_FOG");
+        shader->linear = mentions("LINEAR_LIGHTING");
     }
     return _shaders.emplace(name, std::move(shader)).first->second.get();
 }
@@ -220,11 +309,11 @@ std::unique_ptr<GlesRenderBackend::Program> GlesRenderBackend::Build(const Shade
     const std::string& name = shader.name;
     const std::string& vertexFile = shader.vertexFile;
     const std::string& fragmentFile = shader.fragmentFile;
-    GLuint vs =
-        CompileShaderStage(GL_VERTEX_SHADER, WithDefines(shader.vertexText, defines), vertexFile, outError);
+    GLuint vs = CompileShaderStage(GL_VERTEX_SHADER, WithDefines(shader.vertexText, defines),
+                                   vertexFile, outError);
     if (!vs) return nullptr;
-    GLuint fs = CompileShaderStage(GL_FRAGMENT_SHADER, WithDefines(shader.fragmentText, defines), fragmentFile,
-                        outError);
+    GLuint fs = CompileShaderStage(GL_FRAGMENT_SHADER, WithDefines(shader.fragmentText, defines),
+                                   fragmentFile, outError);
     if (!fs) {
         glDeleteShader(vs);
         return nullptr;
@@ -243,11 +332,26 @@ std::unique_ptr<GlesRenderBackend::Program> GlesRenderBackend::Build(const Shade
     program->spriteColor = glGetUniformLocation(id, "uSpriteColor");
     program->flipX = glGetUniformLocation(id, "uFlipX");
     program->nearFar = glGetUniformLocation(id, "uNearFar");
+    program->cameraPosition = glGetUniformLocation(id, "uCameraPosition");
+    program->spotShadowMatrix = glGetUniformLocation(id, "uSpotShadowMatrix");
+    program->spotShadowParams = glGetUniformLocation(id, "uSpotShadowParams");
+    program->pointShadowParams = glGetUniformLocation(id, "uPointShadowParams");
+    program->texelSize = glGetUniformLocation(id, "uTexelSize");
+    program->frameNumber = glGetUniformLocation(id, "uFrame");
+    program->linear = shader.linear;
+    program->emissionMapped = variant.emissionMap;
 
     GLint count = 0;
     glGetProgramiv(id, GL_ACTIVE_UNIFORMS, &count);
     int unit = 0;
     glUseProgram(id);
+    const char* shadowSamplers[] = {"uSpotShadow0", "uSpotShadow1", "uPointShadow0",
+                                    "uPointShadow1"};
+    const int shadowUnits[] = {SpotShadowUnit, SpotShadowUnit + 1, PointShadowUnit,
+                               PointShadowUnit + 1};
+    for (int i = 0; i < 4; ++i)
+        if (GLint at = glGetUniformLocation(id, shadowSamplers[i]); at >= 0)
+            glUniform1i(at, shadowUnits[i]);
     for (GLint i = 0; i < count; ++i) {
         char uniformName[256] = {};
         GLint size = 0;
@@ -295,14 +399,24 @@ const GlesRenderBackend::GpuMesh* GlesRenderBackend::FindMesh(
     if (it != _meshes.end()) return it->second.get();
     auto gpu = std::make_unique<GpuMesh>();
     gpu->source = mesh;
-    // Interleaved: position, normal, uv.
+    // A mesh made in code without tangents gets them here (normal maps need them).
+    std::vector<glm::vec4> computed;
+    const std::vector<glm::vec4>* tangents = &mesh->tangents;
+    if (mesh->tangents.size() != mesh->positions.size()) {
+        MeshData copy = *mesh;
+        copy.ComputeTangents();
+        computed = std::move(copy.tangents);
+        tangents = &computed;
+    }
+    // Interleaved: position, normal, uv, tangent.
     std::vector<float> data;
-    data.reserve(mesh->positions.size() * 8);
+    data.reserve(mesh->positions.size() * 12);
     for (std::size_t i = 0; i < mesh->positions.size(); ++i) {
         const glm::vec3& p = mesh->positions[i];
         glm::vec3 n = i < mesh->normals.size() ? mesh->normals[i] : glm::vec3(0, 1, 0);
         glm::vec2 uv = i < mesh->uvs.size() ? mesh->uvs[i] : glm::vec2(0.0f);
-        data.insert(data.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y});
+        const glm::vec4& t = (*tangents)[i];
+        data.insert(data.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y, t.x, t.y, t.z, t.w});
     }
     glGenVertexArrays(1, &gpu->vao);
     glBindVertexArray(gpu->vao);
@@ -315,7 +429,7 @@ const GlesRenderBackend::GpuMesh* GlesRenderBackend::FindMesh(
     glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                  static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(uint32_t)),
                  mesh->indices.data(), GL_STATIC_DRAW);
-    const GLsizei stride = 8 * sizeof(float);
+    const GLsizei stride = 12 * sizeof(float);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(0));
     glEnableVertexAttribArray(1);
@@ -324,6 +438,9 @@ const GlesRenderBackend::GpuMesh* GlesRenderBackend::FindMesh(
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(6 * sizeof(float)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(8 * sizeof(float)));
     glBindVertexArray(0);
     gpu->count = static_cast<GLsizei>(mesh->indices.size());
     auto normal = [&](uint32_t i) {
@@ -336,13 +453,13 @@ const GlesRenderBackend::GpuMesh* GlesRenderBackend::FindMesh(
     return _meshes.emplace(mesh.get(), std::move(gpu)).first->second.get();
 }
 
-unsigned GlesRenderBackend::FindTexture(const std::string& path) {
-    auto it = _textures.find(path);
+unsigned GlesRenderBackend::FindTexture(const std::string& path, bool srgb) {
+    auto it = _textures.find({path, srgb});
     if (it != _textures.end()) return it->second ? it->second : _white;
     std::string error;
     std::string file = RenderAssets::Resolve(path, error);
     Image image;
-    if (!file.empty()) image = Image::ReadPng(file, error);
+    if (!file.empty()) image = Image::ReadPng(file, error);  // PNG or JPEG
     GLuint texture = 0;
     if (image.Width() > 0) {
         // Images are stored top row first; texture coordinates start at the bottom.
@@ -353,9 +470,11 @@ unsigned GlesRenderBackend::FindTexture(const std::string& path) {
                         flipped.begin() + std::ptrdiff_t((image.Height() - 1 - y) * row));
         glGenTextures(1, &texture);
         glBindTexture(GL_TEXTURE_2D, texture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.Width(), image.Height(), 0, GL_RGBA,
-                     GL_UNSIGNED_BYTE, flipped.data());
+        glTexImage2D(GL_TEXTURE_2D, 0, srgb ? GL_SRGB8_ALPHA8 : GL_RGBA8, image.Width(),
+                     image.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
         glGenerateMipmap(GL_TEXTURE_2D);
+        if (_maxAnisotropy > 1.0f)
+            glTexParameterf(GL_TEXTURE_2D, TextureMaxAnisotropy, _maxAnisotropy);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
@@ -363,7 +482,7 @@ unsigned GlesRenderBackend::FindTexture(const std::string& path) {
     } else {
         Log::Error("texture \"" + path + "\" is not usable, drawing white instead: " + error);
     }
-    _textures.emplace(path, texture);
+    _textures.emplace(std::make_pair(path, srgb), texture);
     return texture ? texture : _white;
 }
 
@@ -394,7 +513,11 @@ void GlesRenderBackend::ApplyProperties(Program& program, const ShaderValues* bl
                 std::optional<glm::vec4> v = block ? block->FindColor(u.property) : std::nullopt;
                 if (!v) v = material.FindColor(u.property);
                 if (!v) v = globals.FindColor(u.property);
-                glm::vec4 value = v.value_or(DefaultColor(u.property));
+                static const int EmissionColor = ShaderProperty::Id("_EmissionColor");
+                glm::vec4 value = v.value_or(program.emissionMapped && u.property == EmissionColor
+                                                 ? glm::vec4(1.0f)
+                                                 : DefaultColor(u.property));
+                if (program.linear && IsColourProperty(u.property)) value = ToLinear(value);
                 if (u.type == GL_FLOAT_VEC4)
                     glUniform4f(u.location, value.r, value.g, value.b, value.a);
                 else if (u.type == GL_FLOAT_VEC3)
@@ -420,7 +543,9 @@ void GlesRenderBackend::ApplyProperties(Program& program, const ShaderValues* bl
                     path = spriteTexture;
                 if (!path) path = globals.FindTexture(u.property);
                 glActiveTexture(GL_TEXTURE0 + unit);
-                glBindTexture(GL_TEXTURE_2D, path ? FindTexture(*path) : _white);
+                glBindTexture(GL_TEXTURE_2D,
+                              path ? FindTexture(*path, program.linear && IsSrgbTexture(u.property))
+                                   : _white);
                 glBindSampler(unit, spriteTexture ? _clampSampler : 0);
                 break;
             }
@@ -430,24 +555,27 @@ void GlesRenderBackend::ApplyProperties(Program& program, const ShaderValues* bl
     }
 }
 
-int GlesRenderBackend::CollectLights(const RenderFrame& frame, const Renderer& renderer) {
-    // The first lights, in collection order, whose range reaches the renderer's box; the point
-    // lights first, then the spots (the sum does not care, the variants' loops do).
+void GlesRenderBackend::CollectLights(const RenderFrame& frame, const Renderer& renderer,
+                                      Variant& variant) {
+    // The first lights, in collection order, whose range reaches the renderer's box, grouped
+    // as the variants' loops expect (the sum does not care about the order).
     const Bounds bounds = renderer.WorldBounds();
     const float boxRadius = glm::length(bounds.extents);
-    _lightScratch.clear();
-    int taken = 0, spots = 0;
+    LightSlot groups[4][MaxLights];  // points, shadowed points, spots, shadowed spots
+    int sizes[4] = {0, 0, 0, 0};
+    int taken = 0;
     for (Light* light : frame.lights) {
         if (taken == MaxLights) break;
         glm::vec3 position = light->GetTransform().Position();
         if (glm::distance(position, bounds.center) - boxRadius > light->Range()) continue;
-        glm::vec3 colour = glm::vec3(light->Color()) * light->Intensity();
+        glm::vec3 colour = glm::vec3(ToLinear(light->Color())) * light->Intensity();
         glm::vec3 direction = light->GetTransform().Forward();
         const float range = std::max(light->Range(), 1e-4f);
+        const bool spot = light->Type() == LightType::Spot;
         // A spot's edge softens from the cone's half angle a quarter of the way to its axis:
         // smoothstep(cosOuter, cosInner, cosAngle) as clamp(cosAngle * scale + bias).
         float scale = 0.0f, bias = 1.0f;
-        if (light->Type() == LightType::Spot) {
+        if (spot) {
             float cosOuter =
                 std::cos(glm::clamp(light->SpotAngle(), 1.0f, 179.0f) * 0.5f * Math::Deg2Rad);
             float cosInner = cosOuter + (1.0f - cosOuter) * 0.25f;
@@ -455,16 +583,26 @@ int GlesRenderBackend::CollectLights(const RenderFrame& frame, const Renderer& r
             bias = -cosOuter * scale;
         }
         LightSlot slot{glm::vec4(position, 1.0f / (range * range)), glm::vec4(colour, bias),
-                       glm::vec4(direction, scale)};
-        if (light->Type() == LightType::Spot) {
-            _lightScratch.push_back(slot);
-            ++spots;
-        } else {
-            _lightScratch.insert(_lightScratch.end() - spots, slot);
+                       glm::vec4(direction, scale), -1};
+        int group = spot ? 2 : 0;
+        if (light->Shadows()) {
+            for (std::size_t m = 0; m < _shadows.size(); ++m)
+                if (_shadows[m]->usedInFrame == _frameNumber && _shadows[m]->light == light &&
+                    _shadows[m]->drawn)
+                    slot.shadow = static_cast<int>(m);
+            if (slot.shadow >= 0 && sizes[group + 1] < ShadowsPerDraw) ++group;
         }
+        if (group % 2 == 0) slot.shadow = -1;
+        groups[group][sizes[group]++] = slot;
         ++taken;
     }
-    return spots;
+    _lightScratch.clear();
+    for (int g = 0; g < 4; ++g)
+        _lightScratch.insert(_lightScratch.end(), groups[g], groups[g] + sizes[g]);
+    variant.lights = taken;
+    variant.spots = sizes[2] + sizes[3];
+    variant.pointShadows = sizes[1];
+    variant.spotShadows = sizes[3];
 }
 
 void GlesRenderBackend::UploadLights(const Program& program) {
@@ -482,6 +620,30 @@ void GlesRenderBackend::UploadLights(const Program& program) {
     glUniform4fv(program.lightPosition, n, &packed[0][0]);
     glUniform4fv(program.lightColor, n, &packed[static_cast<std::size_t>(n)][0]);
     glUniform4fv(program.lightDirection, n, &packed[static_cast<std::size_t>(2 * n)][0]);
+    // The shadowed lights in the order the shader reads them: points, then spots.
+    glm::mat4 matrices[ShadowsPerDraw];
+    glm::vec4 spotParams[ShadowsPerDraw], pointParams[ShadowsPerDraw];
+    int spots = 0, points = 0;
+    for (const LightSlot& slot : _lightScratch) {
+        if (slot.shadow < 0) continue;
+        const ShadowMap& map = *_shadows[static_cast<std::size_t>(slot.shadow)];
+        if (map.cube) {
+            glActiveTexture(GL_TEXTURE0 + PointShadowUnit + points);
+            glBindTexture(GL_TEXTURE_CUBE_MAP, map.texture);
+            pointParams[points++] = map.params;
+        } else {
+            glActiveTexture(GL_TEXTURE0 + SpotShadowUnit + spots);
+            glBindTexture(GL_TEXTURE_2D, map.texture);
+            matrices[spots] = map.matrix;
+            spotParams[spots++] = map.params;
+        }
+    }
+    if (spots > 0 && program.spotShadowMatrix >= 0) {
+        glUniformMatrix4fv(program.spotShadowMatrix, spots, GL_FALSE, &matrices[0][0][0]);
+        glUniform4fv(program.spotShadowParams, spots, &spotParams[0][0]);
+    }
+    if (points > 0 && program.pointShadowParams >= 0)
+        glUniform4fv(program.pointShadowParams, points, &pointParams[0][0]);
 }
 
 void GlesRenderBackend::DrawRenderer(const RenderFrame& frame, const RenderView& /*view*/,
@@ -509,15 +671,34 @@ void GlesRenderBackend::DrawRenderer(const RenderFrame& frame, const RenderView&
     // The variant: the lights that reach the renderer, and whether there is a texture to read
     // (worked out for every shader, since a broken one is drawn with Lit).
     static const int MainTex = ShaderProperty::Id("_MainTex");
+    static const int BumpMap = ShaderProperty::Id("_BumpMap");
+    static const int EmissionMap = ShaderProperty::Id("_EmissionMap");
+    static const int Specular = ShaderProperty::Id("_Specular");
+    static const int FogDensity = ShaderProperty::Id("_DistanceFogDensity");
     Variant variant;
-    variant.spots = CollectLights(frame, renderer);
-    variant.lights = static_cast<int>(_lightScratch.size());
+    CollectLights(frame, renderer, variant);
     variant.twoSided = _twoSided;
-    const std::string* path = block ? block->FindTexture(MainTex) : nullptr;
-    if (!path) path = material.Values().FindTexture(MainTex);
-    if (!path && spriteTexture && !spriteTexture->empty()) path = spriteTexture;
-    if (!path) path = Shader::Globals().FindTexture(MainTex);
-    variant.textured = path && FindTexture(*path) != _white;
+    const ShaderEntry* entry = FindShader(shaderName);
+    const bool linear = entry ? entry->linear : true;  // a broken shader is drawn with Lit
+    auto texture = [&](int id) {
+        const std::string* path = block ? block->FindTexture(id) : nullptr;
+        if (!path) path = material.Values().FindTexture(id);
+        if (!path && id == MainTex && spriteTexture && !spriteTexture->empty())
+            path = spriteTexture;
+        if (!path) path = Shader::Globals().FindTexture(id);
+        return path && FindTexture(*path, linear && IsSrgbTexture(id)) != _white;
+    };
+    auto number = [&](int id) {
+        std::optional<float> v = block ? block->FindFloat(id) : std::nullopt;
+        if (!v) v = material.Values().FindFloat(id);
+        if (!v) v = Shader::Globals().FindFloat(id);
+        return v.value_or(0.0f);
+    };
+    variant.textured = texture(MainTex);
+    variant.normalMap = texture(BumpMap);
+    variant.emissionMap = texture(EmissionMap);
+    variant.specular = number(Specular) > 0.0f;
+    variant.fog = Shader::Globals().FindFloat(FogDensity).value_or(0.0f) > 0.0f;
     const GpuMesh* gpu = FindMesh(mesh);
     variant.smooth = !gpu->flat;
     Program* program = FindProgram(shaderName, variant);
@@ -530,6 +711,9 @@ void GlesRenderBackend::DrawRenderer(const RenderFrame& frame, const RenderView&
         glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
         glUniformMatrix3fv(program->normalMatrix, 1, GL_FALSE, &normalMatrix[0][0]);
     }
+    if (program->cameraPosition >= 0)
+        glUniform3f(program->cameraPosition, _cameraPosition.x, _cameraPosition.y,
+                    _cameraPosition.z);
     UploadLights(*program);
     if (sprite) {
         glm::vec4 c = sprite->Color();
@@ -543,7 +727,12 @@ void GlesRenderBackend::DrawRenderer(const RenderFrame& frame, const RenderView&
 }
 
 void GlesRenderBackend::Draw(const RenderFrame& frame) {
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    ++_frameNumber;
+    PrepareShadows(frame);
+    const bool final = FinalPassWanted();
+    if (final) EnsureFinalTarget({frame.width, frame.height});
+    const GLuint output = final ? _finalFramebuffer : 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, output);
     glViewport(0, 0, frame.width, frame.height);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -567,12 +756,13 @@ void GlesRenderBackend::Draw(const RenderFrame& frame) {
             glBindFramebuffer(GL_FRAMEBUFFER, _passFramebuffer);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         } else {
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glBindFramebuffer(GL_FRAMEBUFFER, output);
             // The first camera clears the whole image; later ones draw over it with fresh depth.
             glClear(first ? (GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT) : GL_DEPTH_BUFFER_BIT);
         }
         first = false;
         _viewProjection = view.projection * view.view;
+        _cameraPosition = view.position;
 
         // Opaque meshes first, then sprites back to front with blending.
         glDisable(GL_BLEND);
@@ -580,6 +770,7 @@ void GlesRenderBackend::Draw(const RenderFrame& frame) {
         glEnable(GL_CULL_FACE);
         std::vector<std::pair<float, Renderer*>>& sprites = _sprites;
         sprites.clear();
+        _opaque.clear();
         for (std::size_t index : view.visible) {
             Renderer* renderer = frame.renderers[index];
             if (dynamic_cast<SpriteRenderer*>(renderer)) {
@@ -588,9 +779,17 @@ void GlesRenderBackend::Draw(const RenderFrame& frame) {
                 sprites.emplace_back(local.z, renderer);
                 continue;
             }
-            _twoSided = false;
-            DrawRenderer(frame, view, *renderer);
+            // By the distance to the nearest point of the box.
+            const Bounds b = renderer->WorldBounds();
+            const glm::vec3 d = glm::max(glm::abs(view.position - b.center) - b.extents, 0.0f);
+            _opaque.push_back({glm::dot(d, d), index});
         }
+        // Nearest first, so that the depth test rejects what they hide before it is shaded (on
+        // a software rasteriser shading is most of the frame). Ties keep the collection order.
+        std::sort(_opaque.begin(), _opaque.end());
+        _twoSided = false;
+        for (const auto& [distance, index] : _opaque)
+            DrawRenderer(frame, view, *frame.renderers[index]);
         // Farthest first; equal distances keep their order (insertion sort, no allocation).
         for (std::size_t i = 1; i < sprites.size(); ++i)
             for (std::size_t j = i; j > 0 && sprites[j - 1].first < sprites[j].first; --j)
@@ -601,8 +800,9 @@ void GlesRenderBackend::Draw(const RenderFrame& frame) {
         glDisable(GL_CULL_FACE);
         _twoSided = true;
         for (auto& [depth, renderer] : sprites) DrawRenderer(frame, view, *renderer);
-        if (pass) DrawPostPass(view);
+        if (pass) DrawPostPass(view, output);
     }
+    if (final) DrawFinalPass(frame);
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
 
@@ -643,12 +843,12 @@ void GlesRenderBackend::EnsurePassTarget(glm::ivec2 size) {
             "useful");
 }
 
-void GlesRenderBackend::DrawPostPass(const RenderView& view) {
+void GlesRenderBackend::DrawPostPass(const RenderView& view, unsigned output) {
     static const int MainTex = ShaderProperty::Id("_MainTex");
     static const int DepthTexture = ShaderProperty::Id("_CameraDepthTexture");
     const Material& material = *view.camera->PostPass();
     Program* program = FindProgram(material.ShaderName(), Variant{});
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, output);
     if (!program) return;
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
@@ -660,6 +860,230 @@ void GlesRenderBackend::DrawPostPass(const RenderView& view) {
     const BoundTexture own[] = {{MainTex, _passColor},
                                 {DepthTexture, view.camera->DepthTexture() ? _passDepth : _white}};
     ApplyProperties(*program, nullptr, material.Values(), nullptr, own, 2);
+    glBindVertexArray(_emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glEnable(GL_DEPTH_TEST);
+}
+
+namespace {
+
+// What the light's shadow depends on besides its casters.
+uint64_t Mix(uint64_t h, const void* data, std::size_t size) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < size; ++i) h = (h ^ bytes[i]) * 1099511628211ull;
+    return h;
+}
+
+bool CastsShadowOf(const Renderer& renderer, const glm::vec3& lightPosition, float range) {
+    const Bounds b = renderer.WorldBounds();
+    if (glm::distance(lightPosition, b.center) - glm::length(b.extents) > range) return false;
+    // A mesh around the light (its lamp, its glass) would shadow everything it lights.
+    const glm::vec3 d = glm::abs(lightPosition - b.center);
+    return !(d.x <= b.extents.x && d.y <= b.extents.y && d.z <= b.extents.z);
+}
+
+}  // namespace
+
+void GlesRenderBackend::PrepareShadows(const RenderFrame& frame) {
+    int spots = 0, points = 0;
+    for (Light* light : frame.lights) {
+        if (!light->Shadows()) continue;
+        const bool cube = light->Type() == LightType::Point;
+        int& used = cube ? points : spots;
+        if (used == ShadowMapsPerKind) continue;
+        // Keep the map this light had last frame when there is one, so it need not be redrawn.
+        ShadowMap* map = nullptr;
+        for (auto& m : _shadows)
+            if (m->cube == cube && m->light == light && m->usedInFrame != _frameNumber)
+                map = m.get();
+        if (!map)
+            for (auto& m : _shadows)
+                if (m->cube == cube && m->usedInFrame + 1 < _frameNumber) {
+                    map = m.get();
+                    break;
+                }
+        if (!map) {
+            _shadows.push_back(std::make_unique<ShadowMap>());
+            map = _shadows.back().get();
+            map->cube = cube;
+            const int size = cube ? PointShadowSize : SpotShadowSize;
+            const GLenum target = cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
+            glGenTextures(1, &map->texture);
+            glBindTexture(target, map->texture);
+            if (cube) {
+                for (int face = 0; face < 6; ++face)
+                    glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + GLenum(face), 0,
+                                 GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
+                                 GL_UNSIGNED_INT, nullptr);
+            } else {
+                glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0,
+                             GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+            }
+            glTexParameteri(target, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(target, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(target, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            if (cube) glTexParameteri(target, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
+            glTexParameteri(target, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+            glTexParameteri(target, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+            glGenFramebuffers(1, &map->framebuffer);
+        }
+        ++used;
+        map->usedInFrame = _frameNumber;
+        if (map->light != light) map->drawn = false;
+        map->light = light;
+
+        // Redrawn only when what it shows changed: the light's placement and reach, and the
+        // casters in reach with their poses and meshes.
+        const glm::vec3 position = light->GetTransform().Position();
+        uint64_t h = 1469598103934665603ull;
+        const glm::vec3 forward = light->GetTransform().Forward();
+        const float shape[2] = {light->Range(), light->SpotAngle()};
+        h = Mix(h, &position, sizeof position);
+        h = Mix(h, &forward, sizeof forward);
+        h = Mix(h, shape, sizeof shape);
+        for (Renderer* renderer : frame.renderers) {
+            auto* meshRenderer = dynamic_cast<MeshRenderer*>(renderer);
+            if (!meshRenderer || !meshRenderer->Mesh()) continue;
+            if (!CastsShadowOf(*renderer, position, light->Range())) continue;
+            const glm::mat4 model = renderer->GetTransform().LocalToWorld();
+            const MeshData* mesh = meshRenderer->Mesh().get();
+            h = Mix(h, &renderer, sizeof renderer);
+            h = Mix(h, &mesh, sizeof mesh);
+            h = Mix(h, &model, sizeof model);
+        }
+        if (map->drawn && map->signature == h) continue;
+        map->signature = h;
+        DrawShadowMap(frame, *map);
+        map->drawn = true;
+        ++_shadowMapsDrawn;
+    }
+}
+
+GlesRenderBackend::Program* GlesRenderBackend::ShadowProgram() {
+    return FindProgram("ShadowDepth", Variant{});
+}
+
+void GlesRenderBackend::DrawShadowMap(const RenderFrame& frame, ShadowMap& map) {
+    Program* program = ShadowProgram();
+    if (!program) return;
+    const Light& light = *map.light;
+    const glm::vec3 position = light.GetTransform().Position();
+    const float range = std::max(light.Range(), 0.1f);
+    const float near = std::clamp(range * 0.01f, 0.02f, 0.2f);
+    const int size = map.cube ? PointShadowSize : SpotShadowSize;
+    glBindFramebuffer(GL_FRAMEBUFFER, map.framebuffer);
+    glViewport(0, 0, size, size);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    // Both faces: thin single-sided meshes (planes, quads) cast too; the offset keeps the lit
+    // surfaces out of their own shadow.
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    glUseProgram(program->id);
+
+    auto drawCasters = [&](const glm::mat4& viewProjection) {
+        glUniformMatrix4fv(program->viewProjection, 1, GL_FALSE, &viewProjection[0][0]);
+        for (Renderer* renderer : frame.renderers) {
+            auto* meshRenderer = dynamic_cast<MeshRenderer*>(renderer);
+            if (!meshRenderer || !meshRenderer->Mesh() || meshRenderer->Mesh()->indices.empty())
+                continue;
+            if (!CastsShadowOf(*renderer, position, range)) continue;
+            const glm::mat4 model = renderer->GetTransform().LocalToWorld();
+            glUniformMatrix4fv(program->model, 1, GL_FALSE, &model[0][0]);
+            const GpuMesh* gpu = FindMesh(meshRenderer->Mesh());
+            glBindVertexArray(gpu->vao);
+            glDrawElements(GL_TRIANGLES, gpu->count, GL_UNSIGNED_INT, nullptr);
+        }
+    };
+
+    if (map.cube) {
+        // The cube's faces as GL samples them by direction.
+        static const glm::vec3 targets[6] = {{1, 0, 0},  {-1, 0, 0}, {0, 1, 0},
+                                             {0, -1, 0}, {0, 0, 1},  {0, 0, -1}};
+        static const glm::vec3 ups[6] = {{0, -1, 0}, {0, -1, 0}, {0, 0, 1},
+                                         {0, 0, -1}, {0, -1, 0}, {0, -1, 0}};
+        const glm::mat4 projection = glm::perspective(glm::radians(90.0f), 1.0f, near, range);
+        for (int face = 0; face < 6; ++face) {
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT,
+                                   GL_TEXTURE_CUBE_MAP_POSITIVE_X + GLenum(face), map.texture, 0);
+            glClear(GL_DEPTH_BUFFER_BIT);
+            drawCasters(projection * glm::lookAt(position, position + targets[face], ups[face]));
+        }
+        // Normal offset and tap spread grow with distance: a texel covers 2 / size of the face
+        // at unit distance.
+        map.params = {near, range, 1.5f * 2.0f / float(size), 1.0f / float(size)};
+    } else {
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, map.texture, 0);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        const glm::vec3 forward = light.GetTransform().Forward();
+        const glm::vec3 up = std::abs(forward.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+        const float angle = glm::clamp(light.SpotAngle() + 4.0f, 2.0f, 170.0f);
+        const glm::mat4 viewProjection = glm::perspective(glm::radians(angle), 1.0f, near, range) *
+                                         glm::lookAt(position, position + forward, up);
+        drawCasters(viewProjection);
+        const glm::mat4 toUnit = glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) *
+                                 glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
+        map.matrix = toUnit * viewProjection;
+        const float texelAtUnit = 2.0f * std::tan(glm::radians(angle) * 0.5f) / float(size);
+        map.params = {1.0f / float(size), 1.5f * texelAtUnit, 0.0f, 0.0f};
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glEnable(GL_CULL_FACE);
+}
+
+bool GlesRenderBackend::FinalPassWanted() const {
+    static const int FinalPass = ShaderProperty::Id("_FinalPass");
+    return Shader::Globals().FindFloat(FinalPass).value_or(0.0f) > 0.0f;
+}
+
+void GlesRenderBackend::EnsureFinalTarget(glm::ivec2 size) {
+    if (_finalFramebuffer && size == _finalSize) return;
+    if (!_finalFramebuffer) {
+        glGenFramebuffers(1, &_finalFramebuffer);
+        glGenTextures(1, &_finalColor);
+        glGenRenderbuffers(1, &_finalDepth);
+    }
+    _finalSize = size;
+    glBindTexture(GL_TEXTURE_2D, _finalColor);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    // Linear: FXAA reads between texels.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindRenderbuffer(GL_RENDERBUFFER, _finalDepth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
+    glBindFramebuffer(GL_FRAMEBUFFER, _finalFramebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _finalColor, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, _finalDepth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        Log::Error("the image for the final pass cannot be made; the frame draws nothing useful");
+}
+
+void GlesRenderBackend::DrawFinalPass(const RenderFrame& frame) {
+    static const int MainTex = ShaderProperty::Id("_MainTex");
+    static const Material material("Final", "Final");
+    Program* program = FindProgram("Final", Variant{});
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, frame.width, frame.height);
+    if (!program) return;
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(program->id);
+    if (program->texelSize >= 0)
+        glUniform2f(program->texelSize, 1.0f / float(std::max(frame.width, 1)),
+                    1.0f / float(std::max(frame.height, 1)));
+    if (program->frameNumber >= 0) glUniform1f(program->frameNumber, float(_frameNumber % 4096u));
+    const BoundTexture own[] = {{MainTex, _finalColor}};
+    ApplyProperties(*program, nullptr, material.Values(), nullptr, own, 1);
     glBindVertexArray(_emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glEnable(GL_DEPTH_TEST);

@@ -12,16 +12,31 @@
 // line for the words their sources mention: LIGHT_COUNT (0 to 8 lights reach the draw) and
 // SPOT_COUNT (how many of them are spots, which come after the point lights), so that light loops
 // have constant bounds and read every light at a constant index (software rasterisers run an
-// index that varies far slower); MAIN_TEX (0 when _MainTex is unset or failed to load: nothing
-// but white to read); TWO_SIDED (1 for sprites, drawn without back-face culling; opaque meshes
-// are culled, so they never see a back face); SMOOTH_NORMALS (0 for meshes whose triangles each
-// have one normal, which the vertex stage may normalise once for all their pixels).
+// index that varies far slower); POINT_SHADOWS and SPOT_SHADOWS (0 to 2: how many of the last
+// point lights and the last spots have a shadow map); MAIN_TEX, NORMAL_MAP, EMISSION_MAP (0 when
+// _MainTex, _BumpMap, _EmissionMap is unset or failed to load); SPECULAR (0 when _Specular is 0);
+// DISTANCE_FOG (1 when the global _DistanceFogDensity is above 0); TWO_SIDED (1 for sprites,
+// drawn without back-face culling; opaque meshes are culled, so they never see a back face);
+// SMOOTH_NORMALS (0 for meshes whose triangles each have one normal, which the vertex stage may
+// normalise once for all their pixels). A shader that mentions LINEAR_LIGHTING lights in linear
+// space: its _MainTex and _EmissionMap are sampled as sRGB textures, and its colour properties
+// (_Color, _EmissionColor, _AmbientColor, _DistanceFogColor) and the light colours are decoded
+// from sRGB before they reach it.
 //
 // Lights are uniform arrays (of LIGHT_COUNT, or of 8 with the count in uLightCount for a shader
 // without variants): uLightPosition (xyz position, w 1 / range squared), uLightColor (rgb colour
 // times intensity, w the cone's bias) and uLightDirection (xyz the spot's direction, w the cone's
 // scale; 0 for a point light), where clamp(cosAngle * scale + bias, 0, 1) runs from the cone's
 // edge to a quarter of the way to its axis.
+//
+// Shadows: each light marked to cast them has a depth map, 512 x 512 for a spot, a 256 x 256
+// cube for a point light (the first four of each kind in the frame), drawn from every mesh in the
+// light's reach except those around the light itself (its lamp), and drawn again only when the
+// light or one of those meshes moved, turned, changed mesh or came or went.
+//
+// The final pass: while a RenderSettings is active the cameras draw into an image that one last
+// full-screen pass (Final.frag) puts on the screen with anti-aliasing (FXAA), a vignette and film
+// grain; at zero strengths with anti-aliasing off it copies the image unchanged.
 
 #include <functional>
 #include <map>
@@ -50,6 +65,8 @@ public:
     void Draw(const RenderFrame& frame) override;
     // Reads the image just drawn (call before the window's buffers are swapped).
     std::string Screenshot(const std::string& path) override;
+    // How many shadow maps were drawn since the backend was made (the cache's work).
+    int ShadowMapsDrawn() const { return _shadowMapsDrawn; }
 
 private:
     struct Uniform;
@@ -58,16 +75,23 @@ private:
     struct GpuMesh;
     struct LightSlot {
         glm::vec4 position, color, direction;
+        int shadow = -1;  // index in _shadows, -1 none
     };
+    struct ShadowMap;
 
     explicit GlesRenderBackend(std::function<glm::ivec2()> targetSize);
     // The shader's sources, read on first use; null (logged once) when they cannot be read.
     ShaderEntry* FindShader(const std::string& name, std::string* outError = nullptr);
     struct Variant {
-        int lights = 0, spots = 0;
+        int lights = 0, spots = 0, pointShadows = 0, spotShadows = 0;
         bool textured = true, twoSided = true, smooth = true;
-        int Key() const {
-            return (((lights * 16 + spots) * 2 + textured) * 2 + twoSided) * 2 + smooth;
+        bool normalMap = false, emissionMap = false, specular = false, fog = false;
+        uint64_t Key() const {
+            uint64_t k = uint64_t(lights);
+            for (int v : {spots, pointShadows, spotShadows}) k = k * 16 + uint64_t(v);
+            for (bool b : {textured, twoSided, smooth, normalMap, emissionMap, specular, fog})
+                k = k * 2 + (b ? 1 : 0);
+            return k;
         }
     };
     std::unique_ptr<Program> Build(const ShaderEntry& shader, const Variant& variant,
@@ -75,12 +99,22 @@ private:
     // The program of `name` for the variant (reduced to what the shader tells apart); Lit's when
     // `name` cannot be built (logged once), null when neither can.
     Program* FindProgram(const std::string& name, const Variant& variant);
-    // Fills _lightScratch with the lights that reach the renderer, point lights first; returns
-    // the number of spots.
-    int CollectLights(const RenderFrame& frame, const Renderer& renderer);
+    // Fills _lightScratch with the lights that reach the renderer in the order the variants
+    // expect (points without shadows, points with, spots without, spots with) and sets the
+    // variant's light, spot and shadow counts.
+    void CollectLights(const RenderFrame& frame, const Renderer& renderer, Variant& variant);
     void UploadLights(const Program& program);
     const GpuMesh* FindMesh(const std::shared_ptr<const MeshData>& mesh);
-    unsigned FindTexture(const std::string& path);
+    // `srgb`: the texture holds sRGB colours that sampling turns linear.
+    unsigned FindTexture(const std::string& path, bool srgb = false);
+    // Gives the frame's shadow-casting lights their maps and redraws the maps that are stale.
+    void PrepareShadows(const RenderFrame& frame);
+    void DrawShadowMap(const RenderFrame& frame, ShadowMap& map);
+    Program* ShadowProgram();
+    // The final pass: whether it runs this frame (a RenderSettings is active), its target.
+    bool FinalPassWanted() const;
+    void EnsureFinalTarget(glm::ivec2 size);
+    void DrawFinalPass(const RenderFrame& frame);
     void DrawRenderer(const RenderFrame& frame, const RenderView& view, Renderer& renderer);
     // A texture the backend made itself (the camera image of a full-screen pass), by property id.
     struct BoundTexture {
@@ -91,23 +125,32 @@ private:
                          const std::string* spriteTexture, const BoundTexture* own = nullptr,
                          int ownCount = 0);
     void EnsurePassTarget(glm::ivec2 size);
-    void DrawPostPass(const RenderView& view);
+    void DrawPostPass(const RenderView& view, unsigned output);
 
     std::function<glm::ivec2()> _targetSize;
     std::map<std::string, std::unique_ptr<ShaderEntry>> _shaders;  // null entry: unreadable
     std::map<const MeshData*, std::unique_ptr<GpuMesh>> _meshes;
-    std::map<std::string, unsigned> _textures;  // 0: failed to load, drawn white
+    std::map<std::pair<std::string, bool>, unsigned> _textures;  // by path, sRGB; 0: failed
+    float _maxAnisotropy = 0.0f;  // 0: the driver offers no anisotropic filtering
     unsigned _white = 0;
     unsigned _clampSampler = 0;  // sprites: no bleeding of the opposite edge under filtering
     // The image a camera with a full-screen pass draws into.
     unsigned _passFramebuffer = 0, _passColor = 0, _passDepth = 0;
     glm::ivec2 _passSize{0, 0};
+    // The image the cameras draw into when the final pass runs.
+    unsigned _finalFramebuffer = 0, _finalColor = 0, _finalDepth = 0;
+    glm::ivec2 _finalSize{0, 0};
+    std::vector<std::unique_ptr<ShadowMap>> _shadows;  // spots' then points' maps
+    unsigned _frameNumber = 0;
+    int _shadowMapsDrawn = 0;
     unsigned _emptyVao = 0;
     glm::mat4 _viewProjection{1.0f};
+    glm::vec3 _cameraPosition{0.0f};
     // Reused every frame.
     std::vector<LightSlot> _lightScratch;
     std::vector<glm::vec4> _lightPacked;
     std::vector<std::pair<float, Renderer*>> _sprites;
+    std::vector<std::pair<float, std::size_t>> _opaque;  // squared distance, renderer index
     bool _twoSided = false;  // the draws in progress are not back-face culled
     bool _reportedGlError = false;
 };

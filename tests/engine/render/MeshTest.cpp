@@ -111,3 +111,79 @@ TEST(ObjReader, BadInputNamesTheLine) {
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
     }
 }
+
+namespace {
+
+// For every triangle with a usable uv gradient: each corner's tangent lies in the surface and
+// points the way u grows, and cross(normal, tangent) * w the way v grows (what a normal map's
+// red and green axes mean). Returns the corners that break it.
+int TangentFaults(const MeshData& mesh) {
+    int faults = 0;
+    for (std::size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+        const uint32_t a = mesh.indices[t], b = mesh.indices[t + 1], c = mesh.indices[t + 2];
+        const glm::vec3 e1 = mesh.positions[b] - mesh.positions[a];
+        const glm::vec3 e2 = mesh.positions[c] - mesh.positions[a];
+        const glm::vec2 d1 = mesh.uvs[b] - mesh.uvs[a], d2 = mesh.uvs[c] - mesh.uvs[a];
+        const float det = d1.x * d2.y - d2.x * d1.y;
+        if (std::abs(det) < 1e-8f) continue;
+        const glm::vec3 alongU = (e1 * d2.y - e2 * d1.y) / det;
+        const glm::vec3 alongV = (e2 * d1.x - e1 * d2.x) / det;
+        for (uint32_t i : {a, b, c}) {
+            const glm::vec3 n = glm::normalize(mesh.normals[i]);
+            const glm::vec3 tangent = glm::vec3(mesh.tangents[i]);
+            const glm::vec3 bitangent = glm::cross(n, tangent) * mesh.tangents[i].w;
+            if (std::abs(glm::dot(tangent, n)) > 1e-3f || glm::dot(tangent, alongU) <= 0.0f ||
+                glm::dot(bitangent, alongV) <= 0.0f)
+                ++faults;
+        }
+    }
+    return faults;
+}
+
+}  // namespace
+
+TEST(MeshTangents, FollowTheUvDirectionsOnEveryBuiltInShapeAndOnMirroredObjUvs) {
+    struct Case {
+        const char* name;
+        MeshData mesh;
+    };
+    std::string error;
+    auto obj = [&](const char* text) {
+        auto mesh = ObjReader::Parse(text, "tangents.obj", error);
+        EXPECT_TRUE(mesh) << error;
+        return mesh ? *mesh : MeshData{};
+    };
+    const Case cases[] = {
+        {"box", MeshFactory::Build(MeshKind::Box)},
+        {"plane", MeshFactory::Build(MeshKind::Plane)},
+        {"quad", MeshFactory::Build(MeshKind::Quad)},
+        {"sphere", MeshFactory::Build(MeshKind::Sphere)},
+        {"hexagon column", MeshFactory::Build(MeshKind::Cylinder, 6)},
+        // The reader mirrors x, which turns the uv frame's handedness.
+        {"obj quad", obj("v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n"
+                         "vn 0 0 1\nf 1/1/1 2/2/1 3/3/1 4/4/1\n")},
+        // The same quad with its texture mirrored in u.
+        {"obj quad, mirrored uv", obj("v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nvt 1 0\nvt 0 0\n"
+                                      "vt 0 1\nvt 1 1\nvn 0 0 1\nf 1/1/1 2/2/1 3/3/1 4/4/1\n")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(c.mesh.tangents.size(), c.mesh.positions.size());
+        EXPECT_EQ(TangentFaults(c.mesh), 0);
+    }
+    EXPECT_NE(cases[5].mesh.tangents[0].w, cases[6].mesh.tangents[0].w)
+        << "mirrored uvs flip the handedness";
+}
+
+TEST(MeshTangents, AVertexWithoutUvGradientStillGetsATangentInItsSurface) {
+    MeshData mesh;
+    mesh.positions = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}};
+    mesh.normals = {{0, 1, 0}, {0, 1, 0}, {0, 1, 0}};
+    mesh.uvs = {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}};  // one texel stretched over it
+    mesh.indices = {0, 2, 1};
+    mesh.ComputeTangents();
+    for (const glm::vec4& t : mesh.tangents) {
+        EXPECT_NEAR(glm::length(glm::vec3(t)), 1.0f, 1e-5f);
+        EXPECT_NEAR(t.y, 0.0f, 1e-5f);
+    }
+}

@@ -245,24 +245,31 @@ TEST_F(Offscreen, ASpriteShowsItsTextureUprightAndFlipsOnRequest) {
     EXPECT_FALSE(capture->Contains(LogLevel::Error, "texture"));
 }
 
+// The lit shader works in linear light: authored (sRGB) colours are decoded, multiplied and
+// added, and the result encoded again.
+double Decode(double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }
+double Encode(double c) {
+    return 255.0 * (c <= 0.0031308 ? c * 12.92 : 1.055 * std::pow(c, 1.0 / 2.4) - 0.055);
+}
+
 TEST_F(Offscreen, UnlitByOutOfRangeLightsTheBoxShowsAmbientTimesColourPlusEmission) {
     for (Light* light : _world.FindComponents<Light>()) {
         light->SetRange(0.5f);  // both lights sit more than 0.5 away from every face
     }
     Image ambient = Shoot("ambient.png");
     // Default ambient 0.15 times the red 0.9, 0.15, 0.1.
-    EXPECT_NEAR(BoxPixel(ambient)[0], 0.15 * 0.9 * 255, 2);
-    EXPECT_NEAR(BoxPixel(ambient)[1], 0.15 * 0.15 * 255, 2);
+    EXPECT_NEAR(BoxPixel(ambient)[0], Encode(Decode(0.15) * Decode(0.9)), 2);
+    EXPECT_NEAR(BoxPixel(ambient)[1], Encode(Decode(0.15) * Decode(0.15)), 2);
 
     _box->GetMaterial()->SetColor("_EmissionColor", {0.2f, 0.4f, 0.0f, 1.0f});
     Image glowing = Shoot("emission.png");
-    EXPECT_NEAR(BoxPixel(glowing)[0], (0.15 * 0.9 + 0.2) * 255, 2);
-    EXPECT_NEAR(BoxPixel(glowing)[1], (0.15 * 0.15 + 0.4) * 255, 2);
+    EXPECT_NEAR(BoxPixel(glowing)[0], Encode(Decode(0.15) * Decode(0.9) + Decode(0.2)), 2);
+    EXPECT_NEAR(BoxPixel(glowing)[1], Encode(Decode(0.15) * Decode(0.15) + Decode(0.4)), 2);
 
     Shader::SetGlobalColor("_AmbientColor", {0.5f, 0.5f, 0.5f, 1.0f});
     _box->GetMaterial()->SetColor("_EmissionColor", {0, 0, 0, 1});
     Image brighter = Shoot("ambient-global.png");
-    EXPECT_NEAR(BoxPixel(brighter)[0], 0.5 * 0.9 * 255, 2);
+    EXPECT_NEAR(BoxPixel(brighter)[0], Encode(Decode(0.5) * Decode(0.9)), 2);
 }
 
 TEST_F(Offscreen, AFullScreenPassAfterTheCameraFogsByDepth) {

@@ -1,0 +1,59 @@
+#version 300 es
+// The last full-screen pass over the finished 8-bit image: anti-aliasing (FXAA: blur along an
+// edge found from the luma of the neighbours, only where the contrast is high), then a vignette
+// and film grain. At _AntiAliasing 0, _Vignette 0 and _Grain 0 it copies the image: the pixel's
+// own texel is fetched, not filtered (filtering at a texel's centre is not exact everywhere).
+precision highp float;  // not medium: Mesa's software rasteriser emulates 16-bit floats slowly
+
+uniform sampler2D _MainTex;
+uniform float _AntiAliasing;  // 0 off, 1 on
+uniform float _Vignette;      // 0 none .. 1 black corners
+uniform float _Grain;         // 0 none .. 1 strong
+uniform vec2 uTexelSize;              // 1 / image size
+uniform float uFrame;                 // moves the grain every frame
+
+in vec2 vUv;
+out vec4 fragColor;
+
+float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+
+vec3 Fxaa(vec2 uv) {
+    vec3 m = texelFetch(_MainTex, ivec2(gl_FragCoord.xy), 0).rgb;
+    vec3 nw = texture(_MainTex, uv + vec2(-1.0, -1.0) * uTexelSize).rgb;
+    vec3 ne = texture(_MainTex, uv + vec2(1.0, -1.0) * uTexelSize).rgb;
+    vec3 sw = texture(_MainTex, uv + vec2(-1.0, 1.0) * uTexelSize).rgb;
+    vec3 se = texture(_MainTex, uv + vec2(1.0, 1.0) * uTexelSize).rgb;
+    float lm = Luma(m), lnw = Luma(nw), lne = Luma(ne), lsw = Luma(sw), lse = Luma(se);
+    float lo = min(lm, min(min(lnw, lne), min(lsw, lse)));
+    float hi = max(lm, max(max(lnw, lne), max(lsw, lse)));
+    if (hi - lo < max(0.0312, hi * 0.125)) return m;
+    vec2 dir = vec2(-((lnw + lne) - (lsw + lse)), (lnw + lsw) - (lne + lse));
+    float reduce = max((lnw + lne + lsw + lse) * (0.25 / 8.0), 1.0 / 128.0);
+    float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
+    dir = clamp(dir * scale, -8.0, 8.0) * uTexelSize;
+    vec3 a = 0.5 * (texture(_MainTex, uv + dir * (1.0 / 3.0 - 0.5)).rgb +
+                            texture(_MainTex, uv + dir * (2.0 / 3.0 - 0.5)).rgb);
+    vec3 b = a * 0.5 + 0.25 * (texture(_MainTex, uv - dir * 0.5).rgb +
+                                       texture(_MainTex, uv + dir * 0.5).rgb);
+    float lb = Luma(b);
+    return lb < lo || lb > hi ? a : b;
+}
+
+void main() {
+    vec3 rgb =
+        _AntiAliasing > 0.5 ? Fxaa(vUv) : texelFetch(_MainTex, ivec2(gl_FragCoord.xy), 0).rgb;
+    if (_Vignette > 0.0) {
+        float d = length(vUv - 0.5) * 1.4142;  // 0 at the centre, 1 in the corners
+        rgb *= 1.0 - _Vignette * smoothstep(0.25, 1.1, d);
+    }
+    if (_Grain > 0.0) {
+        // A hash of the pixel and the frame by fractions alone: sin would cost a call into the C
+        // library per pixel on the software rasteriser.
+        vec3 p = fract(vec3(gl_FragCoord.xyx + uFrame * vec3(37.0, 17.0, 37.0)) * 0.1031);
+        p += dot(p, p.yzx + 33.33);
+        float n = fract((p.x + p.y) * p.z);
+        // Stronger in the dark, as film shows it.
+        rgb += (n - 0.5) * _Grain * 0.12 * (1.0 - 0.6 * Luma(rgb));
+    }
+    fragColor = vec4(clamp(rgb, 0.0, 1.0), 1.0);
+}
