@@ -16,6 +16,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/EngineComponents.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/level/AssetCache.h"
 #include "engine/level/ComponentRegistry.h"
 #include "engine/level/LevelLoader.h"
 #include "engine/log/Log.h"
@@ -120,7 +122,12 @@ int main(int argc, char** argv) {
     auto& registry = Engine::ComponentRegistry::Global();
     Engine::RegisterEngineComponents(registry);
     Game::RegisterComponents(registry);
-    Engine::RenderAssets::SetRoot((path.parent_path().parent_path() / "assets").string());
+    // Assets sit beside the levels folder, as the game and duskroom-check find them.
+    const std::string assetsDir = (path.parent_path().parent_path() / "assets").string();
+    Engine::RenderAssets::SetRoot(assetsDir);
+    Engine::AssetCache assets(assetsDir);
+    Engine::AudioClip::RegisterKind(assets);
+    Game::RegisterAssetKinds(assets);
     // The level is loaded as the game loads it (so every fault is caught), from the edited text.
     struct Text : Engine::LevelSource {
         Engine::LevelLoader loader;
@@ -130,6 +137,7 @@ int main(int argc, char** argv) {
             return loader.BuildFromText(world, file, text);
         }
     } source(registry, path.parent_path().string());
+    source.loader.SetAssets(&assets);
     source.file = path.filename().string();
     source.text = level.dump();
     Engine::World world;
