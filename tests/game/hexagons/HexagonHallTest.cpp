@@ -1,5 +1,5 @@
-// The demo hall from levels/: 36 columns snapped onto the lattice and a wave that travels along
-// the field's diagonal.
+// The demo hall (a test fixture): 36 columns snapped onto the lattice and a wave that travels
+// along the field's diagonal.
 
 #include <cmath>
 
@@ -14,7 +14,7 @@ namespace {
 
 class HexagonHallTest : public HexagonTest::HexagonFixture {
 protected:
-    HexagonHallTest() : files(registry, DUSKROOM_SOURCE_DIR "/levels") {
+    HexagonHallTest() : files(registry, DUSKROOM_FIXTURES_DIR "/levels/demo") {
         // The columns' material is a file of the game's assets.
         Engine::RenderAssets::SetRoot(DUSKROOM_SOURCE_DIR "/assets");
         world.SetLevelSource(&files);
@@ -23,7 +23,7 @@ protected:
 };
 
 TEST_F(HexagonHallTest, ColumnsSitOnTheLatticeAndTheWaveLowersThoseItPasses) {
-    ASSERT_EQ(world.LoadLevelNow("Hexagons"), "");
+    ASSERT_EQ(world.LoadLevelNow("HexagonDemo"), "");
     const int scale = Engine::ShaderProperty::Id("_Scale");
     auto scaleOf = [&](const char* column) {
         const auto& block = Renderer(std::string("Field/") + column).Block();

@@ -1,0 +1,59 @@
+// levels/Corridor.json played by scripted input: the three gates rise as the player comes near,
+// the shuttle and the lift carry the player over the gap, a fall into the gap wakes the player at
+// the last gate, and the way out loads Epilogue.
+
+#include "tests/game/levels/ShippedLevelFixture.h"
+
+namespace {
+
+using namespace LevelsTest;
+
+class CorridorLevelTest : public ShippedLevelFixture {
+protected:
+    // Waits on the edge until the platform is at its near end, then steps on and rides it.
+    void Ride(const std::string& platform, float boardZ, float leaveZ) {
+        ASSERT_TRUE(Until([&] { return std::abs(At(platform).z - boardZ) < 0.15f; }, 20, platform + " at the edge"));
+        ASSERT_TRUE(WalkTo(0, boardZ, 0.3f, 3)) << "onto " << platform;
+        ASSERT_TRUE(Until([&] { return std::abs(At(platform).z - leaveZ) < 0.15f; }, 20, platform + " across"));
+        EXPECT_LT(std::abs(PlayerAt().z - At(platform).z), 1.0f) << "carried by " << platform;
+    }
+};
+
+TEST_F(CorridorLevelTest, TheGatesOpenThePlatformsCarryAndTheWayOutLeadsToEpilogue) {
+    Open("Corridor");
+    ASSERT_TRUE(Until([&] { return Spoken(ReplyId::CorridorStart); }, 6, "the arrival reply"));
+    for (int n = 1; n <= 3; ++n) {
+        const std::string gate = "Gate" + std::to_string(n);
+        const float z = At(gate).z;
+        ASSERT_TRUE(WalkTo(0, z - 2.5f, 0.3f, 15)) << "up to " << gate;
+        EXPECT_TRUE(Spoken(ReplyId::CorridorGates));
+        Seconds(2.7);
+        EXPECT_GT(At(gate).y, 3.5f) << gate << " risen";
+        ASSERT_TRUE(WalkTo(0, z + 1.5f, 0.3f, 5)) << "through " << gate;
+    }
+    ASSERT_TRUE(WalkTo(0, 39.6f, 0.2f, 5));
+    Ride("Shuttle", 41.0f, 46.0f);
+    ASSERT_TRUE(WalkTo(0, 47.0f, 0.3f, 4)) << "onto the island";
+    EXPECT_GT(PlayerAt().y, -0.35f) << "on the island or on the lift above it, not fallen";
+    Ride("Lift", 47.5f, 53.0f);
+    ASSERT_TRUE(WalkTo(0, 56.0f, 0.3f, 4)) << "off the lift";
+    EXPECT_GT(PlayerAt().y, -0.1f);
+    input.KeyEvent(Engine::KeyCode::W, true);
+    ASSERT_TRUE(Until([&] { return !loads.empty() && loads.back() == "Epilogue"; }, 10, "the way out"));
+    EXPECT_EQ(Faults(), std::vector<std::string>{});
+}
+
+TEST_F(CorridorLevelTest, AFallIntoTheGapWakesThePlayerAtTheLastGate) {
+    Open("Corridor");
+    Frames(2);
+    Player().GetTransform().SetPosition({0, 0.05f, 39.0f});
+    Frames(2);
+    // The shuttle is at its far end: the step off the edge is a fall.
+    ASSERT_TRUE(Until([&] { return At("Shuttle").z > 44.0f; }, 10, "the shuttle away"));
+    WalkTo(0, 43.0f, 0.3f, 3);
+    ASSERT_TRUE(Until([&] { return PlayerAt().y > -0.1f && PlayerAt().z < 40.0f; }, 5, "the wake at the gate"));
+    EXPECT_GT(PlayerAt().z, 37.0f) << "at the last gate, not at the start";
+    EXPECT_EQ(Faults(), std::vector<std::string>{});
+}
+
+}  // namespace

@@ -1,0 +1,99 @@
+"""Corridor: a long stone corridor with three gates that rise as the player comes near, then a
+gap crossed on two platforms (one shuttles and carries the player itself, the other is a swinging
+lift that takes the player along while aboard), and the way out to Epilogue. A fall into the gap
+wakes the player at the last gate.
+
+    python3 tools/levels/Corridor.py      # writes levels/Corridor.json
+"""
+from parts import (CAMERA, IGNORE_RAYCAST, write, clips, comp, look, obj, point_light, renderer, shape, solid, some, story, trigger)
+
+W, H = 4.0, 4.0
+STONE = (0.34, 0.33, 0.32, 1)
+PLAYER_START = ([0, 0.02, 1.5], 0)
+GATES = [12.0, 24.0, 36.0]
+GAP = (40.0, 54.0)
+ISLAND = (46.0, 48.0)
+SHUTTLE = (41.0, 46.0)         # centres of its two ends: from the corridor's edge over the island
+LIFT = (47.5, 53.0)            # from over the island to the far edge
+END = 66.0
+
+
+def shell():
+    floor = lambda name, z0, z1: solid(name, [0, -0.1, (z0 + z1) / 2], [W, 0.2, z1 - z0], "StoneFloor",
+                                       (0.28, 0.27, 0.26, 1), tag="Stone")
+    parts = [
+        floor("FloorA", -1, GAP[0]), floor("FloorB", GAP[1], END),
+        # The island sits a platform's thickness lower, so both platforms slide over its edges
+        # and nobody has to jump a gap that opens as a platform turns back.
+        solid("Island", [0, -0.4, sum(ISLAND) / 2], [W, 0.2, ISLAND[1] - ISLAND[0]], "StoneFloor",
+              (0.28, 0.27, 0.26, 1), tag="Stone"),
+        solid("WallWest", [-W / 2 - 0.15, H / 2 - 3, END / 2], [0.3, H + 6, END + 2], "Stone", STONE),
+        solid("WallEast", [W / 2 + 0.15, H / 2 - 3, END / 2], [0.3, H + 6, END + 2], "Stone", STONE),
+        solid("Ceiling", [0, H + 0.1, END / 2], [W + 0.6, 0.2, END + 2], "Stone", STONE),
+        solid("WallStart", [0, H / 2, -1.15], [W + 0.6, H, 0.3], "Stone", STONE),
+        solid("GapFloor", [0, -6.1, (GAP[0] + GAP[1]) / 2], [W, 0.2, GAP[1] - GAP[0]], "Stone", (0.1, 0.1, 0.1, 1)),
+        # Daylight at the far end.
+        obj("Daylight", [0, H / 2, END + 0.05], None, [W, H, 0.1],
+            [comp("MeshRenderer", _material={"colors": {"_Color": [1, 0.92, 0.85, 1], "_EmissionColor": [1, 0.9, 0.8, 1]}})]),
+    ]
+    lamps = [point_light("Lamp%d" % n, [W / 2 - 0.4, H - 0.6, z], [1, 0.75, 0.5, 1], 1.3, 9)
+             for n, z in enumerate([4, 18, 30, 44, 58])]
+    lamps.append(point_light("Dawn", [0, H - 1, END - 2], [1, 0.85, 0.75, 1], 2.0, 14))
+    return [obj("Shell", children=parts)] + lamps
+
+
+def gates():
+    out = []
+    gate_mesh = shape("Gate")
+    for n, z in enumerate(GATES):
+        name = "Gate%d" % (n + 1)
+        looks = ([obj("Mesh", None, None, [W / 3, H / 3, 1], [renderer("Gate", "Gate", (0.3, 0.22, 0.16, 1))])]
+                 if gate_mesh != "Box" else
+                 [obj("Mesh", [0, H / 2, 0], None, [W, H, 0.25], [renderer(None, "Gate", (0.3, 0.22, 0.16, 1))])])
+        gate = obj(name, [0, 0, z], None, None, some(
+            comp("BoxCollider", _size=[W, H, 0.3], _center=[0, H / 2, 0]),
+            comp("MoveAction", _transform=".", _points=[{"Position": [0, H - 0.2, z], "Duration": 2.5}]),
+            comp("AudioSource", _volume=1.0),
+            comp("PlaySoundAction", _startType="PlayShot", _clips=clips("effects/Gate")) if clips("effects/Gate") else None),
+            children=looks)
+        actions = ["%s:MoveAction" % name, "GateStory:PlayStoryAction"]
+        if clips("effects/Gate"):
+            actions.append("%s:PlaySoundAction" % name)
+        out.append(gate)
+        out.append(trigger("Near%d" % (n + 1), [0, 1.2, z - 3.5], [W, 2.4, 2.0],
+                           [comp("TriggerActiveObject", _actions=actions)]))
+    out.append(obj("GateStory", components=[story("CorridorGates")]))
+    return out
+
+
+def platforms():
+    top = 0.0
+    slab = lambda thick=0.3: [comp("BoxCollider", _size=[2, thick, 2], _center=[0, thick / 2, 0])]
+    looks = lambda: [obj("Slab", None, None, None if shape("Platform") != "Box" else [2, 0.3, 2],
+                         [renderer("Platform", "Platform", (0.35, 0.33, 0.3, 1))])] if shape("Platform") != "Box" else \
+        [obj("Slab", [0, 0.15, 0], None, [2, 0.3, 2], [renderer(None, "Platform", (0.35, 0.33, 0.3, 1))])]
+    # The shuttle: the character controller carries whoever stands on it (a MovingPlatform ground).
+    shuttle = obj("Shuttle", [0, top - 0.3, SHUTTLE[0]], None, None,
+                  slab() + [comp("MovingPlatform", speed=1.4, angularSpeed=0)],
+                  children=[obj("From", [0, 0, 0]), obj("To", [0, 0, SHUTTLE[1] - SHUTTLE[0]])] + looks())
+    # The lift: swings to and fro on its own; the volume on it takes the player along.
+    lift_from, lift_to = [0, top - 0.3, LIFT[0]], [0, top - 0.3, LIFT[1]]
+    lift = obj("Lift", lift_from, None, None,
+               slab(0.2) + [comp("MoveFromTo", _transform=".", _from=lift_from, _to=lift_to, _duration=9.0)],
+               # Only the lift's far half: someone on the island under the near half is not taken.
+               children=[dict(obj("Aboard", [0, 1.0, 0.5], None, None,
+                                 [comp("BoxCollider", _isTrigger=True, _size=[1.9, 1.4, 1.0]), comp("AttachPlayer")]),
+                             layer=IGNORE_RAYCAST)] + looks())
+    fall = trigger("GapFall", [0, -4.5, (GAP[0] + GAP[1]) / 2], [W, 2.5, GAP[1] - GAP[0]],
+                   [comp("RespawnTrigger", _respawn=[0, 0.05, GATES[-1] + 1.5])])
+    way = trigger("WayOut", [0, 1.2, END - 3], [W, 2.4, 1.5], [comp("LoadLevelTrigger", _level="Epilogue")])
+    return [shuttle, lift, fall, way]
+
+
+def content():
+    return shell() + gates() + platforms() + [
+        obj("Arrival", components=[comp("PlayStoryBehaviour", _replyId="CorridorStart", _delay=1.5)])]
+
+
+if __name__ == "__main__":
+    write("Corridor", content(), *PLAYER_START, ambience=clips("ambience/Wind", "ambience/Drips"))
