@@ -7,20 +7,28 @@
 
 namespace Engine {
 
-void FadeGroup::SetAlpha(float alpha) { _alpha = std::isnan(alpha) ? 0.0f : std::clamp(alpha, 0.0f, 1.0f); }
+void FadeGroup::SetAlpha(float alpha) {
+    _alpha = std::isnan(alpha) ? 0.0f : std::clamp(alpha, 0.0f, 1.0f);
+}
 
+// Both walk the components in place: they run for every overlay element every frame, and
+// collecting the groups into a list would allocate each time.
 float FadeGroup::EffectiveAlpha(const SceneObject& object) {
     float alpha = 1.0f;
     for (const SceneObject* o = &object; o; o = o->Parent())
-        for (FadeGroup* group : o->GetComponents<FadeGroup>())
-            if (group->Enabled()) alpha *= group->Alpha();
+        for (const auto& component : o->Components())
+            if (auto* group = dynamic_cast<const FadeGroup*>(component.get());
+                group && group->Enabled())
+                alpha *= group->Alpha();
     return alpha;
 }
 
 bool FadeGroup::IsInteractable(const SceneObject& object) {
     for (const SceneObject* o = &object; o; o = o->Parent())
-        for (FadeGroup* group : o->GetComponents<FadeGroup>())
-            if (group->Enabled() && !group->Interactable()) return false;
+        for (const auto& component : o->Components())
+            if (auto* group = dynamic_cast<const FadeGroup*>(component.get());
+                group && group->Enabled() && !group->Interactable())
+                return false;
     return true;
 }
 

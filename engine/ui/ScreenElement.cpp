@@ -36,26 +36,39 @@ static int SiblingOrder(const SceneObject& o) {
     return element ? element->Order() : 0;
 }
 
+// Appends the active siblings to `scratch` from `base` on, orders them there (insertion sort:
+// stable, and no buffer of its own), and descends; the range is given back when done. One
+// scratch list serves every level, so a frame's walk allocates nothing once it has grown.
 static void Collect(const std::vector<std::shared_ptr<SceneObject>>& siblings,
-                    std::vector<ScreenElement*>& out) {
-    std::vector<SceneObject*> sorted;
-    sorted.reserve(siblings.size());
+                    std::vector<SceneObject*>& scratch, std::vector<ScreenElement*>& out) {
+    const std::size_t base = scratch.size();
     for (auto& s : siblings)
-        if (s->ActiveSelf() && !s->IsDestroyRequested()) sorted.push_back(s.get());
-    std::stable_sort(sorted.begin(), sorted.end(), [](const SceneObject* a, const SceneObject* b) {
-        return SiblingOrder(*a) < SiblingOrder(*b);
-    });
-    for (SceneObject* o : sorted) {
+        if (s->ActiveSelf() && !s->IsDestroyRequested()) scratch.push_back(s.get());
+    for (std::size_t i = base + 1; i < scratch.size(); ++i)
+        for (std::size_t j = i;
+             j > base && SiblingOrder(*scratch[j]) < SiblingOrder(*scratch[j - 1]); --j)
+            std::swap(scratch[j], scratch[j - 1]);
+    const std::size_t end = scratch.size();
+    for (std::size_t i = base; i < end; ++i) {
+        SceneObject* o = scratch[i];
         if (auto* element = o->GetComponent<ScreenElement>(); element && element->Enabled())
             out.push_back(element);
-        Collect(o->Children(), out);
+        Collect(o->Children(), scratch, out);
     }
+    scratch.resize(base);
 }
 
 std::vector<ScreenElement*> ScreenElement::InDrawOrder(const World& world) {
     std::vector<ScreenElement*> out;
-    Collect(world.Roots(), out);
+    InDrawOrder(world, out);
     return out;
+}
+
+void ScreenElement::InDrawOrder(const World& world, std::vector<ScreenElement*>& out) {
+    static std::vector<SceneObject*> scratch;  // main thread only, like every scene walk
+    out.clear();
+    scratch.clear();
+    Collect(world.Roots(), scratch, out);
 }
 
 }  // namespace Engine

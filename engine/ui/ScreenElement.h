@@ -39,6 +39,9 @@ public:
 
     // Every active, enabled element of the world, bottom first.
     static std::vector<ScreenElement*> InDrawOrder(const World& world);
+    // The same into `out` (cleared first), allocating nothing once `out` has grown: for walks
+    // that run every frame.
+    static void InDrawOrder(const World& world, std::vector<ScreenElement*>& out);
 
 private:
     glm::vec2 _position{0.0f};

@@ -8,6 +8,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Crosshair.h"
 
 namespace Game {
 
@@ -73,6 +74,7 @@ void ActiveObjectSelector::OnUpdate() {
         _selectedObject = nullptr;
         ShowButton(false);
     }
+    Engine::Crosshair::SetSelection(_selectedObject.Get() != nullptr);
 
     if (Engine::Input::GetPointerButtonDown()) {
         Engine::Ray tap = _camera->ScreenPointToRay(Engine::Input::PointerPosition());
@@ -81,6 +83,8 @@ void ActiveObjectSelector::OnUpdate() {
         if (tapHit && tapped == _selectedObject.Get()) OnSelectedActivate();
     }
 }
+
+void ActiveObjectSelector::OnDisable() { Engine::Crosshair::SetSelection(false); }
 
 void ActiveObjectSelector::OnSelectedActivate() {
     ActiveObject* selected = _selectedObject.Get();

@@ -31,6 +31,8 @@ public:
 
     void OnStart() override;
     void OnUpdate() override;
+    // A selector that stops looking leaves the crosshair unlit.
+    void OnDisable() override;
 
     template <class List>
     static void Describe(List& f) {

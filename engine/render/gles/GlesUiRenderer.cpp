@@ -7,7 +7,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/input/Cursor.h"
 #include "engine/input/Joystick.h"
+#include "engine/input/TouchPad.h"
 #include "engine/log/Log.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderAssets.h"
@@ -15,6 +17,7 @@
 #include "engine/text/Font.h"
 #include "engine/text/GlyphAtlas.h"
 #include "engine/text/TextLayout.h"
+#include "engine/ui/Crosshair.h"
 #include "engine/ui/FadeGroup.h"
 #include "engine/ui/ScreenElement.h"
 #include "engine/ui/Slider.h"
@@ -270,8 +273,16 @@ void GlesUiRenderer::Draw(const World& world) {
     _drawCalls = 0;
     if (target.x <= 0 || target.y <= 0) return;
     UiCanvas::SetScreenPixels(glm::vec2(target));
-    std::vector<ScreenElement*> elements = ScreenElement::InDrawOrder(world);
-    if (elements.empty()) return;
+    std::vector<ScreenElement*>& elements = _elements;
+    ScreenElement::InDrawOrder(world, elements);
+    // The crosshair first, so that what covers the screen (a fade to black) covers it too.
+    bool touchCamera = false;
+    for (ScreenElement* element : elements)
+        if (auto* pad = element->GetSceneObject().GetComponent<TouchPad>(); pad && pad->Enabled())
+            touchCamera =
+                touchCamera || FadeGroup::EffectiveAlpha(element->GetSceneObject()) > 0.0f;
+    const bool crosshair = touchCamera || Cursor::LockState() == CursorLockMode::Locked;
+    if (elements.empty() && !crosshair) return;
     const float scale = UiCanvas::Scale();
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -288,6 +299,18 @@ void GlesUiRenderer::Draw(const World& world) {
     glActiveTexture(GL_TEXTURE0);
     glBindSampler(0, 0);
     _boundTexture = 0;
+
+    if (crosshair) {
+        // A dark rim keeps the dot readable over a lit wall.
+        const bool selected = Crosshair::HasSelection();
+        const float dot = (selected ? 8.0f : 6.0f) * scale;
+        const glm::vec2 centre = glm::vec2(target) * 0.5f;
+        const float rim = dot + 2.0f * std::max(1.0f, scale);
+        Shape(centre - rim * 0.5f, glm::vec2(rim), {0, 0, 0, 0.35f}, rim * 0.5f, 0.0f);
+        Shape(centre - dot * 0.5f, glm::vec2(dot),
+              selected ? glm::vec4(1.0f, 0.97f, 0.9f, 0.95f) : glm::vec4(0.9f, 0.9f, 0.9f, 0.45f),
+              dot * 0.5f, 0.0f);
+    }
 
     for (ScreenElement* element : elements) {
         const SceneObject& object = element->GetSceneObject();

@@ -2,9 +2,10 @@
 // Draws the screen overlay with OpenGL ES 3.0 over the frame the render backend drew, in the
 // screen elements' draw order (ScreenElement::InDrawOrder): on each element its UiImage, its
 // Slider (track, fill and handle), its on-screen Joystick (a ring with the stick's knob) and its
-// TextLabel, each multiplied by the alpha of the fade groups above it. Element rectangles are
-// canvas units (UiCanvas), scaled to the target's pixels; the renderer keeps the canvas's
-// screen size current from the target.
+// TextLabel, each multiplied by the alpha of the fade groups above it; beneath them all the
+// crosshair dot (Crosshair) while the pointer is locked or a visible touch pad steers the camera.
+// Element rectangles are canvas units (UiCanvas), scaled to the target's pixels; the renderer keeps
+// the canvas's screen size current from the target.
 //
 // Text goes through one glyph atlas per pixel size (the label's font size times the canvas
 // scale, so glyphs are rasterised at the size they are shown). Atlas pages are R8 textures,
@@ -69,8 +70,9 @@ private:
     unsigned _program = 0, _vao = 0, _buffer = 0, _white = 0;
     int _screenUniform = -1;
     std::map<int, std::unique_ptr<Atlas>> _atlases;
-    std::map<std::string, unsigned> _images;  // 0: could not be read, drawn as a flat colour
-    std::vector<Vertex> _vertices;            // reused
+    std::map<std::string, unsigned> _images;      // 0: could not be read, drawn as a flat colour
+    std::vector<Vertex> _vertices;                // reused
+    std::vector<class ScreenElement*> _elements;  // reused: the frame's draw order
     std::unique_ptr<TextLayoutResult> _layout;
     unsigned _boundTexture = 0;
     std::size_t _bufferCapacity = 0;

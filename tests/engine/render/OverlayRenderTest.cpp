@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <memory>
 
+#include "engine/input/Cursor.h"
+#include "engine/input/TouchPad.h"
 #include "engine/log/Log.h"
 #include "engine/math/Math.h"
 #include "engine/render/Camera.h"
@@ -21,6 +23,7 @@
 #include "engine/render/gles/GlesRenderBackend.h"
 #include "engine/render/gles/GlesUiRenderer.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Crosshair.h"
 #include "engine/ui/FadeGroup.h"
 #include "engine/ui/ScreenElement.h"
 #include "engine/ui/TextLabel.h"
@@ -253,4 +256,32 @@ TEST_F(Overlay, ImagesAreDrawnUprightTintedAndAMissingOneFallsBackToItsColour) {
     Image tinted = Shoot("image-tinted.png");
     EXPECT_TRUE(near(tinted.At(35, 85), 255, 0, 0)) << "white tinted red";
     EXPECT_TRUE(near(tinted.At(35, 35), 0, 0, 0)) << "green has no red to keep";
+}
+
+TEST_F(Overlay, TheCrosshairDotShowsWhileThePointerIsLockedOrAPadSteersAndBrightensOnASelection) {
+    auto centre = [](const Image& image) {
+        const uint8_t* p = image.At(80, 60);
+        return p[0] + p[1] + p[2];
+    };
+    Cursor::SetLockState(CursorLockMode::None);
+    Crosshair::SetSelection(false);
+    const int free = centre(Shoot("crosshair-none.png"));
+
+    Cursor::SetLockState(CursorLockMode::Locked);
+    const int locked = centre(Shoot("crosshair-locked.png"));
+    EXPECT_GT(locked, free + 150) << "a pale dot over the dark background";
+    Crosshair::SetSelection(true);
+    const int selected = centre(Shoot("crosshair-selected.png"));
+    EXPECT_GT(selected, locked + 150) << "brighter while something is selected";
+
+    // Touch: the pointer is free and a touch pad is on the overlay, hidden while faded out.
+    Cursor::SetLockState(CursorLockMode::None);
+    Crosshair::SetSelection(false);
+    SceneObject& pad = Element("Pad", {100, 60}, {50, 50});
+    pad.AddComponent<TouchPad>();
+    auto& fade = pad.AddComponent<FadeGroup>();
+    EXPECT_NEAR(centre(Shoot("crosshair-touch.png")), locked, 12);
+    fade.SetAlpha(0.0f);
+    EXPECT_NEAR(centre(Shoot("crosshair-touch-hidden.png")), free, 12);
+    Cursor::SetLockState(CursorLockMode::None);
 }
