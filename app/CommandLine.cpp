@@ -18,6 +18,9 @@ std::string UsageText() {
            "  --fixed-dt S      every frame lasts S seconds of game time\n"
            "  --seed N          seed of the random source\n"
            "  --data DIR        folder holding levels/ and assets/\n"
+           "  --levels DIR      read the level files from DIR instead of the data folder's levels/\n"
+           "  --walkthrough FILE  play FILE's steps through the on-screen controls; exit 1 when a\n"
+           "                    step times out, 0 when the last step is done\n"
            "  --user-dir DIR    where settings and logs are written\n"
            "  --log FILE        also write the log to FILE\n"
            "  --trace FILE      write one JSON line per log entry and level load to FILE\n"
@@ -101,6 +104,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
              return "";
          }},
         {"--data", [&](const std::string& v) { o.dataDir = v; return v.empty() ? "needs a folder" : ""; }},
+        {"--levels", [&](const std::string& v) { o.levelsDir = v; return v.empty() ? "needs a folder" : ""; }},
+        {"--walkthrough",
+         [&](const std::string& v) { o.walkthroughFile = v; return v.empty() ? "needs a file" : ""; }},
         {"--user-dir", [&](const std::string& v) { o.userDir = v; return v.empty() ? "needs a folder" : ""; }},
         {"--log", [&](const std::string& v) { o.logFile = v; return v.empty() ? "needs a file" : ""; }},
         {"--trace", [&](const std::string& v) { o.traceFile = v; return v.empty() ? "needs a file" : ""; }},

@@ -18,6 +18,8 @@ struct Options {
     std::optional<double> fixedDt;
     std::optional<uint64_t> seed;
     std::string dataDir;
+    std::string levelsDir;  // --levels: level files from here; assets still from the data folder
+    std::string walkthroughFile;  // --walkthrough: a bot plays these steps through the controls
     std::string userDir;
     std::string logFile;
     std::string traceFile;

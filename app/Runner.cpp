@@ -14,6 +14,8 @@
 #include "analytics/Client.h"
 #include "app/PlatformInput.h"
 #include "app/TraceSink.h"
+#include "app/Walkthrough.h"
+#include "app/WalkthroughBot.h"
 #include "core/Language.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioComponents.h"
@@ -149,6 +151,11 @@ int Run(const Options& options, const std::string& executablePath, const RunHook
         std::fprintf(stderr, "duskroom: no levels folder next to the executable or in the source tree; use --data DIR\n");
         return 1;
     }
+    Walkthrough walkthrough;
+    if (!options.walkthroughFile.empty()) {
+        std::string error;
+        if (!Walkthrough::Read(options.walkthroughFile, walkthrough, error)) return FlagError("--walkthrough", error);
+    }
     std::string userDir = FindUserDir(options.userDir);
     std::error_code ec;
     fs::create_directories(userDir, ec);
@@ -256,7 +263,10 @@ int Run(const Options& options, const std::string& executablePath, const RunHook
     Engine::RenderSystem render(gles ? static_cast<Engine::RenderBackend&>(*gles) : nullBackend);
     world.AddSystem(&render);
     if (overlay) world.AddSystem(overlay.get());
-    Engine::LevelLoader loader(registry, (fs::path(dataDir) / "levels").string());
+    if (!options.levelsDir.empty() && !fs::is_directory(options.levelsDir, ec))
+        return FlagError("--levels", "no folder \"" + options.levelsDir + "\"");
+    Engine::LevelLoader loader(registry, options.levelsDir.empty() ? (fs::path(dataDir) / "levels").string()
+                                                                   : options.levelsDir);
     loader.SetAssets(&assets);
     world.SetLevelSource(&loader);
 
@@ -316,6 +326,18 @@ int Run(const Options& options, const std::string& executablePath, const RunHook
         }
     }
 
+    // The bot's thumbs land on the same platform glue as a phone's; headless, that glue gets a
+    // screen of its own.
+    std::unique_ptr<WalkthroughBot> bot;
+    if (!options.walkthroughFile.empty()) {
+        if (!platform) {
+            platform = std::make_unique<PlatformInput>(world, input, pointer);
+            platform->dotsPerInch = 160.0f;
+            platform->SetScreen(1280, 720);
+        }
+        bot = std::make_unique<WalkthroughBot>(std::move(walkthrough), world, *platform, input);
+    }
+
     const double dt = options.fixedDt.value_or(1.0 / 60.0);
     long long frames = options.frames.value_or(!options.screenshotFile.empty() ? 1 : -1);
     Engine::FrameLimiter limiter;
@@ -337,7 +359,22 @@ int Run(const Options& options, const std::string& executablePath, const RunHook
             delta = frame == 0 ? dt : std::chrono::duration<double>(now - last).count();
             last = now;
         }
+        if (bot) bot->BeforeFrame(delta);
         world.Step(delta);
+        if (bot) {
+            bot->AfterFrame();
+            if (bot->Failed()) {
+                // The console sink shows it on stderr; the trace and --log keep it too.
+                Engine::Log::Error(bot->Failure());
+                exitCode = 1;
+                break;
+            }
+            if (bot->Finished()) {
+                Engine::Log::Information("walkthrough " + options.walkthroughFile + " finished at frame " +
+                                         std::to_string(frame));
+                break;
+            }
+        }
         if (hooks.frameDrawn) hooks.frameDrawn(frame);
         ++frame;
         if (window) {
@@ -355,6 +392,12 @@ int Run(const Options& options, const std::string& executablePath, const RunHook
             limiter.Wait();
         }
     }
+    if (bot && !bot->Finished() && !bot->Failed()) {
+        std::fprintf(stderr, "duskroom: walkthrough %s: the frames ran out at step %zu of %zu\n",
+                     options.walkthroughFile.c_str(), bot->StepIndex() + 1, bot->StepCount());
+        exitCode = 1;
+    }
+    bot.reset();
     Engine::Cursor::SetApplier(nullptr);
     if (overlay) world.RemoveSystem(overlay.get());
     world.RemoveSystem(&pointer);

@@ -215,6 +215,10 @@ void World::ReplaceLevel() {
     std::string name = *_pendingLevel;
     _pendingLevel.reset();
     _lastLevelError.clear();
+    for (std::size_t i = 0; i < levelRequested.size(); ++i) {
+        auto listener = levelRequested[i];
+        RunGuarded(nullptr, [&] { listener(name); });
+    }
     if (!_levelSource) {
         _lastLevelError = "no level source: cannot load level \"" + name + "\"";
         Log::Error(_lastLevelError);

@@ -101,6 +101,8 @@ public:
     bool HasLevel(const std::string& name) const { return _levelSource && _levelSource->HasLevel(name); }
     // Listeners told after each successful level replacement (trace, analytics).
     std::vector<std::function<void(const std::string&)>> levelLoaded;
+    // Listeners told when a replacement begins, before the level is built (also when it fails).
+    std::vector<std::function<void(const std::string&)>> levelRequested;
 
 private:
     friend class SceneObject;

@@ -28,7 +28,8 @@ TEST(CommandLine, NoArgumentsGiveTheDefaults) {
 TEST(CommandLine, EveryFlagSetsItsOption) {
     auto parsed = ParseCommandLine({"--level", "StartRoom", "--headless", "--frames", "10", "--fixed-dt", "0.02",
                                     "--seed", "18446744073709551615", "--data", "/d", "--user-dir", "/u", "--log",
-                                    "run.log", "--trace", "run.jsonl", "--lang", "ru"});
+                                    "run.log", "--trace", "run.jsonl", "--lang", "ru", "--levels", "/l",
+                                    "--walkthrough", "w.json"});
     ASSERT_EQ("", parsed.error);
     const Options& o = parsed.options;
     EXPECT_EQ("StartRoom", o.level);
@@ -38,6 +39,8 @@ TEST(CommandLine, EveryFlagSetsItsOption) {
     EXPECT_EQ(18446744073709551615ull, o.seed);
     EXPECT_EQ("/d", o.dataDir);
     EXPECT_EQ("/u", o.userDir);
+    EXPECT_EQ("/l", o.levelsDir);
+    EXPECT_EQ("w.json", o.walkthroughFile);
     EXPECT_EQ("run.log", o.logFile);
     EXPECT_EQ("run.jsonl", o.traceFile);
     EXPECT_EQ(LanguageRequest::Russian, o.RequestedLanguage());

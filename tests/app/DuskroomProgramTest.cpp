@@ -20,6 +20,7 @@ namespace fs = std::filesystem;
 
 const std::string Duskroom = BuiltProgram("app/duskroom");
 const std::string Repo = DUSKROOM_SOURCE_DIR;
+const std::string DemoLevels = DUSKROOM_FIXTURES_DIR "/levels/demo";
 const fs::path CheckLevels = fs::path(DUSKROOM_FIXTURES_DIR) / "levels" / "check";
 
 class DuskroomProgram : public testing::Test {
@@ -52,11 +53,11 @@ protected:
 };
 
 TEST_F(DuskroomProgram, RunsTheGivenFramesHeadlessAndExitsZero) {
-    auto result = Run({"--headless", "--frames", "10", "--level", "Sandbox", "--data", Repo});
+    auto result = Run({"--headless", "--frames", "10", "--level", "Sandbox", "--data", Repo, "--levels", DemoLevels});
     EXPECT_EQ(0, result.exitCode) << result.err;
     EXPECT_EQ("", result.err);
-    // Without --data the levels are found from where the program is.
-    auto found = Run({"--headless", "--frames", "1", "--level", "Sandbox"});
+    // Without --data the assets are found from where the program is.
+    auto found = Run({"--headless", "--frames", "1", "--level", "Sandbox", "--levels", DemoLevels});
     EXPECT_EQ(0, found.exitCode) << found.err;
 }
 

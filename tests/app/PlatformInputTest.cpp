@@ -130,7 +130,7 @@ protected:
     Engine::World _world;
     Engine::ComponentRegistry _registry;
     Engine::AssetCache _assets{DUSKROOM_SOURCE_DIR "/assets"};
-    Engine::LevelLoader _loader{_registry, DUSKROOM_SOURCE_DIR "/levels"};
+    Engine::LevelLoader _loader{_registry, DUSKROOM_FIXTURES_DIR "/levels/demo"};
     Engine::InputSystem _input;
     Engine::PhysicsWorld _physics;
     Engine::AudioSystem _audio{Engine::AudioSystem::Output::Loopback};

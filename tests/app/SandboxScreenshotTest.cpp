@@ -41,7 +41,7 @@ TEST(SandboxScreenshot, Frame120ShowsTheLitRoomTheNoteAndTheControls) {
         TestSupport::RunProcess(TestSupport::BuiltProgram("app/duskroom"),
                                 {"--headless", "--level", "Sandbox", "--screenshot", shot.string(),
                                  "--frames", "120", "--fixed-dt", "0.016", "--seed", "1", "--lang",
-                                 "en", "--data", Repo, "--user-dir", (scratch / "user").string()},
+                                 "en", "--data", Repo, "--levels", DUSKROOM_FIXTURES_DIR "/levels/demo", "--user-dir", (scratch / "user").string()},
                                 scratch);
     if (result.exitCode == 1 && result.err.find("cannot draw") != std::string::npos) {
         if (std::getenv("DUSKROOM_REQUIRE_OFFSCREEN")) FAIL() << result.err;
@@ -89,7 +89,8 @@ TEST(SandboxScreenshot, ScreenshotFlagErrorsNameTheFlag) {
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = c.args;
-        args.insert(args.end(), {"--data", Repo, "--user-dir", (scratch / "user").string()});
+        args.insert(args.end(), {"--data", Repo, "--levels", DUSKROOM_FIXTURES_DIR "/levels/demo", "--user-dir",
+                                 (scratch / "user").string()});
         auto result =
             TestSupport::RunProcess(TestSupport::BuiltProgram("app/duskroom"), args, scratch);
         EXPECT_EQ(result.exitCode, 2) << c.expected;

@@ -116,7 +116,8 @@ TEST_F(LanguageEnvironment, TheLangFlagOfTheGameFixesTheLanguageForTheRun) {
         SCOPED_TRACE(c.flag);
         Set({{"LANG", c.system}});
         Language::ResetForTests();
-        std::vector<std::string> args{"--headless", "--level", "InteractionDemo", "--frames", "3"};
+        std::vector<std::string> args{"--headless", "--levels", DUSKROOM_FIXTURES_DIR "/levels/demo", "--level",
+                                      "InteractionDemo", "--frames", "3"};
         if (*c.flag) args.insert(args.end(), {"--lang", c.flag});
         App::ParseResult parsed = App::ParseCommandLine(args);
         ASSERT_EQ(parsed.error, "");

@@ -37,7 +37,7 @@ struct Course {
         }
     };
 
-    Course() : loader(ComponentRegistry::Global(), std::string(DUSKROOM_SOURCE_DIR) + "/levels") {
+    Course() : loader(ComponentRegistry::Global(), std::string(DUSKROOM_FIXTURES_DIR) + "/levels/demo") {
         Engine::RegisterEngineComponents(ComponentRegistry::Global());
         Game::RegisterComponents(ComponentRegistry::Global());
         world.AddSystem(&input);
@@ -147,7 +147,7 @@ TEST(PhysicsCourse, ABrokenReferenceInTheLevelNamesTheFileObjectAndField) {
     ComponentRegistry& registry = ComponentRegistry::Global();
     Engine::RegisterEngineComponents(registry);
     Game::RegisterComponents(registry);
-    LevelLoader loader(registry, std::string(DUSKROOM_SOURCE_DIR) + "/levels");
+    LevelLoader loader(registry, std::string(DUSKROOM_FIXTURES_DIR) + "/levels/demo");
     auto result =
         loader.BuildFromText(world, "Broken.json", R"({"objects":[{"name":"Player","components":[
         {"type":"SimpleCharacterController","fields":{"mover":"Nowhere"}}]}]})");
@@ -186,7 +186,8 @@ protected:
     int Run(const std::string& flags) const {
         std::string command = std::string(DUSKROOM_BINARY_DIR) +
                               "/app/duskroom --headless --level PhysicsCourse --data " +
-                              DUSKROOM_SOURCE_DIR + " --user-dir " + File("user") + " " + flags +
+                              DUSKROOM_SOURCE_DIR + " --levels " + DUSKROOM_FIXTURES_DIR +
+                              "/levels/demo --user-dir " + File("user") + " " + flags +
                               " 2> " + File("stderr");
         int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

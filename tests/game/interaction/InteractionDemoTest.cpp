@@ -19,7 +19,7 @@ using Engine::LogLevel;
 // frame the way the object selector would use them.
 class InteractionDemoTest : public Tests::LevelFixture {
 protected:
-    InteractionDemoTest() : files(registry, DUSKROOM_SOURCE_DIR "/levels") { world.SetLevelSource(&files); }
+    InteractionDemoTest() : files(registry, DUSKROOM_FIXTURES_DIR "/levels/demo") { world.SetLevelSource(&files); }
 
     // Uses the object in the next frame, then lets the line run its whole course; returns the
     // text it showed and checks that it faded in to full, and out to nothing.

@@ -23,7 +23,7 @@ protected:
         fs::create_directories(dir.Path() / "assets" / "sounds");
         fs::copy_file(DUSKROOM_SOURCE_DIR "/assets/sounds/click.wav",
                       dir.Path() / "assets" / "sounds" / "click.wav");
-        std::ifstream in(DUSKROOM_SOURCE_DIR "/levels/RatsDemo.json");
+        std::ifstream in(DUSKROOM_FIXTURES_DIR "/levels/demo/RatsDemo.json");
         std::stringstream text;
         text << in.rdbuf();
         levels.texts["RatsDemo"] = text.str();

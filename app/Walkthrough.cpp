@@ -1,0 +1,215 @@
+#include "app/Walkthrough.h"
+
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <sstream>
+
+#include "game/interaction/ElementType.h"
+#include "game/story/StoryConfig.h"
+
+namespace App {
+
+using Json = nlohmann::json;
+
+namespace {
+
+struct StepError {
+    std::string field;
+    std::string message;
+};
+
+template <class E>
+std::optional<int> EnumValue(const std::string& name) {
+    for (auto& [n, v] : Engine::EnumNames<E>::values)
+        if (name == n) return static_cast<int>(v);
+    return std::nullopt;
+}
+
+double Number(const Json& j, const std::string& field, double low, double high) {
+    if (!j.is_number()) throw StepError{field, "expected a number, got " + std::string(j.type_name())};
+    double v = j.get<double>();
+    if (!(v >= low && v <= high))
+        throw StepError{field, "must lie between " + std::to_string(low) + " and " + std::to_string(high)};
+    return v;
+}
+
+std::string Text(const Json& j, const std::string& field) {
+    if (!j.is_string() || j.get<std::string>().empty())
+        throw StepError{field, "expected a non-empty string, got " + std::string(j.type_name())};
+    return j.get<std::string>();
+}
+
+glm::vec2 Point2(const Json& j, const std::string& field) {
+    if (!j.is_array() || j.size() != 2) throw StepError{field, "expected a point [x, z]"};
+    return {static_cast<float>(Number(j[0], field + "[0]", -1e5, 1e5)),
+            static_cast<float>(Number(j[1], field + "[1]", -1e5, 1e5))};
+}
+
+glm::vec3 Point3(const Json& j, const std::string& field) {
+    if (!j.is_array() || j.size() != 3) throw StepError{field, "expected [x, y, z]"};
+    return {static_cast<float>(Number(j[0], field + "[0]", -1e5, 1e5)),
+            static_cast<float>(Number(j[1], field + "[1]", -1e5, 1e5)),
+            static_cast<float>(Number(j[2], field + "[2]", -1e5, 1e5))};
+}
+
+bool Bool(const Json& j, const std::string& field) {
+    if (!j.is_boolean()) throw StepError{field, "expected true or false"};
+    return j.get<bool>();
+}
+
+using Kind = WalkthroughStep::Kind;
+const std::map<std::string, Kind> Kinds = {
+    {"wait", Kind::Wait},         {"walk", Kind::Walk},
+    {"look", Kind::Look},         {"turn", Kind::Turn},
+    {"use", Kind::Use},           {"tap", Kind::Tap},
+    {"waitReply", Kind::WaitReply}, {"waitProgress", Kind::WaitProgress},
+    {"waitControls", Kind::WaitControls}, {"waitActive", Kind::WaitActive},
+    {"waitLog", Kind::WaitLog},   {"expectLevel", Kind::ExpectLevel},
+};
+
+// The extra keys each kind takes besides its own, "timeout" and "note".
+const std::map<Kind, std::vector<std::string>> Options = {
+    {Kind::Walk, {"within"}}, {Kind::Look, {"offset"}}, {Kind::Use, {"offset"}},
+    {Kind::WaitActive, {"value"}},
+};
+
+WalkthroughStep ReadStep(const Json& j) {
+    if (!j.is_object()) throw StepError{"", "a step is an object like {\"walk\": [1, 2]}"};
+    std::optional<std::string> kindName;
+    for (auto& [key, value] : j.items()) {
+        if (!Kinds.contains(key)) continue;
+        if (kindName) throw StepError{key, "a step does one thing; it already says \"" + *kindName + "\""};
+        kindName = key;
+    }
+    if (!kindName) {
+        std::string known;
+        for (auto& [k, v] : Kinds) known += (known.empty() ? "" : ", ") + k;
+        throw StepError{"", "says nothing to do (one of " + known + ")"};
+    }
+    WalkthroughStep s;
+    s.kind = Kinds.at(*kindName);
+    s.description = *kindName + " " + j[*kindName].dump();
+    if (s.description.size() > 90) s.description = s.description.substr(0, 87) + "...";
+    auto allowed = Options.contains(s.kind) ? Options.at(s.kind) : std::vector<std::string>{};
+    for (auto& [key, value] : j.items()) {
+        if (key == *kindName) continue;
+        if (key == "timeout") s.timeout = Number(value, key, 0.01, 36000);
+        else if (key == "note") s.description += " (" + Text(value, key) + ")";
+        else if (std::find(allowed.begin(), allowed.end(), key) == allowed.end())
+            throw StepError{key, "is not a field of a \"" + *kindName + "\" step"};
+    }
+    const Json& v = j[*kindName];
+    const std::string& f = *kindName;
+    switch (s.kind) {
+        case Kind::Wait:
+            s.seconds = Number(v, f, 0, 36000);
+            s.timeout = std::max(s.timeout, s.seconds + 1.0);
+            break;
+        case Kind::Walk:
+            if (v.is_string()) {
+                s.path = Text(v, f);
+            } else if (v.is_array() && !v.empty() && v[0].is_array()) {
+                for (std::size_t i = 0; i < v.size(); ++i) s.points.push_back(Point2(v[i], f + "[" + std::to_string(i) + "]"));
+            } else {
+                s.points.push_back(Point2(v, f));
+            }
+            if (j.contains("within")) s.within = static_cast<float>(Number(j["within"], "within", 0.05, 10));
+            break;
+        case Kind::Look:
+        case Kind::Use:
+            if (v.is_array() && s.kind == Kind::Look) {
+                s.point = Point3(v, f);
+                s.hasPoint = true;
+            } else {
+                s.path = Text(v, f);
+            }
+            if (j.contains("offset")) s.aimOffset = Point3(j["offset"], "offset");
+            break;
+        case Kind::Turn: {
+            if (!v.is_array() || v.size() != 2) throw StepError{f, "expected [yaw, pitch] in degrees"};
+            s.point = {static_cast<float>(Number(v[0], f + "[0]", -720, 720)),
+                       static_cast<float>(Number(v[1], f + "[1]", -89, 89)), 0.0f};
+            break;
+        }
+        case Kind::Tap:
+        case Kind::WaitLog:
+        case Kind::ExpectLevel:
+            s.path = Text(v, f);
+            break;
+        case Kind::WaitActive:
+            s.path = Text(v, f);
+            if (j.contains("value")) s.value = Bool(j["value"], "value");
+            break;
+        case Kind::WaitControls:
+            s.value = Bool(v, f);
+            break;
+        case Kind::WaitReply: {
+            s.path = Text(v, f);
+            auto reply = EnumValue<StoryConfig::ReplyId>(s.path);
+            if (!reply) throw StepError{f, "\"" + s.path + "\" is not a narrator reply"};
+            s.reply = *reply;
+            break;
+        }
+        case Kind::WaitProgress: {
+            if (!v.is_object() || v.size() != 1)
+                throw StepError{f, "expected one entry like {\"Activated\": \"Piano\"}"};
+            s.progressKind = v.begin().key();
+            if (s.progressKind != "Found" && s.progressKind != "Collected" && s.progressKind != "Activated")
+                throw StepError{f + "." + s.progressKind, "must be Found, Collected or Activated"};
+            s.path = Text(v.begin().value(), f + "." + s.progressKind);
+            auto element = EnumValue<Core::Model::ElementType>(s.path);
+            if (!element) throw StepError{f + "." + s.progressKind, "\"" + s.path + "\" is not a puzzle element"};
+            s.element = *element;
+            break;
+        }
+    }
+    return s;
+}
+
+}  // namespace
+
+bool Walkthrough::Parse(const std::string& text, const std::string& label, Walkthrough& out,
+                        std::string& error) {
+    out = {};
+    out.file = label;
+    Json j = Json::parse(text, nullptr, false);
+    if (j.is_discarded()) {
+        error = label + ": not valid JSON";
+        return false;
+    }
+    if (!j.is_object() || !j.contains("steps") || !j["steps"].is_array() || j["steps"].empty()) {
+        error = label + ": expected an object with a non-empty \"steps\" list";
+        return false;
+    }
+    for (auto& [key, value] : j.items())
+        if (key != "steps" && key != "level" && key != "note") {
+            error = label + ": unknown field \"" + key + "\" (a walkthrough has \"steps\", \"level\", \"note\")";
+            return false;
+        }
+    const Json& steps = j["steps"];
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        try {
+            out.steps.push_back(ReadStep(steps[i]));
+        } catch (const StepError& e) {
+            error = label + ": step " + std::to_string(i + 1) +
+                    (e.field.empty() ? "" : ", field \"" + e.field + "\"") + ": " + e.message;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Walkthrough::Read(const std::string& path, Walkthrough& out, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path + ": cannot be read";
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return Parse(text.str(), path, out, error);
+}
+
+}  // namespace App
