@@ -579,37 +579,65 @@ def girl():
     return m
 
 
+# The giant head's face, shared with its texture (textures.py paints the sockets and the mouth
+# where these put them): x across, sy from the chin (-1) to the crown (1).
+HEAD_EYES = ((-0.13, 0.1), (0.13, 0.1))
+HEAD_MOUTH_AT = (0.0, -0.42)
+
+
+def head_surface(u, v):
+    """The head's skin at u (around; 0.25 is the middle of the face) and v (chin 0 .. crown 1)."""
+    theta = (u - 0.25) * 2 * np.pi + np.pi / 2
+    phi = np.pi * (0.02 + 0.96 * v)
+    sy = -np.cos(phi)
+    ring = np.sin(phi)
+    x = ring * np.cos(theta) * 0.36
+    z = ring * np.sin(theta) * 0.42
+    y = sy * 0.5
+    # a bigger skull behind and above, a narrower jaw below
+    if sy > 0:
+        x *= 1 + 0.06 * sy
+        z *= 1 + (0.08 * sy if z < 0 else 0)
+    else:
+        x *= 1 - 0.28 * max(0.0, -sy - 0.25)
+    face = max(0.0, np.sin(theta)) ** 2
+    g = lambda cx, cy, sx, sy_, a: a * np.exp(-(((x - cx) / sx) ** 2 + ((sy - cy) / sy_) ** 2))
+    relief = 0.0
+    for ex, ey in HEAD_EYES:
+        relief += g(ex, ey, 0.075, 0.11, -0.075)                 # deep sockets
+        relief += g(ex * 1.45, ey - 0.22, 0.06, 0.1, 0.025)       # cheekbones
+    relief += 0.035 * np.exp(-((sy - 0.3) / 0.07) ** 2) * np.exp(-(x / 0.24) ** 4)   # brow ridge
+    nose_t = np.clip((0.2 - sy) / 0.34, 0, 1)                     # 0 at the bridge, 1 at the tip
+    span = np.clip((sy + 0.2) / 0.07, 0, 1) * np.clip((0.26 - sy) / 0.08, 0, 1)   # soft ends
+    relief += (0.02 + 0.08 * nose_t) * np.exp(-(x / (0.03 + 0.025 * nose_t)) ** 2) * span
+    mx, my = HEAD_MOUTH_AT
+    relief += g(mx, my, 0.11, 0.05, -0.07)                        # the open mouth
+    relief += g(mx, my + 0.09, 0.1, 0.035, 0.02) + g(mx, my - 0.09, 0.09, 0.035, 0.02)   # lips
+    relief += g(0, -0.8, 0.12, 0.1, 0.03)                         # chin
+    z += relief * face
+    return (x, y, z)
+
+
 @model("Head", "Head")
 def head():
-    """A giant head, 1 unit about 1 m, origin at its centre, looking along +z."""
+    """A giant head, 1 unit about 1 m, origin at its centre, looking along +z: sunken eyes, an open
+    mouth, a long nose."""
     m = Mesh()
     Sk, Ey, Mo = A.HEAD_SKIN, A.HEAD_EYE, A.HEAD_MOUTH
-
-    def surface(u, v):
-        # u around (0 at the back, 0.5 at the face), v from the chin (0) to the crown (1)
-        theta = (u - 0.25) * 2 * np.pi + np.pi / 2
-        phi = v * np.pi
-        x = np.sin(phi) * np.cos(theta) * 0.4
-        z = np.sin(phi) * np.sin(theta) * 0.46
-        y = -np.cos(phi) * 0.55
-        face = max(0.0, np.sin(theta))                      # 1 at the front
-        sy = y / 0.55
-        # brow ridge, nose, cheeks, sunken eyes, jaw
-        brow = np.exp(-((sy - 0.2) / 0.08) ** 2) * 0.03
-        nose = np.exp(-((x / 0.06) ** 2)) * np.exp(-((sy + 0.05) / 0.14) ** 2) * 0.09
-        sockets = sum(np.exp(-(((x - s * 0.14) / 0.07) ** 2 + ((sy - 0.08) / 0.08) ** 2)) for s in (-1, 1)) * -0.05
-        mouth = np.exp(-((x / 0.12) ** 2 + ((sy + 0.42) / 0.05) ** 2)) * -0.03
-        jaw = -0.06 * max(0.0, -sy - 0.3) * (1 - face)
-        z += (brow + nose + sockets + mouth) * face ** 3 + jaw
-        return (x, y, z)
-
-    m.add(grid_surface(surface, 28, 20, Sk, outward=(0, 0, 0)))
+    m.add(grid_surface(head_surface, 44, 30, Sk, outward=(0, 0, 0)))
+    # the eyes sit deep in their sockets: find the skin there and put a dark eyeball just behind it
+    for ex, ey in HEAD_EYES:
+        best = None
+        for uu in np.linspace(0.15, 0.35, 81):
+            for vv in np.linspace(0.4, 0.75, 71):
+                p = head_surface(uu, vv)
+                d = (p[0] - ex) ** 2 + (p[1] - ey * 0.5) ** 2
+                if p[2] > 0 and (best is None or d < best[0]):
+                    best = (d, p)
+        px, py, pz = best[1]
+        m.add(ellipsoid((px, py, pz - 0.012), (0.048, 0.04, 0.03), 12, 6, Ey))
     for s in (-1, 1):
-        m.add(ellipsoid((s * 0.14, 0.04, 0.36), (0.055, 0.04, 0.03), 10, 5, Ey))
-    m.add(ellipsoid((0, -0.235, 0.39), (0.09, 0.018, 0.02), 10, 4, Mo))
-    for s in (-1, 1):
-        ear = ellipsoid((s * 0.4, 0.0, 0.0), (0.03, 0.11, 0.07), 8, 5, Sk)
-        m.add(ear)
+        m.add(ellipsoid((s * 0.355, -0.02, -0.02), (0.035, 0.1, 0.065), 8, 5, Sk))   # ears
     return m
 
 

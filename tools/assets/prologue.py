@@ -147,45 +147,62 @@ def the_painting(r):
 
 
 def stairs(r):
+    """Looking down a narrow flight from its top step into the dark: the steps are projected from
+    3D (each 0.18 m down and 0.28 m on), walls close in on both sides, a faint glow far below."""
     yy, xx = _y()
-    img = np.zeros((H, W, 3))
-    img[:] = np.array([0.03, 0.03, 0.03])
-    # looking down a flight that narrows into the dark: steps as bands, each darker
-    y = 1.0
-    k = 0
-    x_left, x_right = 0.18, 0.82
-    while y > 0.3 and k < 40:
-        step_h = 0.09 * (0.86 ** k)
-        tread = 0.6 * step_h
-        shrink = 0.018 * (0.86 ** k) * 6
-        nl, nr = x_left + shrink * 0.5, x_right - shrink * 0.5
-        top = y - step_h
-        lum = 0.42 * (0.84 ** k)
-        t = soft_shape(H, W, [(x_left, y), (x_right, y), (nr, y - tread), (nl, y - tread)], 1)
-        img = lerp(img, np.array([0.55, 0.42, 0.3]) * lum, t)
-        riser = soft_shape(H, W, [(nl, y - tread), (nr, y - tread), (nr, top), (nl, top)], 1)
-        img = lerp(img, np.array([0.4, 0.3, 0.22]) * lum * 0.6, riser)
-        x_left, x_right, y = nl, nr, top
-        k += 1
-    # walls either side
-    for side in (0, 1):
-        poly = [(0, 0), (0.18, 0), (0.18, 1), (0, 1)] if side == 0 else [(0.82, 0), (1, 0), (1, 1), (0.82, 1)]
-        m = soft_shape(H, W, poly, 2)
-        wall = np.array([0.14, 0.12, 0.09]) * (0.6 + 0.4 * fbm(r, H, W, 3, 4))[..., None]
-        img = lerp(img, wall * np.clip(yy * 1.2, 0.2, 1)[..., None], m)
-    # a banister on the right going down
-    ban = Image.new("L", (W, H), 0)
-    d = ImageDraw.Draw(ban)
-    d.line((0.84 * W, 0.7 * H, 0.55 * W, 0.32 * H), fill=255, width=18)
-    for i in range(12):
-        t = i / 11
-        x = 0.84 - t * 0.29
-        yb = 0.7 - t * 0.38
-        d.line((x * W, yb * H, x * W, (yb + 0.3 * (1 - t) + 0.05) * H), fill=200, width=int(10 - 6 * t))
-    a = np.asarray(ban.filter(ImageFilter.GaussianBlur(2)), float) / 255
-    img = lerp(img, np.array([0.2, 0.12, 0.07]), a)
-    # light from above and behind the viewer
-    img = img * (0.3 + 1.2 * glow(H, W, 0.5, 1.3, 1.2, 1.2))[..., None]
+    img = np.zeros((H, W, 3)) + np.array([0.01, 0.01, 0.012])
+    pitch = np.radians(45)
+    eye = np.array([0.0, 1.55, -0.2])
+
+    def proj(p):
+        d = np.asarray(p, float) - eye
+        # turn the view down by the pitch: camera space y up, z forward
+        cy = d[1] * np.cos(pitch) + d[2] * np.sin(pitch)
+        cz = -d[1] * np.sin(pitch) + d[2] * np.cos(pitch)
+        f = 0.62
+        return (0.5 + d[0] / cz * f * H / W, 0.5 - cy / cz * f), cz
+
+    def quad(points, colour, shade_depth):
+        pts = [proj(p)[0] for p in points]
+        m = soft_shape(H, W, pts, 1.2)
+        fall = np.exp(-shade_depth * 0.55)
+        return lerp(img, colour * fall, m)
+
+    steps = 18
+    wood = np.array([0.62, 0.45, 0.3])
+    for k in reversed(range(steps)):
+        z0, z1 = k * 0.28, (k + 1) * 0.28
+        y = -k * 0.18
+        depth = z0 + 0.5
+        tint = 0.85 + 0.3 * r.random()
+        # from the top only the treads show; each ends in a worn nosing where it drops to the next,
+        # and the next lies in the shadow of that edge at first
+        img = quad([(-0.55, y, z0), (0.55, y, z0), (0.55, y, z1), (-0.55, y, z1)], wood * tint, depth)
+        img = quad([(-0.55, y, z0), (0.55, y, z0), (0.55, y, z0 + 0.09), (-0.55, y, z0 + 0.09)],
+                   wood * tint * 0.35, depth)
+        img = quad([(-0.55, y, z1 - 0.035), (0.55, y, z1 - 0.035), (0.55, y, z1), (-0.55, y, z1)],
+                   wood * 1.5, depth)
+    far = steps * 0.28
+    wallc = np.array([0.2, 0.18, 0.14])
+    for side in (-1, 1):
+        x = side * 0.55
+        for k in range(12):
+            z0, z1 = k * far / 12, (k + 1) * far / 12
+            y0, y1 = -z0 / 0.28 * 0.18, -z1 / 0.28 * 0.18
+            stripe = 0.9 + 0.2 * (k % 2)
+            img = quad([(x, y0 - 0.2, z0), (x, y1 - 0.2, z1), (x, y1 + 1.5, z1), (x, y0 + 1.5, z0)],
+                       wallc * stripe, z0 + 0.3)
+    # the hand rail on the right wall
+    for k in range(12):
+        z0, z1 = k * far / 12, (k + 1) * far / 12
+        y0, y1 = -z0 / 0.28 * 0.18 + 0.9, -z1 / 0.28 * 0.18 + 0.9
+        img = quad([(0.5, y0, z0), (0.5, y1, z1), (0.5, y1 + 0.05, z1), (0.5, y0 + 0.05, z0)],
+                   np.array([0.35, 0.2, 0.1]), z0 + 0.3)
+    # a dim door of light at the bottom, and the lamp behind the viewer lighting the first steps
+    (gx, gy), _ = proj((0.0, -steps * 0.18 + 0.8, far + 0.2))
+    img = img + glow(H, W, gx, gy, 0.12, 2.0)[..., None] * np.array([0.35, 0.22, 0.12])
+    img = img * (0.55 + 0.9 * glow(H, W, 0.5, 1.35, 1.1, 1.3))[..., None]
+    img *= (0.9 + 0.2 * fbm(r, H, W, 6, 4))[..., None]
     return np.clip(img, 0, 1)
 
 

@@ -57,9 +57,9 @@ def wallpaper_base(r):
     leaf = np.clip(1.0 - (np.hypot(du * 3.0, (dv - 0.05) * 1.6)) * 2.2, 0, 1)
     motif = np.clip(diamond * 0.6 - leaf * 0.9 + (np.abs(du + dv * 0.8 - 0.42) < 0.02) * 0.8, 0, 1)
     stripe = ((np.abs(((x * 8) % 1.0) - 0.5) < 0.012)).astype(float)
-    paper = colorize(fbm(r, N, N, 4, 5), [(0, (86, 92, 70)), (0.5, (104, 108, 82)), (1, (122, 120, 92))])
-    ink = _rgb((140, 128, 86))
-    alb = lerp(paper, ink, motif * 0.55 + stripe * 0.4)
+    paper = colorize(fbm(r, N, N, 4, 5), [(0, (66, 76, 58)), (0.5, (84, 92, 68)), (1, (102, 106, 80))])
+    ink = _rgb((150, 132, 84))
+    alb = lerp(paper, ink, np.clip(motif * 0.75 + stripe * 0.5, 0, 1))
     # fading and grime: lighter where the sun was, darker near the floor (bottom of the tile)
     grime = fbm(r, N, N, 3, 5)
     alb *= (0.82 + 0.3 * grime)[..., None]
@@ -70,14 +70,29 @@ def wallpaper_base(r):
 
 
 def peel(r, alb, height, amount):
-    """Tears in the paper that show the plaster under it, their edges curled up."""
-    n = fbm(r, N, N, 3, 6)
-    torn = n > (1.0 - amount)
-    edge = np.clip((n - (1.0 - amount - 0.03)) / 0.03, 0, 1) * (1 - torn)
-    plaster = colorize(fbm(r, N, N, 8, 5), [(0, (150, 140, 118)), (1, (190, 180, 158))])
+    """The paper coming away: strips torn back from the seams (every 0.5 m) and a few ragged
+    holes; the plaster shows through, the torn edges curl up and shadow it."""
+    y, x = coords(N, N)
+    ragged = fbm(r, N, N, 8, 5)
+    torn_width = np.zeros((N, N))
+    for seam, share in ((0.0, 0.5), (0.5, 1.0)):
+        d = np.minimum(np.abs(x - seam), 1 - np.abs(x - seam))
+        along = value_noise(r, N, N, 3, 1) ** 2 * share * 2.4 * amount * 4
+        side = np.where(((x - seam) % 1.0) < 0.5, 1.0, 0.6)     # it tears back further one way
+        reach = np.clip(along * side - 0.03, 0, None)
+        torn_width = np.maximum(torn_width, reach - d + (ragged - 0.5) * 0.05)
+    holes = fbm(r, N, N, 3, 6) - (1.0 - amount * 0.6)
+    torn_amount = np.maximum(torn_width, holes * 0.3)
+    torn = torn_amount > 0
+    edge = np.clip(1 - np.abs(torn_amount) / 0.012, 0, 1) * (~torn)
+    plaster = colorize(fbm(r, N, N, 8, 5), [(0, (138, 128, 106)), (1, (184, 174, 150))])
+    plaster *= (0.85 + 0.2 * fbm(r, N, N, 32, 3))[..., None]
     out = lerp(alb, plaster, torn.astype(float))
-    out = lerp(out, _rgb((200, 190, 160)), edge * 0.5)
-    h = np.where(torn, 0.0, height + 0.3) + edge * 0.6
+    # the curl's shadow falls on the plaster below and to the side of the edge
+    shadow = np.roll(np.roll(edge, 6, axis=0), 3, axis=1) * torn
+    out = out * (1 - 0.45 * blur(shadow, 2))[..., None]
+    out = lerp(out, _rgb((196, 186, 150)), edge * 0.55)       # the paper's pale back, curling
+    h = np.where(torn, 0.05 * ragged, height + 0.35) + edge * 0.5
     return out, blur(h, 1)
 
 
@@ -98,15 +113,15 @@ def stains(r, alb, amount):
 def wallpaper():
     r = rng("Wallpaper")
     alb, h = wallpaper_base(r)
-    alb, h = peel(r, alb, h, 0.12)
-    alb = stains(r, alb, 0.18)
+    alb, h = peel(r, alb, h, 0.07)
+    alb = stains(r, alb, 0.2)
     write("Wallpaper", alb, h, 3.0)
 
 
 def wallpaper_stained():
     r = rng("WallpaperStained")
     alb, h = wallpaper_base(r)
-    alb, h = peel(r, alb, h, 0.3)
+    alb, h = peel(r, alb, h, 0.15)
     alb = stains(r, alb, 0.45)
     write("WallpaperStained", alb, h, 3.5)
 
@@ -137,8 +152,15 @@ def wood_grain(r, h, w, boards_across, dark, light, ring_freq=18.0, along_axis=0
     shift = r.random(boards_across + 1)
     # joints where one board ends and the next starts (staggered per board)
     joint_y = (y + shift[board]) % 1.0
-    warp = fbm(r, h, w, 4, 4, aspect=(0.25, 1.5)) * 2.5
-    rings = np.sin((fx * 1.7 + warp + per_board[board] * 5) * ring_freq) * 0.5 + 0.5
+    # straight grain: the rings drift slowly along the board, with a knot here and there
+    warp = fbm(r, h, w, 4, 4, aspect=(0.25, 1.5)) * 0.7
+    knots = np.zeros((h, w))
+    for _ in range(boards_across):
+        ky, kx = r.random(), r.random()
+        dy = np.minimum(np.abs(y - ky), 1 - np.abs(y - ky))
+        dx = np.minimum(np.abs(x - kx), 1 - np.abs(x - kx))
+        knots += 0.35 * np.exp(-((dx * boards_across * 3) ** 2 + (dy * 14) ** 2))
+    rings = np.sin((fx * 1.7 + warp + knots + per_board[board] * 5) * ring_freq) * 0.5 + 0.5
     fibre = fbm(r, h, w, 8, 4, aspect=(0.25, 8))
     t = np.clip(rings * 0.45 + fibre * 0.55 + (per_board[board] - 0.5) * 0.3, 0, 1)
     alb = colorize(t, [(0, dark), (0.55, tuple((np.asarray(dark) + np.asarray(light)) / 2)), (1, light)])
@@ -156,8 +178,8 @@ def floor_planks():
     alb, h, board = wood_grain(r, N, N, 6, (62, 40, 24), (128, 88, 54), 14)
     wear = fbm(r, N, N, 3, 5)
     alb *= (0.7 + 0.45 * wear)[..., None]
-    dirt = fbm(r, N, N, 12, 3) > 0.7
-    alb = lerp(alb, _rgb((40, 32, 24)), dirt * 0.35)
+    dirt = np.clip((fbm(r, N, N, 12, 3) - 0.62) / 0.15, 0, 1)
+    alb = lerp(alb, _rgb((40, 32, 24)), dirt * 0.3)
     write("FloorPlanks", alb, h, 5.0, specular=0.15)
 
 
@@ -545,26 +567,50 @@ def fur_atlas():
     save_material("Fur", "textures/Fur.jpg", "textures/Fur_n.png", specular=0.1)
 
 
+def _head_uv(x, sy):
+    """Where on the head's skin (grid u, v) the face point (x, sy) is."""
+    from meshes import head_surface
+    best = None
+    for u in np.linspace(0.1, 0.4, 121):
+        for v in np.linspace(0.1, 0.9, 161):
+            p = head_surface(u, v)
+            d = (p[0] - x) ** 2 + (p[1] - sy * 0.5) ** 2
+            if p[2] > 0 and (best is None or d < best[0]):
+                best = (d, u, v)
+    return best[1], best[2]
+
+
 def head_atlas():
+    from meshes import HEAD_EYES, HEAD_MOUTH_AT
     r = rng("Head")
     img = np.zeros((N, N, 3))
     ys, xs = region(img, A.HEAD_SKIN)
     hh, ww = ys.stop - ys.start, xs.stop - xs.start
     n = fbm(r, hh, ww, 6, 6)
-    veins = np.clip(1 - np.abs(fbm(r, hh, ww, 4, 5) - 0.5) * 40, 0, 1)
-    skin = colorize(n, [(0, (120, 112, 104)), (1, (170, 160, 148))])
-    skin = lerp(skin, _rgb((80, 70, 90)), veins * 0.35)
+    veins = np.clip(1 - np.abs(fbm(r, hh, ww, 4, 5) - 0.5) * 70, 0, 1) * (fbm(r, hh, ww, 3, 3) > 0.45)
+    skin = colorize(n, [(0, (128, 120, 110)), (1, (178, 168, 154))])
+    skin = lerp(skin, _rgb((96, 86, 104)), veins * 0.3)
+    yy, xx = np.mgrid[0:hh, 0:ww]
+    uu, vv = (xx + 0.5) / ww, 1 - (yy + 0.5) / hh
+    def spot(u, v, su, sv):
+        return np.exp(-(((uu - u) / su) ** 2 + ((vv - v) / sv) ** 2))
+    for ex, ey in HEAD_EYES:
+        u, v = _head_uv(ex, ey)
+        skin *= (1 - 0.7 * spot(u, v, 0.05, 0.07))[..., None]          # shadowed sockets
+        skin = lerp(skin, _rgb((60, 40, 44)), spot(u, v - 0.05, 0.04, 0.03) * 0.5)   # bruised below
+    u, v = _head_uv(*HEAD_MOUTH_AT)
+    skin = lerp(skin, _rgb((90, 54, 56)), spot(u, v, 0.07, 0.035))    # lips
+    skin = lerp(skin, _rgb((14, 6, 6)), np.clip(spot(u, v, 0.05, 0.014) * 1.6, 0, 1))   # the open mouth
     img[ys, xs] = skin
-    ys, xs = region(img, A.HEAD_EYE)
-    img[ys, xs] = _rgb((6, 4, 4))
-    ys, xs = region(img, A.HEAD_MOUTH)
-    img[ys, xs] = _rgb((30, 10, 12))
+    ys2, xs2 = region(img, A.HEAD_EYE)
+    img[ys2, xs2] = _rgb((10, 8, 8))
+    ys2, xs2 = region(img, A.HEAD_MOUTH)
+    img[ys2, xs2] = _rgb((30, 10, 12))
     bump = np.zeros((N, N))
-    ys, xs = region(img, A.HEAD_SKIN)
-    bump[ys, xs] = n * 0.5 + veins * 0.3
+    bump[ys, xs] = n * 0.5 + veins * 0.4
     save_jpeg("textures/Head.jpg", img)
     save_normal("textures/Head_n.png", normal_map(blur(bump, 1), 3.0), 256)
-    save_material("Head", "textures/Head.jpg", "textures/Head_n.png", specular=0.2)
+    save_material("Head", "textures/Head.jpg", "textures/Head_n.png", specular=0.35)
 
 
 def flowers_atlas():
