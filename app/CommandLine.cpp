@@ -7,6 +7,7 @@
 #include <map>
 
 #include "engine/level/LevelLoader.h"
+#include "engine/text/Utf8.h"
 
 namespace App {
 
@@ -52,10 +53,11 @@ static bool ParseSeed(const std::string& text, uint64_t& out) {
 }
 
 // A value echoed in an error stays on the one line the error is allowed, and short.
+// At most 80 characters, on one line, with bytes that are not text shown as "\xNN".
 static std::string OneLine(const std::string& value) {
-    std::string shown;
-    for (unsigned char c : value.substr(0, 80)) shown += c < 0x20 || c == 0x7f ? '?' : static_cast<char>(c);
-    if (value.size() > 80) shown += "...";
+    std::string_view first = Engine::Utf8::Slice(value, 0, 80);
+    std::string shown = Engine::Utf8::Escape(first);
+    if (first.size() < value.size()) shown += "...";
     return shown;
 }
 

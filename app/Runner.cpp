@@ -42,6 +42,7 @@
 #include "engine/render/gles/GlesUiRenderer.h"
 #include "engine/scene/World.h"
 #include "engine/settings/Settings.h"
+#include "engine/text/Utf8.h"
 #include "engine/ui/PointerComponents.h"
 #include "engine/ui/UiPointerSystem.h"
 #include "game/GameComponents.h"
@@ -135,9 +136,8 @@ struct AnalyticsStopped {
 
 // One line naming the flag, like a parse error, and exit code 2.
 static int FlagError(const std::string& flag, const std::string& message) {
-    std::string line = message;  // paths come from the user and may hold anything
-    for (char& c : line)
-        if (static_cast<unsigned char>(c) < 0x20) c = '?';
+    // Paths come from the user and may hold anything: shown escaped, on one line.
+    std::string line = Engine::Utf8::Escape(message);
     std::fprintf(stderr, "duskroom: %s: %s\n", flag.c_str(), line.c_str());
     return 2;
 }
@@ -198,16 +198,13 @@ int Run(const Options& options, const std::string& executablePath, const RunHook
     world.AddSystem(&input);
     world.AddSystem(&physics);
     if (!options.replayFile.empty()) {
-        if (std::string error = input.StartReplay(options.replayFile); !error.empty()) {
-            std::fprintf(stderr, "duskroom: --replay: %s\n", error.c_str());
-            return 1;
-        }
+        // A replay that cannot be read is a bad value of the flag, like any other (exit 2).
+        if (std::string error = input.StartReplay(options.replayFile); !error.empty())
+            return FlagError("--replay", error);
     }
     if (!options.recordFile.empty()) {
-        if (std::string error = input.StartRecording(options.recordFile); !error.empty()) {
-            std::fprintf(stderr, "duskroom: --record: %s\n", error.c_str());
-            return 1;
-        }
+        if (std::string error = input.StartRecording(options.recordFile); !error.empty())
+            return FlagError("--record", error);
     }
 
     Engine::Random::Seed(options.seed.value_or(static_cast<uint64_t>(

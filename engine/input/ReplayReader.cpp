@@ -101,22 +101,25 @@ std::string ReplayReader::Parse(const std::string& label, const std::string& tex
         if (line.find_first_not_of(" \t") == std::string::npos) continue;
         Json j = Json::parse(line, nullptr, false);
         std::string where = label + " line " + std::to_string(number) + ": ";
-        if (j.is_discarded()) return where + "not valid JSON";
+        // A file that fails anywhere gives no frames at all, whatever the fault.
+        auto fail = [&](const std::string& message) {
+            _frames.clear();
+            return where + message;
+        };
+        if (j.is_discarded()) return fail("not valid JSON");
         if (!header) {
             if (!j.is_object() || !j.contains("format") || j["format"] != "duskroom-input")
-                return where +
-                       "not a duskroom input replay (the first line must be "
-                       "{\"format\":\"duskroom-input\",...})";
-            if (!j.contains("version") || j["version"] != 1)
-                return where + "unsupported replay version";
+                return fail(
+                    "not a duskroom input replay (the first line must be "
+                    "{\"format\":\"duskroom-input\",...})");
+            if (!j.contains("version") || j["version"] != 1) return fail("unsupported replay version");
             header = true;
             continue;
         }
         try {
             _frames.push_back(ReadFrame(j));
         } catch (const LineError& e) {
-            _frames.clear();
-            return where + e.message;
+            return fail(e.message);
         }
     }
     if (!header) return label + ": empty replay file";

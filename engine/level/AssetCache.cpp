@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "engine/text/Utf8.h"
+
 namespace Engine {
 
 namespace fs = std::filesystem;
@@ -10,6 +12,9 @@ AssetCache::AssetCache(std::string assetsDir) : _assetsDir(std::move(assetsDir))
 
 std::string AssetCache::Resolve(const std::string& path) const {
     if (path.empty()) throw AssetError("empty asset path");
+    // The file system would stop at the NUL and open the file named by the bytes before it.
+    if (path.find('\0') != std::string::npos)
+        throw AssetError("asset path \"" + Utf8::Escape(path) + "\" holds a NUL byte");
     fs::path relative(path);
     bool escapes =
         relative.is_absolute() || relative.has_root_name() || path.find('\\') != std::string::npos;

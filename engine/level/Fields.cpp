@@ -159,8 +159,9 @@ std::shared_ptr<Component> FindReferencedComponent(const ReadContext& ctx, const
         if (!componentType.empty() && c->TypeName() != componentType) continue;
         if (!isWanted(c.get())) {
             if (!componentType.empty())
-                ctx.Fail(place, "reference \"" + text + "\": " + componentType + " is not a " + wantedName +
-                                    ", the kind this field holds");
+                ctx.Fail(place, "reference \"" + text + "\": " + componentType + " is not " +
+                                    (std::string("AEIOU").find(wantedName.front()) != std::string::npos ? "an " : "a ") +
+                                    wantedName + ", the kind this field holds");
             continue;
         }
         if (seen++ == componentIndex) return c;
@@ -172,10 +173,14 @@ std::shared_ptr<Component> FindReferencedComponent(const ReadContext& ctx, const
 
 std::string ReadableTypeName(std::type_index type) {
     if (const std::string* name = ComponentRegistry::NameOf(type)) return *name;
+    // A base kind no level names by itself (Collider, Renderer): its plain class name, without
+    // the C++ namespaces a level author never sees.
     int status = 0;
     char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
     std::string name = status == 0 && demangled ? demangled : type.name();
     std::free(demangled);
+    if (auto colons = name.rfind("::"); colons != std::string::npos && name.find('<') == std::string::npos)
+        name = name.substr(colons + 2);
     return name;
 }
 

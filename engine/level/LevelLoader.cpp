@@ -6,7 +6,9 @@
 #include <set>
 #include <sstream>
 
+#include "engine/level/DuplicateKeys.h"
 #include "engine/math/Math.h"
+#include "engine/text/Utf8.h"
 
 namespace Engine {
 
@@ -64,13 +66,15 @@ LevelSource::Result LevelLoader::BuildFromText(World& world, const std::string& 
             std::string what = e.what();
             if (auto tag = what.find("] "); what.rfind("[json.", 0) == 0 && tag != std::string::npos)
                 what = what.substr(tag + 2);
-            return {{}, file + ": malformed JSON: " + what};
+            // The library quotes the bytes it last read, which may be anything.
+            return {{}, file + ": malformed JSON: " + Utf8::Escape(what)};
         }
         return {{}, file + ": malformed JSON"};
     }
     ReadContext ctx(file, world);
     ctx.SetAssets(_assets);
     try {
+        if (auto duplicate = FindDuplicateKey(text)) FailDuplicate(ctx, data, *duplicate);
         if (!data.is_object()) ctx.Fail("a level is an object with \"objects\"");
         for (auto& [key, value] : data.items())
             if (key != "objects" && key != "name") ctx.Fail("unknown key \"" + key + "\" at the top of the level");
@@ -87,12 +91,58 @@ LevelSource::Result LevelLoader::BuildFromText(World& world, const std::string& 
         for (std::size_t i = 0; i < objects.size(); ++i) ReadObject(objects[i], ctx, nullptr, "", i, 0, ctx.Roots());
         ctx.RunFixups();
     } catch (const LevelError& e) {
-        return {{}, e.what()};
+        return {{}, e.what()};  // escaped where it was made
     } catch (const std::exception& e) {
         // Whatever else goes wrong while building fails this level only, never the running one.
-        return {{}, file + ": " + e.what()};
+        return {{}, Utf8::Escape(file + ": " + e.what())};
     }
     return {ctx.Roots(), ""};
+}
+
+// Names the place of a key written twice as the other faults are named: object path, component
+// and field, read back along the key's path through the parsed level.
+void LevelLoader::FailDuplicate(const ReadContext& ctx, const Json& data, const DuplicateKey& duplicate) {
+    ReadContext::Place place;
+    std::string field;
+    auto addField = [&](const std::string& part) {
+        if (!field.empty() && part[0] != '[') field += '.';
+        field += part;
+    };
+    const Json* node = &data;
+    std::size_t i = 0;
+    const auto& path = duplicate.path;
+    auto keyAt = [&](std::size_t at) -> const std::string* { return std::get_if<std::string>(&path[at]); };
+    auto indexAt = [&](std::size_t at) -> const std::size_t* { return std::get_if<std::size_t>(&path[at]); };
+    // Down "objects"/"children" lists to the object, then "components" to the component and
+    // "fields" to the field; whatever is left is the field's inner path.
+    while (i + 1 < path.size() && place.component.empty()) {
+        const std::string* key = keyAt(i);
+        const std::size_t* index = indexAt(i + 1);
+        if (!key || !index || !node->is_object() || !node->contains(*key)) break;
+        const Json& list = (*node)[*key];
+        if (!list.is_array() || *index >= list.size()) break;
+        const Json& item = list[*index];
+        if (*key == "objects" || *key == "children") {
+            const bool named = item.is_object() && item.contains("name") && item["name"].is_string();
+            std::string name = named ? item["name"].get<std::string>() : "[" + std::to_string(*index) + "]";
+            place.objectPath += (place.objectPath.empty() ? "" : "/") + name;
+        } else if (*key == "components") {
+            const bool typed = item.is_object() && item.contains("type") && item["type"].is_string();
+            place.component = typed ? item["type"].get<std::string>() : "[" + std::to_string(*index) + "]";
+        } else {
+            break;
+        }
+        node = &item;
+        i += 2;
+    }
+    if (!place.component.empty() && i < path.size() && keyAt(i) && *keyAt(i) == "fields") ++i;
+    for (; i < path.size(); ++i) {
+        if (const std::string* key = keyAt(i)) addField(*key);
+        else addField("[" + std::to_string(*indexAt(i)) + "]");
+    }
+    addField(duplicate.key);
+    place.field = field;
+    ctx.Fail(place, "duplicate key \"" + duplicate.key + "\"; each key may appear once");
 }
 
 static const std::set<std::string> ObjectKeys = {"name", "tag", "layer", "active", "keep", "position",

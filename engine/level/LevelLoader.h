@@ -24,6 +24,8 @@
 
 namespace Engine {
 
+struct DuplicateKey;
+
 class LevelLoader : public LevelSource {
 public:
     LevelLoader(const ComponentRegistry& registry, std::string levelsDir);
@@ -42,6 +44,7 @@ public:
 
 private:
     // `index` is the entry's place in its parent's list (or the level's), for messages.
+    [[noreturn]] static void FailDuplicate(const ReadContext& ctx, const Json& data, const DuplicateKey& duplicate);
     void ReadObject(const Json& data, ReadContext& ctx, SceneObject* parent, const std::string& parentPath,
                     std::size_t index, int depth, std::vector<std::shared_ptr<SceneObject>>& roots);
     void ReadComponent(const Json& data, ReadContext& ctx, SceneObject& object, std::size_t index);

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "engine/scene/SceneObject.h"
+#include "engine/text/Utf8.h"
 
 namespace Engine {
 
@@ -37,7 +38,9 @@ static std::string Describe(const std::string& file, const ReadContext::Place& p
 void ReadContext::Fail(const std::string& message) const { Fail(Here(), message); }
 
 void ReadContext::Fail(const Place& place, const std::string& message) const {
-    throw LevelError(Describe(_file, place, message));
+    // Messages quote names and values from the file: bytes that are not text are escaped here,
+    // before the message becomes an exception's C string (which would end at a NUL).
+    throw LevelError(Utf8::Escape(Describe(_file, place, message)));
 }
 
 void ReadContext::RunFixups() {

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "engine/text/Utf8.h"
+
 namespace Engine {
 
 namespace {
@@ -18,6 +20,11 @@ std::string RenderAssets::Resolve(const std::string& relativePath, std::string& 
     namespace fs = std::filesystem;
     if (relativePath.empty()) {
         outError = "empty asset path";
+        return {};
+    }
+    // The file system would stop at the NUL and open the file named by the bytes before it.
+    if (relativePath.find('\0') != std::string::npos) {
+        outError = "asset path \"" + Utf8::Escape(relativePath) + "\" holds a NUL byte";
         return {};
     }
     fs::path path(relativePath);

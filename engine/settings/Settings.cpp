@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "engine/log/Log.h"
+#include "engine/text/Utf8.h"
 #include "engine/settings/PosixSettingsFileSystem.h"
 
 namespace Engine {
@@ -85,7 +86,8 @@ std::optional<Json> ParseObject(const std::string& text, std::string& reason) {
         // file. Drop the "[json.exception.parse_error.N] " tag; the rest says where and why.
         std::string what = e.what();
         size_t tagEnd = what.find("] ");
-        reason = tagEnd == std::string::npos ? what : what.substr(tagEnd + 2);
+        // The library quotes the bytes it last read, which may be anything.
+        reason = Utf8::Escape(tagEnd == std::string::npos ? what : what.substr(tagEnd + 2));
     }
     return std::nullopt;
 }

@@ -97,6 +97,28 @@ std::string Repair(std::string_view text) {
     return result;
 }
 
+std::string Escape(std::string_view text) {
+    static const char* const Hex = "0123456789ABCDEF";
+    auto escape = [](std::string& out, unsigned char byte) {
+        out += "\\x";
+        out += Hex[byte >> 4];
+        out += Hex[byte & 0x0F];
+    };
+    std::string result;
+    result.reserve(text.size());
+    for (std::size_t offset = 0; offset < text.size();) {
+        std::size_t start = offset;
+        char32_t codePoint = DecodeNext(text, offset);
+        std::string_view bytes = text.substr(start, offset - start);
+        bool genuine = codePoint != Replacement || bytes == "\xEF\xBF\xBD";
+        if (!genuine || (codePoint < 0x20 && codePoint != '\t') || codePoint == 0x7F)
+            for (char byte : bytes) escape(result, static_cast<unsigned char>(byte));
+        else
+            result.append(bytes);
+    }
+    return result;
+}
+
 std::string Encode(std::u32string_view codePoints) {
     std::string result;
     result.reserve(codePoints.size());

@@ -24,6 +24,10 @@ std::string Encode(std::u32string_view codePoints);
 
 // Valid text comes back unchanged; each ill-formed subsequence becomes U+FFFD.
 std::string Repair(std::string_view text);
+// For messages that quote outside bytes: valid text comes back unchanged, every byte of an
+// ill-formed subsequence becomes "\xNN" and every control character other than tab "\xNN" too,
+// so a message is one line of valid UTF-8 that still shows what the bytes were.
+std::string Escape(std::string_view text);
 
 std::size_t CountCodePoints(std::string_view text);
 // The length in UTF-16 code units, as platform text APIs count it: two for a code point

@@ -70,6 +70,15 @@ TEST(AudioClip, AFileThatIsMissingOrCannotBeDecodedIsAnErrorNamingItsPath) {
             EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
         }
     }
+    // Cut at the NUL, the path would name the good clip before it.
+    WriteWav(dir.Path() / "good.wav", 8000, 1, std::vector<int16_t>(400, 0));
+    try {
+        assets.Load<AudioClip>(std::string("good.wav\0.txt", 13));
+        ADD_FAILURE() << "loaded";
+    } catch (const AssetError& e) {
+        EXPECT_NE(std::string(e.what()).find("\"good.wav\\x00.txt\" holds a NUL byte"), std::string::npos)
+            << e.what();
+    }
     EXPECT_EQ(assets.LoadedCount(), 0u);
 }
 

@@ -253,6 +253,10 @@ TEST(ReplayReader, RejectsMalformedFilesWithTheLineAndField) {
         {"future version", "{\"format\":\"duskroom-input\",\"version\":7}\n",
          "x.replay line 1: unsupported replay version"},
         {"broken JSON", header + "{\"keys\":[1,\n", "x.replay line 2: not valid JSON"},
+        // Frames read before the fault are dropped whatever the fault.
+        {"broken JSON after a frame", header + "{}\n{\"keys\":[1,\n", "x.replay line 3: not valid JSON"},
+        {"a number too large after a frame", header + "{}\n{\"joystick\":[1e400,0]}\n",
+         "x.replay line 3: not valid JSON"},
         {"bad key", header + "{}\n{\"keys\":[9999]}\n",
          "x.replay line 3: field \"keys\": 9999 is not a key code"},
         {"bad axis", header + "{\"joystick\":[1]}\n",

@@ -161,6 +161,16 @@ INSTANTIATE_TEST_SUITE_P(
         BadLevel{"a position too large for a double", R"({"objects": [{"name": "Room", "position": [1e400, 0, 0]}]})",
                  "", "", "malformed JSON: number overflow"},
         BadLevel{"not a level", R"([1, 2])", "", "", "a level is an object"},
+        BadLevel{"a key twice in an object", R"({"objects": [{"name": "Room", "children": [
+                    {"name": "Desk", "position": [1, 0, 0], "position": [2, 0, 0]}]}]})",
+                 "Room/Desk", "position", "duplicate key \"position\""},
+        BadLevel{"a field twice in a component", WithProbeFields(R"("_speed": 1, "_count": 2, "_speed": 3)"),
+                 "Room/Desk", "_speed", "duplicate key \"_speed\""},
+        BadLevel{"a key twice inside a record", WithProbeFields(R"("_route": [{"wait": 1}, {"wait": 1, "wait": 2}])"),
+                 "Room/Desk", "_route[1].wait", "duplicate key \"wait\""},
+        BadLevel{"bytes that are not UTF-8 are shown escaped", "{\"objects\": [{\"name\": \"\xff\xfe\"}]}", "", "",
+                 "ill-formed UTF-8 byte; last read: '\"\\xFF'"},
+        BadLevel{"a key twice at the top", R"({"objects": [], "objects": []})", "", "objects", "duplicate key"},
         BadLevel{"unknown component type", R"({"objects": [{"name": "Room", "children": [
                     {"name": "Lamp", "components": [{"type": "Ghost"}]}]}]})",
                  "Room/Lamp", "", "unknown component type \"Ghost\""},

@@ -94,6 +94,11 @@ TEST_F(RenderLevel, BadRenderFieldsNameTheFileObjectAndField) {
          {"room.json", "Thing", "_material", "colors._Color"}},
         {R"({"type": "MeshRenderer", "fields": {"_material": "../secrets.json"}})",
          {"Thing", "_material", "leaves the assets folder"}},
+        // Cut at the NUL, the path would open the good material and mesh before it.
+        {R"({"type": "MeshRenderer", "fields": {"_material": "materials/red.json\u0000.png"}})",
+         {"Thing", "_material", "\"materials/red.json\\x00.png\" holds a NUL byte"}},
+        {R"({"type": "MeshRenderer", "fields": {"_mesh": "meshes/wedge.obj\u0000"}})",
+         {"Thing", "_mesh", "\"meshes/wedge.obj\\x00\""}},
         {R"({"type": "MeshRenderer", "fields": {"_material": {"colour": [1, 0, 0]}}})",
          {"Thing", "_material", "colour", "unknown key"}},
         {R"({"type": "MeshRenderer", "fields": {"_mesh": "Hexagon"}})",

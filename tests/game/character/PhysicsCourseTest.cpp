@@ -224,12 +224,12 @@ TEST_F(RunTheGame, ReplaysAreReproducibleAndReRecordTheSameInput) {
 
 TEST_F(RunTheGame, AMalformedReplayIsAClearErrorNamingTheFlagFileAndLine) {
     Write("bad.replay", "{\"format\":\"duskroom-input\",\"version\":1}\n{\"joystick\":\"up\"}\n");
-    EXPECT_EQ(Run("--frames 5 --replay " + File("bad.replay")), 1);
+    EXPECT_EQ(Run("--frames 5 --replay " + File("bad.replay")), 2);
     EXPECT_THAT(Read("stderr"), ::testing::HasSubstr("--replay: " + File("bad.replay") +
                                                      " line 2: field \"joystick\""));
-    EXPECT_EQ(Run("--frames 5 --replay " + File("missing.replay")), 1);
+    EXPECT_EQ(Run("--frames 5 --replay " + File("missing.replay")), 2);
     EXPECT_THAT(Read("stderr"), ::testing::HasSubstr("cannot open"));
-    EXPECT_EQ(Run("--frames 5 --record " + File("no/such/dir/x.replay")), 1);
+    EXPECT_EQ(Run("--frames 5 --record " + File("no/such/dir/x.replay")), 2);
     EXPECT_THAT(Read("stderr"), ::testing::HasSubstr("--record: cannot create replay file"));
 }
 

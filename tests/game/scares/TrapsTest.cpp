@@ -226,6 +226,16 @@ namespace {
 
 class TrapFieldsTest : public ActionTest::ActionFixture {};
 
+TEST_F(TrapFieldsTest, AReferenceToTheWrongKindNamesTheKindAsTheLevelAuthorKnowsIt) {
+    Define("Test", {R"({ "name": "Trap", "components": [ { "type": "AudioSource" },
+        { "type": "PictureTrap", "fields": { "Renderer": ".:AudioSource" } } ] })"});
+    const std::string error = world.LoadLevelNow("Test");
+    EXPECT_NE(error.find("field \"Renderer\": reference \".:AudioSource\": AudioSource is not a Renderer, "),
+              std::string::npos)
+        << error;
+    EXPECT_EQ(error.find("::"), std::string::npos) << error;
+}
+
 TEST_F(TrapFieldsTest, ATrapWithUnsetReferencesNamesThemAndBreaksNothingElse) {
     struct Case {
         const char* type;
