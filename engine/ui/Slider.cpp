@@ -29,7 +29,7 @@ void Slider::SetValue(float value) {
     _value = v;
     // A listener may add or remove listeners: call a snapshot.
     auto listeners = _listeners;
-    for (auto& [id, listener] : listeners) RunGuarded(this, [&] { listener(v); });
+    for (auto& entry : listeners) RunGuarded(this, [&] { entry.second(v); });
 }
 
 void Slider::SetRange(float minValue, float maxValue) {

@@ -129,7 +129,6 @@ TEST_F(CapsuleMoverTest, SteepSlopesStopTheWalkUnlessClimbingIsOn) {
     SceneObject& slope = Box("Slope", {3, 0, 0}, {4, 1, 4});
     slope.GetTransform().SetRotation(Math::AngleAxis(65.0f, {0, 0, 1}));
     physics.SyncTransforms();
-    GroundHit ground;
     Walk({2, 0, 0}, 20);
     float blockedY = Position().y;
     EXPECT_NEAR(blockedY, 0.02f, 0.02f) << "a 65-degree face is a wall for walking";

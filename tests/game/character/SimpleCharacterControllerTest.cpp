@@ -15,8 +15,6 @@ using Game::Character::SimpleCharacterController;
 
 namespace {
 
-constexpr float Dt = CharacterFixture::Dt;
-
 class Walking : public CharacterFixture {};
 
 TEST_F(Walking, GoesWhereTheCameraLooksAtMoveSpeedAndTurnsThatWay) {
