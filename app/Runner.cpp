@@ -220,6 +220,8 @@ int Run(const Options& options, const std::string& executablePath, const RunHook
     Engine::AudioSystem audio(options.headless ? Engine::AudioSystem::Output::Loopback
                                                : Engine::AudioSystem::Output::Device);
     world.AddSystem(&audio);
+    // The settings screen writes the volumes there; the mix follows from the next frame.
+    audio.FollowSettings(&*settings);
     // The platform layer reports pointer presses here.
     Engine::UiPointerSystem pointer;
     world.AddSystem(&pointer);

@@ -18,7 +18,8 @@ void AudioSource::Describe(FieldList<AudioSource>& f) {
         .Field("_playOnAwake", &AudioSource::_playOnAwake)
         .Field("_spatial", &AudioSource::_spatial)
         .Field("_minDistance", &AudioSource::_minDistance)
-        .Field("_maxDistance", &AudioSource::_maxDistance);
+        .Field("_maxDistance", &AudioSource::_maxDistance)
+        .Field("_category", &AudioSource::_category);
 }
 
 AudioSource::~AudioSource() { ReleaseVoices(); }
@@ -54,6 +55,7 @@ VoiceSettings AudioSource::SettingsFor(const Voice& voice) const {
     if (_spatial) s.position = GetTransform().Position();
     s.minDistance = _minDistance;
     s.maxDistance = _maxDistance;
+    s.category = _category;
     return s;
 }
 
@@ -95,6 +97,11 @@ void AudioSource::SetSpatial(bool spatial) {
 void AudioSource::SetDistances(float minDistance, float maxDistance) {
     _minDistance = std::max(minDistance, 0.0f);
     _maxDistance = std::max(maxDistance, _minDistance);
+    ApplyToVoices();
+}
+
+void AudioSource::SetCategory(AudioCategory category) {
+    _category = category;
     ApplyToVoices();
 }
 

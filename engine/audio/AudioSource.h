@@ -4,6 +4,9 @@
 // apply to every voice of the source at once. A spatial source is heard from its transform's
 // position (mono clips only); otherwise it plays as if at the listener.
 //
+// The source's category (effects unless authored otherwise) puts it under the player's volume for
+// that category; only effects are heard in a reverb zone's room.
+//
 // The source needs the world's AudioSystem to play; playing in a world without one is an error.
 
 #include <cstdint>
@@ -42,6 +45,8 @@ public:
     float MinDistance() const { return _minDistance; }
     float MaxDistance() const { return _maxDistance; }
     void SetDistances(float minDistance, float maxDistance);
+    AudioCategory Category() const { return _category; }
+    void SetCategory(AudioCategory category);
 
     // Plays the clip from its start, cutting off what the main voice played.
     void Play();
@@ -84,6 +89,7 @@ private:
     bool _spatial = false;
     float _minDistance = 1.0f;
     float _maxDistance = 500.0f;
+    AudioCategory _category = AudioCategory::Effects;
 
     std::weak_ptr<OpenAlDevice> _device;  // the device the voices below belong to
     Voice _main;

@@ -1,11 +1,14 @@
 #include "engine/audio/AudioSystem.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/OpenAlDevice.h"
+#include "engine/audio/ReverbZone.h"
 #include "engine/scene/Guard.h"
+#include "engine/settings/Settings.h"
 
 namespace Engine {
 
@@ -34,7 +37,71 @@ void AudioSystem::SetListener(AudioListener* listener) {
     _listener = listener ? listener->GetRefAs<AudioListener>() : Ref<AudioListener>();
 }
 
+const char* AudioSystem::VolumeKey(AudioCategory category) {
+    switch (category) {
+        case AudioCategory::Effects:
+            return EffectsVolumeKey;
+        case AudioCategory::Voice:
+            return VoiceVolumeKey;
+        case AudioCategory::Music:
+            return MusicVolumeKey;
+    }
+    return EffectsVolumeKey;
+}
+
+void AudioSystem::SetMasterVolume(float volume) {
+    _masterVolume = std::clamp(volume, 0.0f, 1.0f);
+    ApplyMasterGain();
+}
+
+float AudioSystem::Volume(AudioCategory category) const { return _device->CategoryGain(category); }
+
+void AudioSystem::SetVolume(AudioCategory category, float volume) {
+    volume = std::clamp(volume, 0.0f, 1.0f);
+    if (_device->CategoryGain(category) == volume) return;
+    _device->SetCategoryGain(category, volume);
+    for (auto& ref : _playing)
+        if (AudioSource* source = ref.Get(); source && source->Category() == category)
+            source->ApplyToVoices();
+}
+
+void AudioSystem::FollowSettings(const Settings* settings) { _settings = settings; }
+
+void AudioSystem::ApplyMasterGain() { _device->SetMasterGain(_muted ? 0.0f : _masterVolume); }
+
+bool AudioSystem::HasReverb() const { return _device->HasReverb(); }
+
+void AudioSystem::AddZone(ReverbZone& zone) {
+    for (auto& ref : _zones)
+        if (ref == &zone) return;
+    _zones.push_back(zone.GetRefAs<ReverbZone>());
+}
+
+void AudioSystem::RemoveZone(ReverbZone& zone) {
+    std::erase_if(_zones,
+                  [&](const Ref<ReverbZone>& ref) { return ref == &zone || !ref.IsValid(); });
+}
+
+void AudioSystem::UpdateReverb() {
+    std::erase_if(_zones, [](const Ref<ReverbZone>& ref) { return !ref.IsValid(); });
+    const ReverbZone* best = nullptr;
+    for (auto& ref : _zones) {
+        const ReverbZone* zone = ref.Get();
+        if (!zone->IsActiveAndEnabled() || !zone->Contains(_listenerPosition)) continue;
+        if (!best || zone->Volume() < best->Volume()) best = zone;
+    }
+    const ReverbPreset preset = best ? best->Preset() : ReverbPreset::None;
+    if (preset == _reverb) return;
+    _reverb = preset;
+    _device->SetReverb(preset);
+}
+
 void AudioSystem::EndFrame(World& world) {
+    if (_settings) {
+        SetMasterVolume(_settings->GetFloat(MasterVolumeKey, 1.0f));
+        for (auto category : {AudioCategory::Effects, AudioCategory::Voice, AudioCategory::Music})
+            SetVolume(category, _settings->GetFloat(VolumeKey(category), 1.0f));
+    }
     // Voices follow this frame's poses before the frame is mixed.
     std::size_t kept = 0;
     for (std::size_t i = 0; i < _playing.size(); ++i) {
@@ -46,8 +113,10 @@ void AudioSystem::EndFrame(World& world) {
 
     if (AudioListener* listener = _listener.Get(); listener && listener->IsActiveAndEnabled()) {
         const Transform& t = listener->GetTransform();
+        _listenerPosition = t.Position();
         _device->SetListener(t.Position(), t.Forward(), t.Up());
     }
+    UpdateReverb();
 
     if (_device->IsLoopback()) {
         const FrameClock& clock = world.Clock();
@@ -72,7 +141,8 @@ void AudioSystem::EndFrame(World& world) {
 }
 
 void AudioSystem::SetMuted(bool muted) {
-    if (_device) _device->SetMasterGain(muted ? 0.0f : 1.0f);
+    _muted = muted;
+    ApplyMasterGain();
 }
 
 }  // namespace Engine

@@ -7,13 +7,21 @@
 //
 // Real time, not scaled time, drives the loopback because that is what a sound card does: a game
 // paused with time scale 0 still hears its sounds play out.
+//
+// Volumes: a master volume over the whole mix and one per category (effects, voice, music), each
+// 0..1. Given the player's settings, the system follows their keys (below) every frame, so a
+// settings screen that writes a key is heard in the next frame. The room's reverb follows the
+// listener through the reverb zones.
 
 #include <cstdint>
 #include <functional>
+#include <glm/glm.hpp>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioCategory.h"
+#include "engine/audio/ReverbPreset.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/World.h"
 
@@ -22,6 +30,8 @@ namespace Engine {
 class AudioListener;
 class AudioSource;
 class OpenAlDevice;
+class ReverbZone;
+class Settings;
 
 // Told for every sound started (the trace writes these).
 struct SoundStarted {
@@ -51,8 +61,26 @@ public:
     const std::vector<float>& Captured() const { return _captured; }
     void ClearCaptured() { _captured.clear(); }
 
-    // Silences the whole mix (a paused game) without touching any source.
+    // Silences the whole mix (a paused game) without touching any source or volume.
     void SetMuted(bool muted);
+
+    // The player's settings keys (floats 0..1; a missing key, or one of another kind, is 1).
+    static constexpr const char* MasterVolumeKey = "audio.masterVolume";
+    static constexpr const char* EffectsVolumeKey = "audio.effectsVolume";
+    static constexpr const char* VoiceVolumeKey = "audio.voiceVolume";
+    static constexpr const char* MusicVolumeKey = "audio.musicVolume";
+    static const char* VolumeKey(AudioCategory category);
+
+    float MasterVolume() const { return _masterVolume; }
+    void SetMasterVolume(float volume);  // kept within 0..1
+    float Volume(AudioCategory category) const;
+    void SetVolume(AudioCategory category, float volume);  // kept within 0..1; applies at once
+    // Follows `settings` (null: no longer) from now on, reading the keys above every frame.
+    void FollowSettings(const Settings* settings);
+
+    // The reverb the listener is in now (None outside every zone, or without the extension).
+    ReverbPreset ActiveReverb() const { return _reverb; }
+    bool HasReverb() const;
 
     std::vector<std::function<void(const SoundStarted&)>> soundStarted;
 
@@ -61,6 +89,11 @@ public:
 private:
     friend class AudioSource;
     friend class AudioListener;
+    friend class ReverbZone;
+    void AddZone(ReverbZone& zone);
+    void RemoveZone(ReverbZone& zone);
+    void UpdateReverb();
+    void ApplyMasterGain();
     const std::shared_ptr<OpenAlDevice>& Device() const { return _device; }
     void Track(AudioSource& source);
     void Announce(const SoundStarted& sound);
@@ -69,6 +102,12 @@ private:
     std::shared_ptr<OpenAlDevice> _device;
     std::vector<Ref<AudioSource>> _playing;  // synced every frame while they play
     Ref<AudioListener> _listener;
+    glm::vec3 _listenerPosition{0.0f};
+    std::vector<Ref<ReverbZone>> _zones;
+    ReverbPreset _reverb = ReverbPreset::None;
+    const Settings* _settings = nullptr;
+    float _masterVolume = 1.0f;
+    bool _muted = false;
     bool _capture = false;
     std::vector<float> _captured;
     bool _clockStarted = false;

@@ -3,6 +3,8 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <AL/efx-presets.h>
+#include <AL/efx.h>
 
 #include <algorithm>
 
@@ -22,7 +24,35 @@ glm::vec3 ToAl(const glm::vec3& v) { return {v.x, v.y, -v.z}; }
 // Frames mixed per render call; keeps the scratch buffer small whatever the frame delta.
 constexpr int64_t RenderChunk = 4096;
 
+EFXEAXREVERBPROPERTIES PresetProperties(ReverbPreset preset) {
+    switch (preset) {
+        case ReverbPreset::SmallRoom:
+            return EFX_REVERB_PRESET_ROOM;
+        case ReverbPreset::StoneCell:
+            return EFX_REVERB_PRESET_CASTLE_SMALLROOM;
+        case ReverbPreset::BigHall:
+            return EFX_REVERB_PRESET_CASTLE_HALL;
+        case ReverbPreset::Open:
+            return EFX_REVERB_PRESET_PLAIN;
+        case ReverbPreset::None:
+            break;
+    }
+    return EFX_REVERB_PRESET_GENERIC;
+}
+
 }  // namespace
+
+// The extension's entry points, looked up once the context is current.
+struct OpenAlDevice::Efx {
+    LPALGENEFFECTS genEffects = nullptr;
+    LPALDELETEEFFECTS deleteEffects = nullptr;
+    LPALEFFECTI effecti = nullptr;
+    LPALEFFECTF effectf = nullptr;
+    LPALEFFECTFV effectfv = nullptr;
+    LPALGENAUXILIARYEFFECTSLOTS genSlots = nullptr;
+    LPALDELETEAUXILIARYEFFECTSLOTS deleteSlots = nullptr;
+    LPALAUXILIARYEFFECTSLOTI sloti = nullptr;
+};
 
 OpenAlDevice::OpenAlDevice(Kind kind, int sampleRate) : _sampleRate(sampleRate) {
     if (kind == Kind::Default) {
@@ -36,6 +66,7 @@ OpenAlDevice::OpenAlDevice(Kind kind, int sampleRate) : _sampleRate(sampleRate) 
                 alcGetIntegerv(device, ALC_FREQUENCY, 1, &frequency);
                 if (frequency > 0) _sampleRate = frequency;
                 MakeCurrent();
+                InitReverb();
                 return;
             }
             alcCloseDevice(device);
@@ -86,12 +117,117 @@ void OpenAlDevice::OpenLoopback() {
     _loopback = true;
     _scratch.resize(static_cast<std::size_t>(RenderChunk * OutputChannels));
     MakeCurrent();
+    InitReverb();
+}
+
+void OpenAlDevice::InitReverb() {
+    if (!alcIsExtensionPresent(AsDevice(_device), "ALC_EXT_EFX")) {
+        Log::Warning("audio: the device has no effects extension; rooms have no reverb");
+        return;
+    }
+    auto efx = std::make_unique<Efx>();
+    efx->genEffects = reinterpret_cast<LPALGENEFFECTS>(alGetProcAddress("alGenEffects"));
+    efx->deleteEffects = reinterpret_cast<LPALDELETEEFFECTS>(alGetProcAddress("alDeleteEffects"));
+    efx->effecti = reinterpret_cast<LPALEFFECTI>(alGetProcAddress("alEffecti"));
+    efx->effectf = reinterpret_cast<LPALEFFECTF>(alGetProcAddress("alEffectf"));
+    efx->effectfv = reinterpret_cast<LPALEFFECTFV>(alGetProcAddress("alEffectfv"));
+    efx->genSlots = reinterpret_cast<LPALGENAUXILIARYEFFECTSLOTS>(
+        alGetProcAddress("alGenAuxiliaryEffectSlots"));
+    efx->deleteSlots = reinterpret_cast<LPALDELETEAUXILIARYEFFECTSLOTS>(
+        alGetProcAddress("alDeleteAuxiliaryEffectSlots"));
+    efx->sloti =
+        reinterpret_cast<LPALAUXILIARYEFFECTSLOTI>(alGetProcAddress("alAuxiliaryEffectSloti"));
+    if (!efx->genEffects || !efx->deleteEffects || !efx->effecti || !efx->effectf ||
+        !efx->effectfv || !efx->genSlots || !efx->deleteSlots || !efx->sloti) {
+        Log::Warning("audio: the effects extension is incomplete; rooms have no reverb");
+        return;
+    }
+    alGetError();
+    ALuint slot = 0, effect = 0;
+    efx->genSlots(1, &slot);
+    efx->genEffects(1, &effect);
+    if (alGetError() != AL_NO_ERROR || !slot || !effect) {
+        Log::Warning("audio: no effect slot could be had; rooms have no reverb");
+        return;
+    }
+    efx->effecti(effect, AL_EFFECT_TYPE, AL_EFFECT_EAXREVERB);
+    _eaxReverb = alGetError() == AL_NO_ERROR;
+    if (!_eaxReverb) efx->effecti(effect, AL_EFFECT_TYPE, AL_EFFECT_REVERB);
+    _reverbSlot = slot;
+    _reverbEffect = effect;
+    _efx = std::move(efx);
+}
+
+void OpenAlDevice::SetReverb(ReverbPreset preset) {
+    if (!_context || !_reverbSlot) return;
+    MakeCurrent();
+    if (preset == ReverbPreset::None) {
+        _efx->sloti(_reverbSlot, AL_EFFECTSLOT_EFFECT, AL_EFFECT_NULL);
+        return;
+    }
+    const EFXEAXREVERBPROPERTIES p = PresetProperties(preset);
+    const ALuint e = _reverbEffect;
+    if (_eaxReverb) {
+        _efx->effectf(e, AL_EAXREVERB_DENSITY, p.flDensity);
+        _efx->effectf(e, AL_EAXREVERB_DIFFUSION, p.flDiffusion);
+        _efx->effectf(e, AL_EAXREVERB_GAIN, p.flGain);
+        _efx->effectf(e, AL_EAXREVERB_GAINHF, p.flGainHF);
+        _efx->effectf(e, AL_EAXREVERB_GAINLF, p.flGainLF);
+        _efx->effectf(e, AL_EAXREVERB_DECAY_TIME, p.flDecayTime);
+        _efx->effectf(e, AL_EAXREVERB_DECAY_HFRATIO, p.flDecayHFRatio);
+        _efx->effectf(e, AL_EAXREVERB_DECAY_LFRATIO, p.flDecayLFRatio);
+        _efx->effectf(e, AL_EAXREVERB_REFLECTIONS_GAIN, p.flReflectionsGain);
+        _efx->effectf(e, AL_EAXREVERB_REFLECTIONS_DELAY, p.flReflectionsDelay);
+        _efx->effectfv(e, AL_EAXREVERB_REFLECTIONS_PAN, p.flReflectionsPan);
+        _efx->effectf(e, AL_EAXREVERB_LATE_REVERB_GAIN, p.flLateReverbGain);
+        _efx->effectf(e, AL_EAXREVERB_LATE_REVERB_DELAY, p.flLateReverbDelay);
+        _efx->effectfv(e, AL_EAXREVERB_LATE_REVERB_PAN, p.flLateReverbPan);
+        _efx->effectf(e, AL_EAXREVERB_ECHO_TIME, p.flEchoTime);
+        _efx->effectf(e, AL_EAXREVERB_ECHO_DEPTH, p.flEchoDepth);
+        _efx->effectf(e, AL_EAXREVERB_MODULATION_TIME, p.flModulationTime);
+        _efx->effectf(e, AL_EAXREVERB_MODULATION_DEPTH, p.flModulationDepth);
+        _efx->effectf(e, AL_EAXREVERB_AIR_ABSORPTION_GAINHF, p.flAirAbsorptionGainHF);
+        _efx->effectf(e, AL_EAXREVERB_HFREFERENCE, p.flHFReference);
+        _efx->effectf(e, AL_EAXREVERB_LFREFERENCE, p.flLFReference);
+        _efx->effectf(e, AL_EAXREVERB_ROOM_ROLLOFF_FACTOR, p.flRoomRolloffFactor);
+        _efx->effecti(e, AL_EAXREVERB_DECAY_HFLIMIT, p.iDecayHFLimit);
+    } else {
+        _efx->effectf(e, AL_REVERB_DENSITY, p.flDensity);
+        _efx->effectf(e, AL_REVERB_DIFFUSION, p.flDiffusion);
+        _efx->effectf(e, AL_REVERB_GAIN, p.flGain);
+        _efx->effectf(e, AL_REVERB_GAINHF, p.flGainHF);
+        _efx->effectf(e, AL_REVERB_DECAY_TIME, p.flDecayTime);
+        _efx->effectf(e, AL_REVERB_DECAY_HFRATIO, p.flDecayHFRatio);
+        _efx->effectf(e, AL_REVERB_REFLECTIONS_GAIN, p.flReflectionsGain);
+        _efx->effectf(e, AL_REVERB_REFLECTIONS_DELAY, p.flReflectionsDelay);
+        _efx->effectf(e, AL_REVERB_LATE_REVERB_GAIN, p.flLateReverbGain);
+        _efx->effectf(e, AL_REVERB_LATE_REVERB_DELAY, p.flLateReverbDelay);
+        _efx->effectf(e, AL_REVERB_AIR_ABSORPTION_GAINHF, p.flAirAbsorptionGainHF);
+        _efx->effectf(e, AL_REVERB_ROOM_ROLLOFF_FACTOR, p.flRoomRolloffFactor);
+        _efx->effecti(e, AL_REVERB_DECAY_HFLIMIT, p.iDecayHFLimit);
+    }
+    // A slot takes a copy of the effect when it is loaded: reload after every change.
+    _efx->sloti(_reverbSlot, AL_EFFECTSLOT_EFFECT, static_cast<ALint>(e));
+}
+
+void OpenAlDevice::SetCategoryGain(AudioCategory category, float gain) {
+    const auto index = static_cast<std::size_t>(category);
+    if (index < AudioCategoryCount) _categoryGain[index] = std::clamp(gain, 0.0f, 1.0f);
+}
+
+float OpenAlDevice::CategoryGain(AudioCategory category) const {
+    const auto index = static_cast<std::size_t>(category);
+    return index < AudioCategoryCount ? _categoryGain[index] : 1.0f;
 }
 
 OpenAlDevice::~OpenAlDevice() {
     if (!_context) return;
     MakeCurrent();
     for (auto& [clip, buffer] : _buffers) alDeleteBuffers(1, &buffer.id);
+    if (_efx) {
+        _efx->deleteSlots(1, &_reverbSlot);
+        _efx->deleteEffects(1, &_reverbEffect);
+    }
     alcMakeContextCurrent(nullptr);
     alcDestroyContext(AsContext(_context));
     alcCloseDevice(AsDevice(_device));
@@ -163,7 +299,13 @@ void OpenAlDevice::StartVoice(unsigned voice, const std::shared_ptr<AudioClip>& 
 void OpenAlDevice::ApplySettings(unsigned voice, const VoiceSettings& settings) {
     if (!_context || voice == 0) return;
     MakeCurrent();
-    alSourcef(voice, AL_GAIN, std::clamp(settings.gain, 0.0f, 1.0f));
+    alSourcef(voice, AL_GAIN,
+              std::clamp(settings.gain, 0.0f, 1.0f) * CategoryGain(settings.category));
+    if (_reverbSlot) {
+        const bool wet = settings.category == AudioCategory::Effects;
+        alSource3i(voice, AL_AUXILIARY_SEND_FILTER, wet ? static_cast<ALint>(_reverbSlot) : 0, 0,
+                   AL_FILTER_NULL);
+    }
     alSourcef(voice, AL_PITCH, std::max(settings.pitch, 0.0f));
     alSourcei(voice, AL_LOOPING, settings.loop ? AL_TRUE : AL_FALSE);
     if (settings.spatial) {

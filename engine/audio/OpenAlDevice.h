@@ -11,6 +11,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/audio/AudioCategory.h"
+#include "engine/audio/ReverbPreset.h"
+
 namespace Engine {
 
 class AudioClip;
@@ -24,6 +27,8 @@ struct VoiceSettings {
     glm::vec3 position{0.0f};
     float minDistance = 1.0f;
     float maxDistance = 500.0f;
+    // Scales the gain by its category's volume; effects are also sent to the reverb.
+    AudioCategory category = AudioCategory::Effects;
 };
 
 class OpenAlDevice {
@@ -55,6 +60,14 @@ public:
     void SetListener(const glm::vec3& position, const glm::vec3& forward, const glm::vec3& up);
     // The gain of the whole mix; sources keep their own settings.
     void SetMasterGain(float gain);
+    // Voices started or set after this take the category's gain (0..1) times their own.
+    void SetCategoryGain(AudioCategory category, float gain);
+    float CategoryGain(AudioCategory category) const;
+
+    // Whether the effects extension is there; without it SetReverb does nothing.
+    bool HasReverb() const { return _reverbSlot != 0; }
+    // The room the effects sound in from now on, for voices playing and voices to come.
+    void SetReverb(ReverbPreset preset);
 
     // Loopback only: mixes `frames` sample frames; appends them (interleaved stereo floats) to
     // `capture` when given.
@@ -66,6 +79,7 @@ private:
     void MakeCurrent() const;
     unsigned BufferFor(const std::shared_ptr<AudioClip>& clip);
     void OpenLoopback();
+    void InitReverb();
 
     struct Buffer {
         std::weak_ptr<AudioClip> clip;
@@ -78,6 +92,12 @@ private:
     int _sampleRate;
     std::unordered_map<const AudioClip*, Buffer> _buffers;
     std::vector<float> _scratch;
+    float _categoryGain[AudioCategoryCount] = {1.0f, 1.0f, 1.0f};
+    unsigned _reverbSlot = 0;    // the auxiliary effect slot effects are sent to
+    unsigned _reverbEffect = 0;  // the reverb loaded into it
+    bool _eaxReverb = false;     // the extended reverb; else the standard one
+    struct Efx;
+    std::unique_ptr<Efx> _efx;
 };
 
 }  // namespace Engine

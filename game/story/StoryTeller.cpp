@@ -25,6 +25,9 @@ void StoryTeller::OnCreate() {
     _instance = GetRefAs<StoryTeller>();
     if (!_storyConfig) Engine::Log::Error(Path() + ": field _storyConfig is not set", this);
     if (!_audioSource) Engine::Log::Error(Path() + ": field _audioSource is not set", this);
+    // The narrator is heard at the voice volume and out of the rooms' reverb, wherever placed.
+    if (Engine::AudioSource* source = _audioSource.Get())
+        source->SetCategory(Engine::AudioCategory::Voice);
 }
 
 void StoryTeller::Play(ReplyId replyId) {
@@ -44,9 +47,10 @@ void StoryTeller::Play(ReplyId replyId) {
     if (russian && !clip) {
         clip = _storyConfig->GetClip(replyId);
         if (clip)
-            Engine::Log::Warning(Path() + ": reply " + name +
-                                     " has no Russian clip; the English one plays under the Russian text",
-                                 this);
+            Engine::Log::Warning(
+                Path() + ": reply " + name +
+                    " has no Russian clip; the English one plays under the Russian text",
+                this);
     }
     // The subtitles are timed by the clip, so a reply without one cannot be shown either.
     if (!clip)
@@ -55,8 +59,8 @@ void StoryTeller::Play(ReplyId replyId) {
     source->SetClip(clip);
     source->Play();
 
-    const std::optional<std::string>& text = russian ? _storyConfig->GetRuSubtitles(replyId)
-                                                 : _storyConfig->GetEngSubtitles(replyId);
+    const std::optional<std::string>& text =
+        russian ? _storyConfig->GetRuSubtitles(replyId) : _storyConfig->GetEngSubtitles(replyId);
     StorySubtitles::Show(text, static_cast<float>(clip->Length()));
 
     AnalyticsFront::Event(Analytic::PlayStory).Arg(Analytic::Name, name).Send(false);

@@ -260,3 +260,47 @@ TEST_F(HeartBeatTest, BadRangesFailTheLevelNamingObjectAndField) {
 }
 
 }  // namespace
+
+namespace {
+
+// The time from one beat to the next in captured stereo, averaged: beats are rises of the 10 ms
+// loudness through 80% of its highest, which the beat's first, louder thump crosses and its second
+// does not. Needs at least two beats.
+double BeatInterval(const std::vector<float>& stereo, int rate) {
+    const std::size_t window = static_cast<std::size_t>(rate / 100);
+    std::vector<float> loudness;
+    for (std::size_t start = 0; start + window * 2 <= stereo.size(); start += window * 2) {
+        float peak = 0.0f;
+        for (std::size_t i = start; i < start + window * 2; ++i)
+            peak = std::max(peak, std::abs(stereo[i]));
+        loudness.push_back(peak);
+    }
+    const float threshold = 0.8f * *std::max_element(loudness.begin(), loudness.end());
+    std::vector<std::size_t> rises;
+    for (std::size_t i = 1; i < loudness.size(); ++i)
+        if (loudness[i] >= threshold && loudness[i - 1] < threshold) rises.push_back(i);
+    EXPECT_GE(rises.size(), 2u);
+    if (rises.size() < 2) return 0.0;
+    return static_cast<double>(rises.back() - rises.front()) /
+           static_cast<double>(rises.size() - 1) / 100.0;
+}
+
+TEST_F(HeartBeatTest, TheShippedBeatPlaysOnceASecondAtRestAndTwiceAtFullFright) {
+    std::filesystem::copy_file(DUSKROOM_SOURCE_DIR "/assets/sounds/effects/HeartBeat.ogg",
+                               dir.Path() / "assets" / "sounds" / "heartbeat.wav",
+                               std::filesystem::copy_options::overwrite_existing);
+    audio.SetCapture(true);
+    LoadLevel({Heart({})});  // pitch 1 at rest, 2 at full fright
+    audio.ClearCaptured();
+    for (int i = 0; i < 8; ++i) world.Step(0.5);
+    EXPECT_NEAR(BeatInterval(audio.Captured(), audio.SampleRate()), 1.0, 0.011) << "at rest";
+
+    HeartBeat::IncreaseHeartBeat();
+    for (int i = 0; i < 4; ++i) world.Step(0.5);  // the 2 s rise
+    ASSERT_EQ(Fright(), 1.0f);
+    audio.ClearCaptured();
+    for (int i = 0; i < 6; ++i) world.Step(0.5);  // the 3 s hold
+    EXPECT_NEAR(BeatInterval(audio.Captured(), audio.SampleRate()), 0.5, 0.011) << "at full fright";
+}
+
+}  // namespace

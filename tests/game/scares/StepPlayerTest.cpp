@@ -204,3 +204,44 @@ TEST_F(StepPlayerTest, AGroundWithoutStepSoundsFailsTheLevelNamingTheEntry) {
 }
 
 }  // namespace
+
+namespace {
+
+// The shipped step sounds, as the levels name them: several of each kind, all mono (placed in 3D).
+TEST_F(StepPlayerTest, AStepOnStonePlaysAShippedStoneClipAndOnWoodAWoodOne) {
+    namespace fs = std::filesystem;
+    fs::copy(DUSKROOM_SOURCE_DIR "/assets/sounds/steps", dir.Path() / "assets" / "sounds" / "steps");
+    std::string steps = "[";
+    for (const char* kind : {"Wood", "Stone"}) {
+        steps += std::string(steps.size() > 1 ? "," : "") + R"({ "Name": ")" + kind + R"(", "Steps": [)";
+        for (int i = 1; i <= 4; ++i)
+            steps += std::string(i > 1 ? "," : "") + "\"sounds/steps/" + kind + std::to_string(i) + ".ogg\"";
+        steps += "] }";
+    }
+    LoadWalk(steps + "]");
+    audio.SetCapture(true);
+    struct Case {
+        const char* ground;
+        glm::vec3 at;
+        const char* clip;
+    } cases[] = {{"stone", {0, 0, 10}, "+sounds/steps/Stone"}, {"wood", {-3, 0, -3}, "+sounds/steps/Wood"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ground);
+        PlaceAt(c.at);
+        played.clear();
+        audio.ClearCaptured();
+        Walk({0.1f, 0, 0}, 7);  // 0.7 m: one step of 0.6 m
+        ASSERT_EQ(played.size(), 1u);
+        EXPECT_TRUE(played[0].starts_with(c.clip)) << played[0];
+        Engine::AssetLoader& loader = assets;
+        auto clip = loader.Load<Engine::AudioClip>(played[0].substr(1));
+        EXPECT_EQ(clip->Channels(), 1);
+        EXPECT_GT(clip->Length(), 0.1);
+        EXPECT_LT(clip->Length(), 1.0);
+        float peak = 0.0f;
+        for (float s : audio.Captured()) peak = std::max(peak, std::abs(s));
+        EXPECT_GT(peak, 0.05f) << "the step is heard";
+    }
+}
+
+}  // namespace

@@ -258,7 +258,8 @@ TEST(ShippedStoryConfig, EveryReplyHasAClipInEachLanguageAndBothTexts) {
             ASSERT_NE(clip, nullptr);
             EXPECT_GT(clip->Length(), 1.0);
         }
-        EXPECT_NE(config->GetClip(reply), config->GetRuClip(reply)) << "each language its own voice";
+        EXPECT_NE(config->GetClip(reply), config->GetRuClip(reply))
+            << "each language its own voice";
         EXPECT_FALSE(config->GetRuSubtitles(reply).value_or("").empty());
         EXPECT_FALSE(config->GetEngSubtitles(reply).value_or("").empty());
     }
