@@ -3,6 +3,11 @@
 // plays it. Clips are decoded with libsndfile (WAV, OGG Vorbis, FLAC and the other formats it
 // reads) and go by their path under assets/. Only mono clips are placed in 3D; stereo clips play
 // as they are.
+//
+// A compressed file is only opened at load (its format and length are known from then on) and
+// decoded when its samples are first asked for, which is when it first plays: a level names far
+// more clips than it plays at once (all of the narrator's replies in both languages), and
+// decoding them all would hold up the load. Plain PCM files are read at once.
 
 #include <cstdint>
 #include <memory>
@@ -30,10 +35,13 @@ public:
     const std::string& Path() const { return _path; }
     int SampleRate() const { return _sampleRate; }
     int Channels() const { return _channels; }
-    int64_t Frames() const { return static_cast<int64_t>(_samples.size()) / _channels; }
+    int64_t Frames() const { return _frames; }
     // Seconds at pitch 1.
     double Length() const { return static_cast<double>(Frames()) / _sampleRate; }
-    const std::vector<int16_t>& Samples() const { return _samples; }
+    // Interleaved samples; a clip not decoded yet is decoded now. A file that fails to decode
+    // now is an AssetError naming the clip.
+    const std::vector<int16_t>& Samples() const;
+    bool IsDecoded() const { return _file.empty(); }
 
 private:
     AudioClip(std::string path, int sampleRate, int channels, std::vector<int16_t> samples);
@@ -41,7 +49,10 @@ private:
     std::string _path;
     int _sampleRate;
     int _channels;
-    std::vector<int16_t> _samples;
+    mutable int64_t _frames = 0;
+    // Until decoded: the file to decode; the samples are filled in on first use.
+    mutable std::string _file;
+    mutable std::vector<int16_t> _samples;
 };
 
 }  // namespace Engine

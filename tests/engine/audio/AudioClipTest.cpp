@@ -7,6 +7,7 @@
 using namespace AudioTest;
 using Engine::AssetError;
 using Engine::AudioClip;
+using Engine::AudioSource;
 
 TEST(AudioClip, DecodesAGenerated16BitWavWithItsLengthAndSamples) {
     struct Case {
@@ -40,6 +41,25 @@ TEST(AudioClip, DecodesOggVorbis) {
     int peak = 0;
     for (int16_t s : clip->Samples()) peak = std::max(peak, std::abs(static_cast<int>(s)));
     EXPECT_NEAR(peak / 32767.0, 0.5, 0.05);
+}
+
+TEST(AudioClip, ACompressedClipIsDecodedWhenFirstPlayedAndPcmAtLoad) {
+    auto ogg = AudioClip::Load(std::string(DUSKROOM_FIXTURES_DIR) + "/audio/sounds/tone.ogg",
+                               "sounds/tone.ogg");
+    EXPECT_FALSE(ogg->IsDecoded());
+    const int64_t frames = ogg->Frames();
+    EXPECT_NEAR(ogg->Length(), 0.5, 0.001) << "the length is known before decoding";
+    AudioWorld w;
+    AudioSource& source = w.Source();
+    source.SetClip(ogg);
+    source.Play();
+    EXPECT_TRUE(ogg->IsDecoded());
+    EXPECT_EQ(ogg->Frames(), frames) << "the header's length was the decoded one";
+    EXPECT_EQ(static_cast<int64_t>(ogg->Samples().size()), frames);
+
+    TempDir dir("clip-pcm");
+    WriteWav(dir.Path() / "tone.wav", 8000, 1, Tone(8000, 1, 0.1));
+    EXPECT_TRUE(AudioClip::Load((dir.Path() / "tone.wav").string(), "tone.wav")->IsDecoded());
 }
 
 TEST(AudioClip, AFileThatIsMissingOrCannotBeDecodedIsAnErrorNamingItsPath) {
