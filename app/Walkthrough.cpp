@@ -71,7 +71,7 @@ const std::map<std::string, Kind> Kinds = {
 
 // The extra keys each kind takes besides its own, "timeout" and "note".
 const std::map<Kind, std::vector<std::string>> Options = {
-    {Kind::Walk, {"within"}}, {Kind::Look, {"offset"}}, {Kind::Use, {"offset"}},
+    {Kind::Walk, {"within", "upTo"}}, {Kind::Look, {"offset", "upTo"}}, {Kind::Use, {"offset"}},
     {Kind::WaitActive, {"value"}},
 };
 
@@ -100,6 +100,7 @@ WalkthroughStep ReadStep(const Json& j) {
         else if (std::find(allowed.begin(), allowed.end(), key) == allowed.end())
             throw StepError{key, "is not a field of a \"" + *kindName + "\" step"};
     }
+    if (j.contains("upTo")) s.upTo = Number(j["upTo"], "upTo", 0.01, 36000);
     const Json& v = j[*kindName];
     const std::string& f = *kindName;
     switch (s.kind) {

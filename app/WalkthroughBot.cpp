@@ -286,9 +286,8 @@ void WalkthroughBot::BeforeFrame(double dt) {
             if (!found) break;
             float error = AimAt(point);
             std::string selected = SelectedPath();
-            bool onTarget = !selected.empty() &&
-                            (selected == s.path || selected.rfind(s.path + "/", 0) == 0 ||
-                             s.path.rfind(selected + "/", 0) == 0);
+            // The object itself or a part of it; an enclosing object is not the one meant.
+            bool onTarget = !selected.empty() && (selected == s.path || selected.rfind(s.path + "/", 0) == 0);
             if (onTarget && error < UseTolerance) {
                 Engine::SceneObject* use = Find("Overlay/Use");
                 if (use && TapElement(*use)) _tapPhase = 1;
@@ -317,6 +316,7 @@ void WalkthroughBot::BeforeFrame(double dt) {
 }
 
 bool WalkthroughBot::Done(const WalkthroughStep& s) {
+    if (s.upTo > 0.0 && _stepTime >= s.upTo) return true;
     switch (s.kind) {
         case Kind::Wait:
             return _stepTime >= s.seconds;

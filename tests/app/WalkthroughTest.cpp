@@ -20,7 +20,7 @@ TEST(WalkthroughFile, EveryKindOfStepIsRead) {
     Walkthrough w;
     std::string error;
     ASSERT_TRUE(Walkthrough::Parse(R"({ "level": "X", "steps": [
-        { "wait": 1.5 }, { "walk": [[1, 2], [3, 4]], "within": 0.5 }, { "walk": "Room/Desk" },
+        { "wait": 1.5 }, { "walk": [[1, 2], [3, 4]], "within": 0.5, "upTo": 3 }, { "walk": "Room/Desk" },
         { "look": [0, 1.5, 2] }, { "look": "Room/Vent", "offset": [0, 0.1, 0] }, { "turn": [180, 10] },
         { "use": "Room/Piano", "timeout": 4, "note": "play it" }, { "tap": "Overlay/Panel/NewGame" },
         { "waitReply": "RoomPiano2" }, { "waitProgress": { "Collected": "Room1DrawerKey" } },
@@ -31,6 +31,7 @@ TEST(WalkthroughFile, EveryKindOfStepIsRead) {
     ASSERT_EQ(w.steps.size(), 14u);
     EXPECT_EQ(w.steps[1].points.size(), 2u);
     EXPECT_FLOAT_EQ(w.steps[1].within, 0.5f);
+    EXPECT_DOUBLE_EQ(w.steps[1].upTo, 3.0);
     EXPECT_EQ(w.steps[2].path, "Room/Desk");
     EXPECT_TRUE(w.steps[3].hasPoint);
     EXPECT_FLOAT_EQ(w.steps[4].aimOffset.y, 0.1f);
