@@ -542,40 +542,62 @@ def rat():
 
 @model("Girl", "Girl")
 def girl():
-    """A thin girl 1.65 tall in a long nightgown, long black hair over her face, facing +z."""
+    """A thin girl 1.65 tall in a long nightgown, long black hair hanging over her face with a
+    narrow parting where one sees her eyes, arms hanging, long fingers; facing +z."""
     m = Mesh()
     D, H, S = A.GIRL_DRESS, A.GIRL_HAIR, A.GIRL_SKIN
-    # the gown from the ankles to the neck
-    gown = [(0.2, 0.08), (0.19, 0.3), (0.16, 0.7), (0.13, 0.95), (0.12, 1.05), (0.14, 1.25),
-            (0.15, 1.35), (0.12, 1.42), (0.06, 1.46)]
-    g = lathe(gown, 16, D)
-    m.add(g.transformed(np.diag([1.0, 1.0, 0.7])))
-    for s in (-1, 1):
-        m.add(cylinder((s * 0.06, 0.0, 0.01), 0.025, 0.1, 6, sub(S, 0, 0, 0.2, 0.2)))    # ankles
-        m.add(ellipsoid((s * 0.06, 0.015, 0.05), (0.03, 0.015, 0.06), 6, 3, sub(S, 0, 0, 0.2, 0.2)))
-        # arms hanging, a little away from the body
-        arm = [(s * 0.16, 1.38, 0), (s * 0.19, 1.15, 0.0), (s * 0.2, 0.92, 0.03), (s * 0.19, 0.78, 0.04)]
-        m.add(tube(arm, [0.035, 0.03, 0.026, 0.022], 6, sub(D, 0, 0, 0.3, 1)))
-        hand = [(s * 0.19, 0.78, 0.04), (s * 0.19, 0.7, 0.045), (s * 0.185, 0.62, 0.05)]
-        m.add(tube(hand, [0.021, 0.02, 0.008], 6, sub(S, 0.2, 0, 0.4, 0.3)))
-    m.add(cylinder((0, 1.42, 0), 0.03, 0.1, 8, sub(S, 0.4, 0, 0.6, 0.3), caps=False))   # neck
-    m.add(ellipsoid((0, 1.565, 0.005), (0.075, 0.1, 0.085), 12, 8, S))                  # head
-    # hair: a cap over the head and long locks down the back and over the face
-    m.add(ellipsoid((0, 1.58, -0.005), (0.085, 0.105, 0.093), 14, 8, H))
     r = rng("Girl")
-    for i in range(22):
-        a = np.pi * 2 * i / 22
+    # the gown from the hem to the neck, its hem uneven; flattened front to back
+    gown = [(0.19, 0.06), (0.185, 0.2), (0.165, 0.5), (0.14, 0.8), (0.12, 0.98), (0.115, 1.06),
+            (0.13, 1.2), (0.145, 1.3), (0.15, 1.36), (0.13, 1.41), (0.07, 1.45)]
+    g = lathe(gown, 16, D)
+    hem = Mesh()
+    for p, n, t in zip(g.v, g.n, g.t):
+        x, y, z = p
+        if y < 0.1:
+            y += 0.03 * np.sin(np.arctan2(z, x) * 5) + 0.015 * np.sin(np.arctan2(z, x) * 11)
+        hem.vert((x, y, z * 0.72), (n[0], n[1], n[2] / 0.72), t)
+    hem.f = list(g.f)
+    m.add(hem)
+    for s_ in (-1, 1):
+        m.add(cylinder((s_ * 0.055, 0.0, 0.01), 0.022, 0.12, 6, sub(S, 0, 0, 0.2, 0.2)))     # ankles
+        m.add(ellipsoid((s_ * 0.055, 0.012, 0.045), (0.028, 0.013, 0.06), 6, 3, sub(S, 0, 0, 0.2, 0.2)))
+        m.add(ellipsoid((s_ * 0.13, 1.37, -0.005), (0.05, 0.035, 0.05), 6, 3, D))           # shoulders
+        # arms hanging a little away from the body, bent slightly at the elbow
+        arm = [(s_ * 0.155, 1.37, 0), (s_ * 0.175, 1.2, -0.005), (s_ * 0.185, 1.06, 0.0),
+               (s_ * 0.19, 0.9, 0.03), (s_ * 0.185, 0.78, 0.045)]
+        m.add(tube(arm, [0.032, 0.027, 0.022, 0.02, 0.017], 7, sub(D, 0, 0, 0.3, 1)))
+        wrist = np.array([s_ * 0.185, 0.78, 0.045])
+        m.add(tube([wrist, wrist + (0, -0.05, 0.004), wrist + (0, -0.085, 0.006)], [0.016, 0.018, 0.014], 6,
+                   sub(S, 0.2, 0, 0.4, 0.3)))
+        for f in (-1, 0, 1):                       # long fingers
+            base = wrist + np.array([f * 0.008 * s_, -0.085, 0.006 + f * 0.006])
+            tip = base + np.array([f * 0.004 * s_, -0.08 - 0.01 * (f == 0), 0.01])
+            m.add(tube([base, (base + tip) / 2 + (0, 0, 0.004), tip], [0.0055, 0.005, 0.003], 4,
+                       sub(S, 0.2, 0, 0.4, 0.3)))
+    m.add(cylinder((0, 1.42, 0), 0.028, 0.11, 8, sub(S, 0.4, 0, 0.6, 0.3), caps=False))   # neck
+    m.add(ellipsoid((0, 1.565, 0.005), (0.072, 0.098, 0.084), 12, 8, S))                 # head
+    # hair: a cap over the skull, long locks down the back and sides, and in front two curtains
+    # that leave a narrow parting over the face
+    m.add(ellipsoid((0, 1.585, -0.008), (0.082, 0.1, 0.09), 14, 8, H))
+    count = 24
+    for i in range(count):
+        a = np.pi * 2 * (i + 0.5) / count
         ca, sa = np.cos(a), np.sin(a)
-        front = sa > 0.4
-        length = float(r.uniform(0.45, 0.7)) if not front else float(r.uniform(0.28, 0.45))
-        start = np.array([0.08 * ca, 1.6, 0.09 * sa])
+        if sa > 0.75 and abs(ca) < 0.25:
+            continue                                   # the parting
+        front = sa > 0.3
+        length = float(r.uniform(0.5, 0.75)) if not front else float(r.uniform(0.42, 0.6))
+        start = np.array([0.078 * ca, 1.63, 0.088 * sa])
         pts = [start]
-        for k in range(1, 6):
-            t = k / 5
-            out = 0.095 + 0.02 * t if not front else 0.1
-            pts.append(np.array([out * ca * (1.0 + 0.4 * t * (not front)), 1.6 - length * t,
-                                 out * sa + (0.02 * t if front else -0.02 * t)]))
-        m.add(tube(pts, list(np.linspace(0.024, 0.012, 6)), 4, sub(H, i / 22, 0, (i + 1) / 22, 1)))
+        for k in range(1, 5):
+            t = k / 4
+            spread = 1.0 + 0.5 * t if not front else 1.0 + 0.15 * t
+            out = 0.092 + 0.012 * t
+            # the front locks hang straight down past the chin, the rest over the shoulders
+            lift = 0.03 * np.sin(t * np.pi) if front else 0.0
+            pts.append(np.array([out * ca * spread, 1.63 - length * t, out * sa + lift + (-0.03 * t if not front else 0.0)]))
+        m.add(tube(pts, list(np.linspace(0.024, 0.012, 5)), 4, sub(H, i / count, 0, (i + 1) / count, 1)))
     return m
 
 

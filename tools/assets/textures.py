@@ -539,7 +539,7 @@ def girl_atlas():
     yy, xx = np.mgrid[0:hh, 0:ww]
     uu, vv = xx / ww, 1 - yy / hh
     for s in (-1, 1):
-        d = np.hypot((uu - 0.25 - s * 0.035) / 0.022, (vv - 0.55) / 0.03)
+        d = np.hypot((uu - 0.25 - s * 0.055) / 0.024, (vv - 0.56) / 0.032)
         skin = lerp(skin, _rgb((20, 16, 18)), np.clip(1.4 - d, 0, 1))
     mouth = np.hypot((uu - 0.25) / 0.02, (vv - 0.38) / 0.006)
     skin = lerp(skin, _rgb((60, 36, 40)), np.clip(1.2 - mouth, 0, 1))
