@@ -1,6 +1,6 @@
 #version 300 es
 // The depth is all a shadow map keeps.
-precision mediump float;
+precision highp float;
 out vec4 fragColor;
 
 void main() { fragColor = vec4(1.0); }

@@ -234,8 +234,14 @@ std::unique_ptr<GlesRenderBackend> GlesRenderBackend::Create(std::function<glm::
     glSamplerParameteri(backend->_clampSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glSamplerParameteri(backend->_clampSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glGenVertexArrays(1, &backend->_emptyVao);
+    // Not on a software rasteriser, which offers it but pays more for it than for all the rest
+    // of the shading (Mesa's llvmpipe draws a textured room two and a half times slower).
     const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-    if (extensions && std::strstr(extensions, "GL_EXT_texture_filter_anisotropic")) {
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const bool software =
+        renderer && (std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe") ||
+                     std::strstr(renderer, "SwiftShader"));
+    if (!software && extensions && std::strstr(extensions, "GL_EXT_texture_filter_anisotropic")) {
         glGetFloatv(MaxTextureMaxAnisotropy, &backend->_maxAnisotropy);
         backend->_maxAnisotropy = std::min(backend->_maxAnisotropy, 8.0f);
     }
@@ -246,8 +252,9 @@ std::unique_ptr<GlesRenderBackend> GlesRenderBackend::Create(std::function<glm::
 GlesRenderBackend::~GlesRenderBackend() {
     _shaders.clear();
     _meshes.clear();
-    for (auto& [path, texture] : _textures)
-        if (texture) glDeleteTextures(1, &texture);
+    for (auto& textures : _textures)
+        for (auto& [path, texture] : textures)
+            if (texture) glDeleteTextures(1, &texture);
     if (_white) glDeleteTextures(1, &_white);
     if (_clampSampler) glDeleteSamplers(1, &_clampSampler);
     if (_passFramebuffer) glDeleteFramebuffers(1, &_passFramebuffer);
@@ -454,8 +461,9 @@ const GlesRenderBackend::GpuMesh* GlesRenderBackend::FindMesh(
 }
 
 unsigned GlesRenderBackend::FindTexture(const std::string& path, bool srgb) {
-    auto it = _textures.find({path, srgb});
-    if (it != _textures.end()) return it->second ? it->second : _white;
+    auto& textures = _textures[srgb ? 1 : 0];
+    auto it = textures.find(path);
+    if (it != textures.end()) return it->second ? it->second : _white;
     std::string error;
     std::string file = RenderAssets::Resolve(path, error);
     Image image;
@@ -482,7 +490,7 @@ unsigned GlesRenderBackend::FindTexture(const std::string& path, bool srgb) {
     } else {
         Log::Error("texture \"" + path + "\" is not usable, drawing white instead: " + error);
     }
-    _textures.emplace(std::make_pair(path, srgb), texture);
+    textures.emplace(path, texture);
     return texture ? texture : _white;
 }
 

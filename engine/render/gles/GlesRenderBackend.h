@@ -130,7 +130,8 @@ private:
     std::function<glm::ivec2()> _targetSize;
     std::map<std::string, std::unique_ptr<ShaderEntry>> _shaders;  // null entry: unreadable
     std::map<const MeshData*, std::unique_ptr<GpuMesh>> _meshes;
-    std::map<std::pair<std::string, bool>, unsigned> _textures;  // by path, sRGB; 0: failed
+    // By path, linear [0] and sRGB [1]; 0: failed to load, drawn white.
+    std::map<std::string, unsigned> _textures[2];
     float _maxAnisotropy = 0.0f;  // 0: the driver offers no anisotropic filtering
     unsigned _white = 0;
     unsigned _clampSampler = 0;  // sprites: no bleeding of the opposite edge under filtering
