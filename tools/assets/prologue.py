@@ -95,8 +95,22 @@ def hallway(r):
     boards = (np.sin(u * 30) * 0.5 + 0.5)
     img *= np.where(is_wall, 0.9 + 0.12 * stripes, np.where(dy > 0, 0.85 + 0.2 * boards, 1.0))[..., None]
     # a runner rug down the middle of the floor
-    runner = (dy > 0) & (np.abs(dx) < dy * 0.35)
+    runner = (dy > 0) & (np.abs(dx) < dy * 0.22)
     img = lerp(img, np.array([0.22, 0.06, 0.05]), runner * 0.8)
+    border = (dy > 0) & (np.abs(np.abs(dx) - dy * 0.2) < dy * 0.012)
+    img = lerp(img, np.array([0.3, 0.22, 0.1]), border * 0.7)
+    # pictures hung along the walls, smaller with distance
+    for k, dd in enumerate((1.6, 2.8, 4.4)):
+        for side in (-1, 1):
+            if (k + (side > 0)) % 2:
+                continue
+            xa, xb = vx + side * 0.06 * dd, vx + side * 0.06 * (dd + 0.35)
+            poly = [(xa, vy - 0.075 * dd), (xb, vy - 0.075 * (dd + 0.35)), (xb, vy - 0.01 * (dd + 0.35)),
+                    (xa, vy - 0.01 * dd)]
+            img = lerp(img, np.array([0.32, 0.22, 0.08]), soft_shape(H, W, poly, 1.5))
+            inner = [(xa + side * 0.006 * dd, vy - 0.068 * dd), (xb - side * 0.006 * dd, vy - 0.068 * (dd + 0.35)),
+                     (xb - side * 0.006 * dd, vy - 0.017 * (dd + 0.35)), (xa + side * 0.006 * dd, vy - 0.017 * dd)]
+            img = lerp(img, np.array([0.05, 0.04, 0.04]), soft_shape(H, W, inner, 1.5))
     # doors along the walls
     for k in range(1, 4):
         dd = 1.0 + k * 1.7
@@ -113,6 +127,9 @@ def hallway(r):
     crack = soft_shape(H, W, [(0.495, 0.36), (0.51, 0.36), (0.51, 0.6), (0.495, 0.6)], 2)
     img = lerp(img, np.array([1.0, 0.78, 0.45]), crack)
     img = img + glow(H, W, 0.5, 0.5, 0.5, 2.5)[..., None] * np.array([0.28, 0.18, 0.08])
+    # the light from the open crack falls along the floor towards the viewer
+    spill = soft_shape(H, W, [(0.495, 0.6), (0.51, 0.6), (0.6, 1.0), (0.47, 1.0)], 12)
+    img = img + spill[..., None] * np.array([0.3, 0.2, 0.09]) * np.clip(1.4 - yy, 0, 1)[..., None]
     # the dark nearer the viewer
     img *= np.clip(1.4 - (depth - 1) * 0.08, 0.25, 1.0)[..., None]
     return np.clip(img, 0, 1)
