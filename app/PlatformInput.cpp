@@ -2,8 +2,12 @@
 
 #include <SDL2/SDL_keycode.h>
 
+#include <algorithm>
+
 #include "engine/input/InputSystem.h"
 #include "engine/input/OnScreenControl.h"
+#include "engine/input/TouchPad.h"
+#include "engine/log/Log.h"
 #include "engine/scene/World.h"
 #include "engine/ui/ScreenElement.h"
 #include "engine/ui/UiCanvas.h"
@@ -18,6 +22,7 @@ KeyCode KeyFromPlatform(int key) {
     if ((key >= 'a' && key <= 'z') || (key >= '0' && key <= '9') || key == ' ' ||
         key == SDLK_RETURN || key == SDLK_ESCAPE || key == SDLK_TAB || key == SDLK_BACKSPACE)
         return static_cast<KeyCode>(key);
+    if (key == SDLK_AC_BACK) return KeyCode::Escape;  // the phone's back gesture
     if (key >= SDLK_F1 && key <= SDLK_F12)
         return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (key - SDLK_F1));
     switch (key) {
@@ -97,6 +102,10 @@ void PlatformInput::OnKey(const Engine::KeyEvent& event) {
             toggleFullscreen();
             return;  // Alt+Enter is not also a press of Enter
         }
+        if (key == KeyCode::F12 && screenshot) {
+            screenshot();
+            return;
+        }
         if (key == KeyCode::Escape && _locked) SetPointerLocked(false);
     }
     if (key != KeyCode::None && !event.repeat) _input.KeyEvent(key, event.down);
@@ -111,7 +120,7 @@ void PlatformInput::OnMouseButton(const Engine::MouseButtonEvent& event) {
         _mouseOnOverlay = OnOverlay(event.position);
         if (_mouseOnOverlay) {
             _pointer.PointerDown(canvas, 0);
-        } else if (setPointerLock && !OnDrawnControl(event.position)) {
+        } else if (setPointerLock && LockWanted() && !OnDrawnControl(event.position)) {
             SetPointerLocked(true);
         } else {
             _input.PointerButton(0, true);
@@ -160,6 +169,96 @@ void PlatformInput::OnTouch(const Engine::TouchEvent& event) {
             break;
         }
     }
+}
+
+bool PlatformInput::LockWanted() const {
+    return !_input.Blocked() && _world.FindComponent<Engine::TouchPad>() != nullptr;
+}
+
+void PlatformInput::LevelChanged() {
+    if (_locked && !LockWanted()) SetPointerLocked(false);
+}
+
+static glm::vec2 DeadZoned(glm::vec2 stick) {
+    float length = glm::length(stick);
+    if (length < PlatformInput::DeadZone) return glm::vec2(0.0f);
+    // Rescaled so that movement starts from zero just outside the dead zone.
+    float scaled =
+        std::min(1.0f, (length - PlatformInput::DeadZone) / (1.0f - PlatformInput::DeadZone));
+    return stick / length * scaled;
+}
+
+void PlatformInput::ApplySticks() {
+    _input.SetStick(Engine::InputSystem::Stick::Left, DeadZoned(_leftStick));
+    _input.SetStick(Engine::InputSystem::Stick::Right, DeadZoned(_rightStick));
+}
+
+void PlatformInput::OnControllerAdded(int, const std::string& name) {
+    Engine::Log::Information("game controller connected: " + name);
+}
+
+void PlatformInput::OnControllerRemoved(int) {
+    // What the controller held must not stay held once it is gone.
+    for (auto& [button, key] : _heldByController) _input.KeyEvent(key, false);
+    _heldByController.clear();
+    _leftStick = _rightStick = glm::vec2(0.0f);
+    ApplySticks();
+    Engine::Log::Information("game controller disconnected");
+}
+
+void PlatformInput::OnControllerButton(int, Engine::ControllerButton button, bool down) {
+    using B = Engine::ControllerButton;
+    KeyCode key = KeyCode::None;
+    switch (button) {
+        case B::South:
+            key = KeyCode::E;
+            break;
+        case B::Start:
+        case B::Back:
+            key = KeyCode::Escape;
+            break;
+        case B::DPadUp:
+            key = KeyCode::UpArrow;
+            break;
+        case B::DPadDown:
+            key = KeyCode::DownArrow;
+            break;
+        case B::DPadLeft:
+            key = KeyCode::LeftArrow;
+            break;
+        case B::DPadRight:
+            key = KeyCode::RightArrow;
+            break;
+        default:
+            return;
+    }
+    if (down)
+        _heldByController[button] = key;
+    else
+        _heldByController.erase(button);
+    // Straight to the input: a controller is not the keyboard, so key bindings do not move it.
+    _input.ControllerKey(key, down);
+}
+
+void PlatformInput::OnControllerAxis(int, Engine::ControllerAxis axis, float value) {
+    using A = Engine::ControllerAxis;
+    switch (axis) {
+        case A::LeftX:
+            _leftStick.x = value;
+            break;
+        case A::LeftY:
+            _leftStick.y = value;
+            break;
+        case A::RightX:
+            _rightStick.x = value;
+            break;
+        case A::RightY:
+            _rightStick.y = value;
+            break;
+        default:
+            return;
+    }
+    ApplySticks();
 }
 
 void PlatformInput::OnFocusChanged(bool focused) {

@@ -7,8 +7,14 @@
 // With the pointer locked (desktop play) mouse motion turns the camera through the touch pad
 // and mouse buttons do nothing else; Escape unlocks it. Unlocked, the mouse drags the drawn
 // joystick and touch pad like a thumb, presses the overlay's buttons, and a click anywhere else
-// locks the pointer again. F11 and Alt+Enter ask for full screen to be toggled. Losing the focus
-// releases every key and the pointer.
+// locks the pointer again, in a played level only (one with a touch pad to look with, and no
+// pause menu open): menus never lock it, so their first click works. F11 and Alt+Enter ask for
+// full screen to be toggled, F12 for a screenshot. Losing the focus releases every key and the
+// pointer. The phone's back gesture is Escape.
+//
+// Game controllers: the left stick walks and the right stick looks (through the on-screen
+// controls), the south button is the use key (E), Start and Back are Escape, the pad's arrows
+// are the arrow keys.
 
 #include <functional>
 #include <map>
@@ -35,6 +41,9 @@ public:
     std::function<void()> toggleFullscreen;
     std::function<void(bool)> setPointerLock;  // null: the platform cannot lock the pointer
     std::function<void(bool)> focusChanged;
+    std::function<void()> screenshot;
+    // Sticks nearer the centre than this read as centred (worn sticks do not rest at zero).
+    static constexpr float DeadZone = 0.2f;
     float dotsPerInch = 96.0f;
 
     void SetPointerLocked(bool locked);
@@ -50,12 +59,21 @@ public:
     void OnResized(int width, int height) override { SetScreen(width, height); }
     void OnFocusChanged(bool focused) override;
     void OnQuitRequested() override { _quit = true; }
+    void OnControllerAdded(int controller, const std::string& name) override;
+    void OnControllerRemoved(int controller) override;
+    void OnControllerButton(int controller, Engine::ControllerButton button, bool down) override;
+    void OnControllerAxis(int controller, Engine::ControllerAxis axis, float value) override;
+    // The level changed: a level with nothing to look at frees the pointer.
+    void LevelChanged();
 
 private:
     // Whether a press at `pixels` (bottom-left origin) lands on the overlay.
     bool OnOverlay(glm::vec2 pixels) const;
     // Whether `pixels` is on the drawn element of an on-screen control (joystick, touch pad).
     bool OnDrawnControl(glm::vec2 pixels) const;
+    // Whether a click into the scene should lock the pointer now.
+    bool LockWanted() const;
+    void ApplySticks();
 
     Engine::World& _world;
     Engine::InputSystem& _input;
@@ -70,6 +88,8 @@ private:
     };
     std::map<int64_t, Finger> _fingers;
     int _nextFinger = 1;
+    glm::vec2 _leftStick{0.0f}, _rightStick{0.0f};
+    std::map<Engine::ControllerButton, Engine::KeyCode> _heldByController;
 };
 
 }  // namespace App

@@ -1,15 +1,16 @@
 #include "app/Runner.h"
 
+#include <SDL2/SDL.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <thread>
-
-#include <SDL2/SDL.h>
 
 #include "analytics/Client.h"
 #include "app/PlatformInput.h"
@@ -17,10 +18,10 @@
 #include "app/Walkthrough.h"
 #include "app/WalkthroughBot.h"
 #include "core/Language.h"
+#include "engine/EngineComponents.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioComponents.h"
 #include "engine/audio/AudioSystem.h"
-#include "engine/EngineComponents.h"
 #include "engine/input/Cursor.h"
 #include "engine/input/InputSystem.h"
 #include "engine/level/AssetCache.h"
@@ -28,11 +29,12 @@
 #include "engine/level/LevelLoader.h"
 #include "engine/log/Log.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/random/Random.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/EventPump.h"
 #include "engine/platform/FrameLimiter.h"
 #include "engine/platform/SystemLocale.h"
 #include "engine/platform/Window.h"
+#include "engine/random/Random.h"
 #include "engine/render/NullRenderBackend.h"
 #include "engine/render/RenderAssets.h"
 #include "engine/render/RenderComponents.h"
@@ -49,6 +51,9 @@
 #include "game/analytics/AmplitudeProvider.h"
 #include "game/analytics/AnalyticsConfig.h"
 #include "game/menu/GameSettings.h"
+#include "game/menu/PauseMenu.h"
+#include "game/menu/PlayerSettings.h"
+#include "game/story/Subtitles.h"
 
 namespace App {
 
@@ -142,9 +147,38 @@ static int FlagError(const std::string& flag, const std::string& message) {
     return 2;
 }
 
+bool DisplayAvailable() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    // A driver chosen by name (kmsdrm, offscreen) is the user's call; otherwise SDL would settle
+    // for a window nobody can see.
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
+        if (const char* value = std::getenv(variable); value && *value) return true;
+    return false;
+#else
+    return true;
+#endif
+}
+
+// A picture of the frame just drawn, into the user folder, named by the local date and time.
+static std::string ScreenshotPath(const std::string& userDir) {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char name[64];
+    std::strftime(name, sizeof name, "duskroom-%Y-%m-%d-%H%M%S", &local);
+    fs::path path = fs::path(userDir) / (std::string(name) + ".png");
+    for (int n = 2; fs::exists(path); ++n)
+        path = fs::path(userDir) / (std::string(name) + "-" + std::to_string(n) + ".png");
+    return path.string();
+}
+
 int Run(const Options& options, const std::string& executablePath, const RunHooks& hooks) {
     if (options.frames && *options.frames == 0 && !options.screenshotFile.empty())
         return FlagError("--screenshot", "needs at least one frame to draw, not --frames 0");
+    if (!options.headless && !DisplayAvailable()) {
+        std::fputs(NoDisplayMessage, stderr);
+        return 1;
+    }
     std::string dataDir = FindDataDir(options.dataDir, executablePath);
     if (dataDir.empty() || !HasLevels(dataDir)) {
         if (!options.dataDir.empty()) return FlagError("--data", "no levels folder in \"" + options.dataDir + "\"");
@@ -212,6 +246,8 @@ int Run(const Options& options, const std::string& executablePath, const RunHook
 
     if (options.RequestedLanguage() != LanguageRequest::System) {
         Core::Language::Override(options.RequestedLanguage() == LanguageRequest::Russian);
+    } else if (auto chosen = Game::MainMenu::PlayerSettings::Load(*settings).LanguageChoice()) {
+        Core::Language::Override(*chosen);  // the player's choice on the settings screen
     } else if (auto preferred = Engine::SystemLocale::Preferred(); !preferred.empty()) {
         // The platform's list of preferred languages; without one Core reads the locale itself.
         Core::Language::Override(Core::Language::IsRussianLocale(preferred.front()));
@@ -315,14 +351,34 @@ int Run(const Options& options, const std::string& executablePath, const RunHook
                     analytics.EnterForeground();
                 else
                     analytics.EnterBackground();
+                // Coming back, the player finds the game paused rather than already running.
+                if (auto* menu = Game::MainMenu::PauseMenu::Instance(); menu && !focused)
+                    menu->Open();
             };
             // Components ask for the pointer's lock through the engine's cursor; the window applies it.
             PlatformInput* p = platform.get();
             Engine::Cursor::SetApplier([p](Engine::CursorLockMode mode) {
                 p->SetPointerLocked(mode != Engine::CursorLockMode::None);
             });
-            platform->SetPointerLocked(true);
         }
+    }
+    // The menus' Quit ends the loop like closing the window; phones end apps themselves.
+    bool quitRequested = false;
+#if defined(__ANDROID__) || defined(__APPLE__) && defined(TARGET_OS_IPHONE)
+    constexpr bool desktop = false;
+#else
+    constexpr bool desktop = true;
+#endif
+    Engine::Application::SetQuitHandler([&quitRequested] { quitRequested = true; },
+                                        desktop && pump);
+    struct QuitHandlerCleared {
+        ~QuitHandlerCleared() { Engine::Application::SetQuitHandler(nullptr, false); }
+    } quitHandlerCleared;
+    bool screenshotWanted = false;
+    if (platform) {
+        PlatformInput* p = platform.get();
+        world.levelLoaded.push_back([p](const std::string&) { p->LevelChanged(); });
+        platform->screenshot = [&screenshotWanted] { screenshotWanted = true; };
     }
 
     // The bot's thumbs land on the same platform glue as a phone's; headless, that glue gets a
@@ -344,7 +400,7 @@ int Run(const Options& options, const std::string& executablePath, const RunHook
     auto last = std::chrono::steady_clock::now();
     for (long long frame = 0; frames < 0 || frame < frames;) {
         if (pump) {
-            if (!pump->Pump(*platform)) break;
+            if (!pump->Pump(*platform) || quitRequested) break;
             if (paused) {
                 // Time stops: nothing steps, and the pause does not count as a long frame.
                 SDL_WaitEventTimeout(nullptr, 100);
@@ -382,6 +438,14 @@ int Run(const Options& options, const std::string& executablePath, const RunHook
                     exitCode = FlagError("--screenshot", error);
                     break;
                 }
+            }
+            if (screenshotWanted) {
+                screenshotWanted = false;
+                std::string path = ScreenshotPath(userDir);
+                std::string error = render.Screenshot(path);
+                if (!error.empty()) Engine::Log::Error("screenshot: " + error);
+                Game::Story::Subtitles::Show(
+                    Game::MainMenu::PauseMenu::ScreenshotNotice(error.empty() ? path : ""));
             }
             window->SwapBuffers();
         }

@@ -26,6 +26,13 @@ struct RunHooks {
     std::function<void(long long index)> frameDrawn;
 };
 
+// Whether there is a display to open the game's window on (on Linux: DISPLAY or WAYLAND_DISPLAY,
+// or a video driver named in SDL_VIDEODRIVER).
+bool DisplayAvailable();
+inline constexpr const char* NoDisplayMessage =
+    "duskroom: no display found (DISPLAY and WAYLAND_DISPLAY are not set); to run without one add "
+    "--headless, and --screenshot FILE.png to draw a picture\n";
+
 // Returns the process exit code. Without --headless the game opens its window (GLES 3.0) and
 // the default sound device and runs until the window is closed (or --frames run out); with
 // --headless and --screenshot it draws into a hidden offscreen window; plain --headless draws

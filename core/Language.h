@@ -16,6 +16,10 @@ public:
     // language is fixed and this throws std::logic_error.
     static void Override(bool isRussian);
 
+    // The player's choice in the settings, made between two levels: texts chosen from then on
+    // use it, and a level never shows both languages.
+    static void Switch(bool isRussian) { State() = isRussian; }
+
     // The system language as the platform reports it now: the first set of LC_ALL, LC_MESSAGES
     // and LANG, else the first entry of LANGUAGE; unset or "C" reads as English.
     static bool SystemIsRussian();

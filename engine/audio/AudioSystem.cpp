@@ -67,7 +67,9 @@ void AudioSystem::SetVolume(AudioCategory category, float volume) {
 
 void AudioSystem::FollowSettings(const Settings* settings) { _settings = settings; }
 
-void AudioSystem::ApplyMasterGain() { _device->SetMasterGain(_muted ? 0.0f : _masterVolume); }
+void AudioSystem::ApplyMasterGain() {
+    _device->SetMasterGain(_muted || (_paused && _pauseMutes) ? 0.0f : _masterVolume);
+}
 
 bool AudioSystem::HasReverb() const { return _device->HasReverb(); }
 
@@ -129,6 +131,8 @@ void AudioSystem::EndFrame(World& world) {
                     ? 0.0
                     : clock.UnscaledTime() - static_cast<double>(clock.UnscaledDeltaTime());
         }
+        // A paused mix holds: the time it stands still is taken off the clock it follows.
+        if (_paused) _startTime += static_cast<double>(clock.UnscaledDeltaTime());
         // Whole frames due since the start, minus those already mixed: the fractions carry over.
         double due = (clock.UnscaledTime() - _startTime) * _device->SampleRate();
         auto target = static_cast<int64_t>(std::floor(due + 1e-6));
@@ -142,6 +146,19 @@ void AudioSystem::EndFrame(World& world) {
 
 void AudioSystem::SetMuted(bool muted) {
     _muted = muted;
+    ApplyMasterGain();
+}
+
+void AudioSystem::SetPaused(bool paused) {
+    if (paused == _paused) return;
+    _paused = paused;
+    if (!_device->IsLoopback()) {
+        if (paused)
+            _pauseMutes = !_device->PauseOutput(true);
+        else if (!_pauseMutes)
+            _device->PauseOutput(false);
+        if (!paused) _pauseMutes = false;
+    }
     ApplyMasterGain();
 }
 

@@ -61,8 +61,12 @@ public:
     const std::vector<float>& Captured() const { return _captured; }
     void ClearCaptured() { _captured.clear(); }
 
-    // Silences the whole mix (a paused game) without touching any source or volume.
+    // Silences the whole mix (a game out of focus) without touching any source or volume.
     void SetMuted(bool muted);
+    // Holds every sound where it is (a paused game): a loopback device mixes nothing while
+    // paused, a sound device is paused, and one that cannot pause is muted instead.
+    void SetPaused(bool paused);
+    bool Paused() const { return _paused; }
 
     // The player's settings keys (floats 0..1; a missing key, or one of another kind, is 1).
     static constexpr const char* MasterVolumeKey = "audio.masterVolume";
@@ -110,6 +114,8 @@ private:
     bool _muted = false;
     bool _capture = false;
     std::vector<float> _captured;
+    bool _paused = false;
+    bool _pauseMutes = false;  // the device could not pause
     bool _clockStarted = false;
     double _startTime = 0.0;
     int64_t _renderedFrames = 0;

@@ -352,6 +352,17 @@ void OpenAlDevice::SetMasterGain(float gain) {
     alListenerf(AL_GAIN, std::clamp(gain, 0.0f, 1.0f));
 }
 
+bool OpenAlDevice::PauseOutput(bool paused) {
+    if (!_device || _loopback) return false;
+    auto* device = static_cast<ALCdevice*>(_device);
+    if (!alcIsExtensionPresent(device, "ALC_SOFT_pause_device")) return false;
+    auto call = reinterpret_cast<LPALCDEVICEPAUSESOFT>(
+        alcGetProcAddress(device, paused ? "alcDevicePauseSOFT" : "alcDeviceResumeSOFT"));
+    if (!call) return false;
+    call(device);
+    return alcGetError(device) == ALC_NO_ERROR;
+}
+
 void OpenAlDevice::Render(int64_t frames, std::vector<float>* capture) {
     if (!_loopback || frames <= 0) return;
     MakeCurrent();

@@ -68,6 +68,9 @@ public:
     bool HasReverb() const { return _reverbSlot != 0; }
     // The room the effects sound in from now on, for voices playing and voices to come.
     void SetReverb(ReverbPreset preset);
+    // Holds (or resumes) the whole output where it is, every voice keeping its place; false when
+    // the device cannot (a loopback device holds by not being rendered).
+    bool PauseOutput(bool paused);
 
     // Loopback only: mixes `frames` sample frames; appends them (interleaved stereo floats) to
     // `capture` when given.

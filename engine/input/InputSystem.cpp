@@ -31,11 +31,37 @@ InputSystem::~InputSystem() {
 
 InputSystem* InputSystem::Current() { return g_current; }
 
-void InputSystem::KeyEvent(KeyCode key, bool down) {
+void InputSystem::KeyEvent(KeyCode pressed, bool down) {
+    if (down && ValidKey(pressed)) _livePressedKey = pressed;
+    ControllerKey(Translate(pressed), down);
+}
+
+void InputSystem::ControllerKey(KeyCode key, bool down) {
     if (!ValidKey(key)) return;
     std::size_t i = static_cast<std::size_t>(key);
     if (down && !_liveKeys[i]) _pressedSince[i] = true;
     _liveKeys[i] = down;
+}
+
+KeyCode InputSystem::Translate(KeyCode pressed) const {
+    for (const auto& [from, to] : _translation)
+        if (from == pressed) return to;
+    return pressed;
+}
+
+void InputSystem::SetKeyTranslation(std::vector<std::pair<KeyCode, KeyCode>> translation) {
+    if (translation == _translation) return;
+    // A key held across the change would be released under another name and stay held.
+    _liveKeys.reset();
+    _translation = std::move(translation);
+}
+
+void InputSystem::SetStick(Stick stick, const glm::vec2& value) {
+    _sticks[static_cast<int>(stick)] = glm::clamp(value, glm::vec2(-1.0f), glm::vec2(1.0f));
+}
+
+bool InputSystem::MenuKeyDown(KeyCode key) const {
+    return ValidKey(key) && _menuDown[static_cast<std::size_t>(key)];
 }
 
 void InputSystem::PointerMoved(const glm::vec2& pixels) {
@@ -148,6 +174,8 @@ TouchState* InputSystem::FindTouch(int id) {
 }
 
 void InputSystem::SettleEvents() {
+    _pressedKey = _livePressedKey;
+    _livePressedKey = KeyCode::None;
     _held = _liveKeys | _pressedSince;
     _down = _pressedSince;
     _pressedSince.reset();
@@ -186,6 +214,18 @@ void InputSystem::SettleEvents() {
         t->ended = live.ended;
     }
     std::erase_if(_liveTouches, [](const LiveTouch& t) { return t.ended; });
+}
+
+void InputSystem::ClearFrame() {
+    _held.reset();
+    _down.reset();
+    for (Button& b : _buttons) b.held = b.down = false;
+    _pointerHeld = _pointerDown = false;
+    _frameMotion = glm::vec2(0.0f);
+    // Fingers stay known (a touch that began before the pause must not begin again), but no
+    // control may own one: the controls read zero.
+    for (TouchState& t : _touches) t.owner = nullptr;
+    for (OnScreenControl* c : _controls) c->Reset();
 }
 
 void InputSystem::ApplyReplay(const InputFrame& f) {
@@ -267,9 +307,15 @@ void InputSystem::BeginFrame(World& world) {
             static const InputFrame neutral;
             ApplyReplay(neutral);
         }
+        _menuDown = _down;
+        if (_blocked) ClearFrame();
     } else {
         SettleEvents();
-        for (std::size_t i = 0; i < _controls.size(); ++i) _controls[i]->UpdateControl(*this);
+        _menuDown = _down;
+        if (_blocked)
+            ClearFrame();
+        else
+            for (std::size_t i = 0; i < _controls.size(); ++i) _controls[i]->UpdateControl(*this);
     }
     if (_recorder) Record();
 }

@@ -13,6 +13,11 @@
 //
 // A replay file feeds recorded frames in place of the events; recording writes each settled
 // frame. Named buttons map to keys ("Jump" is Space by default) and can be pressed directly.
+//
+// The player's key bindings are a translation at the entry point: a rebound key is reported as
+// the key it stands in for, so components keep reading the keys they were written for. While
+// blocked (a pause menu is open) components read nothing at all; the menu itself reads the keys
+// through MenuKeyDown. Game controller sticks feed the on-screen controls when no finger does.
 
 #include <bitset>
 #include <glm/glm.hpp>
@@ -52,7 +57,10 @@ public:
     static InputSystem* Current();
 
     // Event entry points, device-neutral.
+    // A key as the keyboard reports it: the player's key bindings translate it.
     void KeyEvent(KeyCode key, bool down);
+    // A key from another device (a controller's buttons stand for fixed keys), not translated.
+    void ControllerKey(KeyCode key, bool down);
     void PointerMoved(const glm::vec2& pixels);
     void PointerButton(int button, bool down);
     void MouseMotion(const glm::vec2& deltaPixels);
@@ -61,6 +69,36 @@ public:
     void TouchEnded(int id, const glm::vec2& pixels);
     void SetButton(std::string_view name, bool down);
     void SetScreen(const glm::vec2& sizePixels, float dotsPerInch);
+    // A controller stick, x right and y up, each -1..1 (dead zone already applied).
+    enum class Stick : int32_t { Left = 0, Right = 1 };
+    void SetStick(Stick stick, const glm::vec2& value);
+
+    // Each pair (pressed, reported): the key `pressed` is reported as `reported` (None: dropped).
+    // Keys not listed are reported as themselves. Held keys are released by the change.
+    void SetKeyTranslation(std::vector<std::pair<KeyCode, KeyCode>> translation);
+    KeyCode Translate(KeyCode pressed) const;
+
+    // How far the look controls turn: touch-pad axis per inch of mouse motion and of finger drag,
+    // and whether up and down are swapped. Defaults 1, 1, false.
+    struct LookScale {
+        float mouse = 1.0f;
+        float touch = 1.0f;
+        bool invertY = false;
+        // Touch-pad axis per second of a fully deflected right stick.
+        float stickPerSecond = 1.8f;
+    };
+    void SetLookScale(const LookScale& scale) { _look = scale; }
+    const LookScale& GetLookScale() const { return _look; }
+
+    // Blocked: every read below reads as nothing (keys, buttons, pointer, motion, on-screen
+    // controls) from the next frame on.
+    void SetBlocked(bool blocked) { _blocked = blocked; }
+    bool Blocked() const { return _blocked; }
+    // Whether `key` went down this frame, blocked or not (the pause menu's own keys).
+    bool MenuKeyDown(KeyCode key) const;
+    // The key last pressed before this frame as the player pressed it, before any translation
+    // (what a key binding waits for); None when no key went down.
+    KeyCode PressedKey() const { return _pressedKey; }
 
     // Named buttons map to keys; redefining replaces the keys.
     void DefineButton(std::string_view name, std::vector<KeyCode> keys);
@@ -78,6 +116,9 @@ public:
     const std::vector<TouchState>& Touches() const { return _touches; }
     glm::vec2 FrameMouseMotion() const { return _frameMotion; }
     float FrameDeltaTime() const { return _frameDelta; }
+    glm::vec2 StickValue(Stick stick) const {
+        return _blocked ? glm::vec2(0.0f) : _sticks[static_cast<int>(stick)];
+    }
 
     // Replays. Both return the error (naming the file), empty on success.
     std::string StartRecording(const std::string& path);
@@ -106,7 +147,14 @@ private:
     void ApplyReplay(const InputFrame& frame);
     void Record();
 
-    std::bitset<KeyCodeCount> _liveKeys, _pressedSince, _held, _down;
+    void ClearFrame();
+
+    std::bitset<KeyCodeCount> _liveKeys, _pressedSince, _held, _down, _menuDown;
+    std::vector<std::pair<KeyCode, KeyCode>> _translation;
+    LookScale _look;
+    glm::vec2 _sticks[2] = {glm::vec2(0.0f), glm::vec2(0.0f)};
+    bool _blocked = false;
+    KeyCode _livePressedKey = KeyCode::None, _pressedKey = KeyCode::None;
     std::vector<Button> _buttons;
     glm::vec2 _livePointer{0.0f}, _pointer{0.0f};
     bool _livePointerHeld = false, _pointerPressedSince = false, _pointerHeld = false,

@@ -27,7 +27,8 @@ void Joystick::UpdateControl(InputSystem& input) {
     };
     glm::vec2 keys(held(KeyCode::D, KeyCode::RightArrow) - held(KeyCode::A, KeyCode::LeftArrow),
                    held(KeyCode::W, KeyCode::UpArrow) - held(KeyCode::S, KeyCode::DownArrow));
-    _axis = ClampLength(keys);
+    _axis =
+        ClampLength(keys != glm::vec2(0.0f) ? keys : input.StickValue(InputSystem::Stick::Left));
 }
 
 }  // namespace Engine

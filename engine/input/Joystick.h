@@ -2,7 +2,7 @@
 // The on-screen joystick: a finger that comes down in its area becomes the stick's centre; the
 // axis is the finger's offset from there over the stick's radius, x right and y up (forward),
 // each in -1..1 and at most 1 long; (0, 0) when released. Without a finger, WASD or the arrow
-// keys deflect it fully.
+// keys deflect it fully, and without those a game controller's left stick.
 
 #include "engine/input/OnScreenControl.h"
 

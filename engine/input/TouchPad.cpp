@@ -8,10 +8,12 @@ namespace Engine {
 
 void TouchPad::UpdateControl(InputSystem& input) {
     const float dpi = input.DotsPerInch();
+    const InputSystem::LookScale& look = input.GetLookScale();
+    const glm::vec2 flip(1.0f, look.invertY ? -1.0f : 1.0f);
     if (const TouchState* t = HeldTouch(input)) {
         glm::vec2 drag = t->position - t->lastFrame;
         if (drag != glm::vec2(0.0f)) {
-            _axis = drag / dpi;
+            _axis = drag / dpi * look.touch * flip;
             _stillFrames = 0;
         } else if (++_stillFrames > 2) {
             _axis = glm::vec2(0.0f);
@@ -24,7 +26,14 @@ void TouchPad::UpdateControl(InputSystem& input) {
     }
     glm::vec2 motion = input.FrameMouseMotion();
     if (motion != glm::vec2(0.0f)) {
-        _axis = motion / dpi;
+        _axis = motion / dpi * look.mouse * flip;
+        _fading = false;
+        return;
+    }
+    // A stick is a speed: the turn of one frame follows the frame's length.
+    glm::vec2 stick = input.StickValue(InputSystem::Stick::Right);
+    if (stick != glm::vec2(0.0f)) {
+        _axis = stick * look.stickPerSecond * input.FrameDeltaTime() * flip;
         _fading = false;
         return;
     }

@@ -2,7 +2,9 @@
 // The on-screen touch pad: its axis is the held finger's latest drag, in inches of screen
 // (pixels over dots per inch), x right and y up. It drops to zero once the held finger has not
 // moved for more than two frames, and fades toward zero after the finger lifts. Relative mouse
-// motion drives it on desktop: the axis is then the frame's motion in inches.
+// motion drives it on desktop: the axis is then the frame's motion in inches. Both are scaled by
+// the input's look scale (the player's sensitivities); a controller's right stick turns at a
+// steady rate.
 
 #include "engine/input/OnScreenControl.h"
 

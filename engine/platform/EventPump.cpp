@@ -11,10 +11,80 @@ EventPump::EventPump() {
     if (!_ready)
         Log::Error(std::string("event pump: cannot start the platform's events: ") +
                    SDL_GetError());
+    // Without controller support the game still plays by keyboard, mouse and touch.
+    _controllersReady = _ready && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    if (_ready && !_controllersReady)
+        Log::Warning(std::string("event pump: no game controllers: ") + SDL_GetError());
 }
 
 EventPump::~EventPump() {
+    for (auto& [id, controller] : _controllers) SDL_GameControllerClose(controller);
+    if (_controllersReady) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     if (_ready) SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
+static ControllerButton ToControllerButton(Uint8 button) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_A:
+            return ControllerButton::South;
+        case SDL_CONTROLLER_BUTTON_B:
+            return ControllerButton::East;
+        case SDL_CONTROLLER_BUTTON_X:
+            return ControllerButton::West;
+        case SDL_CONTROLLER_BUTTON_Y:
+            return ControllerButton::North;
+        case SDL_CONTROLLER_BUTTON_BACK:
+            return ControllerButton::Back;
+        case SDL_CONTROLLER_BUTTON_GUIDE:
+            return ControllerButton::Guide;
+        case SDL_CONTROLLER_BUTTON_START:
+            return ControllerButton::Start;
+        case SDL_CONTROLLER_BUTTON_LEFTSTICK:
+            return ControllerButton::LeftStick;
+        case SDL_CONTROLLER_BUTTON_RIGHTSTICK:
+            return ControllerButton::RightStick;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+            return ControllerButton::LeftShoulder;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            return ControllerButton::RightShoulder;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            return ControllerButton::DPadUp;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            return ControllerButton::DPadDown;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            return ControllerButton::DPadLeft;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            return ControllerButton::DPadRight;
+        default:
+            return ControllerButton::Other;
+    }
+}
+
+// SDL counts stick y down; the engine counts it up, like the screen.
+static void DispatchAxis(const SDL_ControllerAxisEvent& axis, PlatformListener& listener) {
+    float value = axis.value >= 0 ? axis.value / 32767.0f : axis.value / 32768.0f;
+    switch (axis.axis) {
+        case SDL_CONTROLLER_AXIS_LEFTX:
+            listener.OnControllerAxis(axis.which, ControllerAxis::LeftX, value);
+            break;
+        case SDL_CONTROLLER_AXIS_LEFTY:
+            listener.OnControllerAxis(axis.which, ControllerAxis::LeftY, -value);
+            break;
+        case SDL_CONTROLLER_AXIS_RIGHTX:
+            listener.OnControllerAxis(axis.which, ControllerAxis::RightX, value);
+            break;
+        case SDL_CONTROLLER_AXIS_RIGHTY:
+            listener.OnControllerAxis(axis.which, ControllerAxis::RightY, -value);
+            break;
+        case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+            listener.OnControllerAxis(axis.which, ControllerAxis::LeftTrigger, value);
+            break;
+        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+            listener.OnControllerAxis(axis.which, ControllerAxis::RightTrigger, value);
+            break;
+        default:
+            break;
+    }
 }
 
 void EventPump::SetWindowSize(glm::ivec2 windowUnits, glm::ivec2 pixels) {
@@ -104,6 +174,42 @@ void EventPump::Dispatch(const SDL_Event& event, PlatformListener& listener) {
             listener.OnTouch(touch);
             break;
         }
+        case SDL_CONTROLLERDEVICEADDED: {
+            // The event names the device index; every later event names the instance id.
+            if (!_controllersReady) break;
+            SDL_GameController* controller = SDL_GameControllerOpen(event.cdevice.which);
+            if (!controller) {
+                Log::Warning(std::string("event pump: cannot open a game controller: ") +
+                             SDL_GetError());
+                break;
+            }
+            int id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+            if (_controllers.count(id)) {
+                SDL_GameControllerClose(controller);  // opened at start and announced again
+                break;
+            }
+            _controllers[id] = controller;
+            const char* name = SDL_GameControllerName(controller);
+            listener.OnControllerAdded(id, name ? name : "game controller");
+            break;
+        }
+        case SDL_CONTROLLERDEVICEREMOVED: {
+            auto it = _controllers.find(event.cdevice.which);
+            if (it == _controllers.end()) break;
+            SDL_GameControllerClose(it->second);
+            _controllers.erase(it);
+            listener.OnControllerRemoved(event.cdevice.which);
+            break;
+        }
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            listener.OnControllerButton(event.cbutton.which,
+                                        ToControllerButton(event.cbutton.button),
+                                        event.type == SDL_CONTROLLERBUTTONDOWN);
+            break;
+        case SDL_CONTROLLERAXISMOTION:
+            DispatchAxis(event.caxis, listener);
+            break;
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED: {

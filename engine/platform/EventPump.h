@@ -1,13 +1,17 @@
 #pragma once
 // Turns the platform's queued events into PlatformListener calls, once per frame, on the main
 // thread. Touch positions arrive from the platform as fractions of the window; mouse positions
-// in window units; both become drawable pixels from the bottom-left corner.
+// in window units; both become drawable pixels from the bottom-left corner. Game controllers
+// are opened as they are plugged in (those present at start arrive as plugged in too) and
+// closed as they go.
 
 #include <glm/glm.hpp>
+#include <map>
 
 #include "engine/platform/PlatformListener.h"
 
 union SDL_Event;
+struct _SDL_GameController;
 
 namespace Engine {
 
@@ -27,6 +31,7 @@ public:
     // One event (Pump's step; tests feed events through it).
     void Dispatch(const SDL_Event& event, PlatformListener& listener);
     bool QuitRequested() const { return _quit; }
+    std::size_t ControllerCount() const { return _controllers.size(); }
 
 private:
     glm::vec2 FromWindow(float x, float y) const;
@@ -36,6 +41,8 @@ private:
     glm::vec2 _pixels{1280.0f, 720.0f};
     bool _quit = false;
     bool _ready = false;
+    bool _controllersReady = false;
+    std::map<int, _SDL_GameController*> _controllers;  // by joystick instance id
 };
 
 }  // namespace Engine

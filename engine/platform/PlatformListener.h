@@ -42,6 +42,27 @@ struct TouchEvent {
     float pressure = 1.0f;
 };
 
+// Game controller buttons by position, whatever the controller labels them.
+enum class ControllerButton : int32_t {
+    South = 0,
+    East,
+    West,
+    North,
+    Back,
+    Guide,
+    Start,
+    LeftStick,
+    RightStick,
+    LeftShoulder,
+    RightShoulder,
+    DPadUp,
+    DPadDown,
+    DPadLeft,
+    DPadRight,
+    Other
+};
+enum class ControllerAxis : int32_t { LeftX = 0, LeftY, RightX, RightY, LeftTrigger, RightTrigger };
+
 class PlatformListener {
 public:
     virtual ~PlatformListener() = default;
@@ -55,6 +76,12 @@ public:
     // New drawable size in pixels.
     virtual void OnResized(int /*width*/, int /*height*/) {}
     virtual void OnFocusChanged(bool /*focused*/) {}
+    // `controller` is stable while it stays plugged in.
+    virtual void OnControllerAdded(int /*controller*/, const std::string& /*name*/) {}
+    virtual void OnControllerRemoved(int /*controller*/) {}
+    virtual void OnControllerButton(int /*controller*/, ControllerButton, bool /*down*/) {}
+    // Sticks -1..1 with y up (pushed forward is positive); triggers 0..1.
+    virtual void OnControllerAxis(int /*controller*/, ControllerAxis, float /*value*/) {}
     // The user asked to close the window (or the system to end the app).
     virtual void OnQuitRequested() {}
 };

@@ -3,6 +3,7 @@
 #include "engine/scene/World.h"
 #include "game/analytics/AmplitudeProvider.h"
 #include "game/interaction/Progress.h"
+#include "game/menu/PauseMenu.h"
 
 namespace Game::MainMenu {
 
@@ -16,6 +17,10 @@ void Installer::OnCreate() {
     // The progress store first: the provider's set-up may already send events that read it.
     _savedObjects.push_back(std::make_shared<Core::Model::Progress>());
     _savedObjects.push_back(std::make_shared<Service::Analytics::AmplitudeProvider>());
+    // The pause menu and the settings, for every level from here on without authoring.
+    Engine::SceneObject& menu = GetWorld().CreateObject("GameMenu");
+    menu.KeepOnLevelLoad();
+    menu.AddComponent<PauseMenu>();
 }
 
 }  // namespace Game::MainMenu

@@ -1,8 +1,9 @@
 #pragma once
 // The bootstrap object. The first one to wake in a run keeps its scene object across level loads
 // and makes the run's two process-wide services, the progress store and the analytics provider,
-// which live as long as it does. Any later copy (the one in a level entered again) removes its
-// scene object at once, leaving the first, its progress and its provider untouched.
+// which live as long as it does, and a kept object with the pause menu. Any later copy (the one
+// in a level entered again) removes its scene object at once, leaving the first, its progress and
+// its provider untouched.
 
 #include <memory>
 #include <vector>

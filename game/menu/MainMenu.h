@@ -33,6 +33,8 @@ public:
 
     // The level continue opens: the saved one, empty when none was saved.
     const std::string& LastScene() const { return _lastScene; }
+    // The panel the menu's buttons sit on (the settings add theirs to it, so they fade with it).
+    Engine::FadeGroup* Panel() const { return _canvasGroup.Get(); }
 
     void OnStart() override;
 

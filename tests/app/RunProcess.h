@@ -37,9 +37,11 @@ inline std::string ReadWholeFile(const std::filesystem::path& path) {
     return text.str();
 }
 
-// `scratch` is a folder of the caller's own; the output files are written there.
+// `scratch` is a folder of the caller's own; the output files are written there. `environment`
+// ("NAME=value" entries) replaces this process's environment when given.
 inline ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
-                                const std::filesystem::path& scratch) {
+                                const std::filesystem::path& scratch,
+                                const std::vector<std::string>* environment = nullptr) {
     std::filesystem::create_directories(scratch);
     const std::string outPath = (scratch / "stdout.txt").string();
     const std::string errPath = (scratch / "stderr.txt").string();
@@ -55,9 +57,15 @@ inline ProcessResult RunProcess(const std::string& program, const std::vector<st
     for (auto& a : storage) argv.push_back(a.data());
     argv.push_back(nullptr);
 
+    std::vector<std::string> envStorage = environment ? *environment : std::vector<std::string>{};
+    std::vector<char*> envp;
+    for (auto& e : envStorage) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
     ProcessResult result;
     pid_t pid = 0;
-    int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(),
+                              environment ? envp.data() : environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
         result.err = "cannot start " + program;

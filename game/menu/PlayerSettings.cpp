@@ -1,0 +1,74 @@
+#include "game/menu/PlayerSettings.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/audio/AudioSystem.h"
+#include "engine/input/InputSystem.h"
+#include "engine/scene/World.h"
+#include "engine/settings/Settings.h"
+#include "game/menu/SubtitleStyle.h"
+
+namespace Game::MainMenu {
+
+static float Within(float value, float low, float high, float fallback) {
+    return std::isfinite(value) ? std::clamp(value, low, high) : fallback;
+}
+
+float PlayerSettings::SubtitleScale(int size) {
+    switch (size) {
+        case Small:
+            return 0.8f;
+        case Large:
+            return 1.35f;
+        default:
+            return 1.0f;
+    }
+}
+
+PlayerSettings PlayerSettings::Load(Engine::Settings& store) {
+    PlayerSettings s;
+    s.masterVolume = Within(store.GetFloat(MasterVolumeKey, 1.0f), 0.0f, 1.0f, 1.0f);
+    s.mouseLook = Within(store.GetFloat(MouseLookKey, DefaultMouseLook), MinMouseLook, MaxMouseLook,
+                         DefaultMouseLook);
+    s.touchLook = Within(store.GetFloat(TouchLookKey, DefaultTouchLook), MinTouchLook, MaxTouchLook,
+                         DefaultTouchLook);
+    s.invertLook = store.GetInt(InvertLookKey, 0) != 0;
+    s.subtitleSize = std::clamp(store.GetInt(SubtitleSizeKey, Medium), static_cast<int>(Small),
+                                static_cast<int>(Large));
+    s.language = store.GetString(LanguageKey, "");
+    if (s.language != "en" && s.language != "ru") s.language.clear();
+    s.keys.Load(store);
+    return s;
+}
+
+void PlayerSettings::Save(Engine::Settings& store) const {
+    store.SetFloat(MasterVolumeKey, masterVolume);
+    store.SetFloat(MouseLookKey, mouseLook);
+    store.SetFloat(TouchLookKey, touchLook);
+    store.SetInt(InvertLookKey, invertLook ? 1 : 0);
+    store.SetInt(SubtitleSizeKey, subtitleSize);
+    store.SetString(LanguageKey, language);
+    keys.Save(store);
+}
+
+void PlayerSettings::Apply(Engine::World& world) const {
+    if (auto* input = world.FindSystem<Engine::InputSystem>()) {
+        Engine::InputSystem::LookScale look = input->GetLookScale();
+        // The touch pad's axis is inches of motion; the camera turns 100 degrees per unit of it.
+        look.mouse = mouseLook * input->DotsPerInch() / 100.0f;
+        look.touch = touchLook / 100.0f;
+        look.invertY = invertLook;
+        input->SetLookScale(look);
+        input->SetKeyTranslation(keys.Translation());
+    }
+    if (auto* audio = world.FindSystem<Engine::AudioSystem>()) audio->SetMasterVolume(masterVolume);
+    SubtitleStyle::ApplyAll(world, SubtitleScale(subtitleSize));
+}
+
+std::optional<bool> PlayerSettings::LanguageChoice() const {
+    if (language.empty()) return std::nullopt;
+    return language == "ru";
+}
+
+}  // namespace Game::MainMenu

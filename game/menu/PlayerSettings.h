@@ -1,0 +1,50 @@
+#pragma once
+// The player's comfort settings as one value: read from the settings store, written back, and
+// applied to the running services (input, sound, the subtitle lines of the level). Brightness
+// has its own keeper (Exposition); the language is applied from the next level on.
+
+#include <optional>
+#include <string>
+
+#include "game/menu/KeyBindings.h"
+
+namespace Engine {
+class Settings;
+class World;
+}  // namespace Engine
+
+namespace Game::MainMenu {
+
+struct PlayerSettings {
+    static constexpr const char* MasterVolumeKey = "_masterVolume";
+    static constexpr const char* MouseLookKey = "_mouseLook";
+    static constexpr const char* TouchLookKey = "_touchLook";
+    static constexpr const char* InvertLookKey = "_invertLook";
+    static constexpr const char* SubtitleSizeKey = "_subtitleSize";
+    static constexpr const char* LanguageKey = "_language";
+
+    // Degrees of turn per pixel of mouse motion, and per inch of finger drag over the touch pad,
+    // with the camera's own sensitivity at its usual 100.
+    static constexpr float MinMouseLook = 0.02f, MaxMouseLook = 0.6f, DefaultMouseLook = 0.15f;
+    static constexpr float MinTouchLook = 20.0f, MaxTouchLook = 400.0f, DefaultTouchLook = 120.0f;
+    enum SubtitleSize : int { Small = 0, Medium = 1, Large = 2 };
+    static float SubtitleScale(int size);
+
+    float masterVolume = 1.0f;
+    float mouseLook = DefaultMouseLook;
+    float touchLook = DefaultTouchLook;
+    bool invertLook = false;
+    int subtitleSize = Medium;
+    std::string language;  // "en", "ru", or empty: the system's
+    KeyBindings keys;
+
+    // Values outside their ranges are brought into them.
+    static PlayerSettings Load(Engine::Settings& store);
+    void Save(Engine::Settings& store) const;
+    // Input look scales and key translation, the master volume, the subtitle lines' size.
+    void Apply(Engine::World& world) const;
+    // The stored language choice: Russian or not, none for the system's.
+    std::optional<bool> LanguageChoice() const;
+};
+
+}  // namespace Game::MainMenu

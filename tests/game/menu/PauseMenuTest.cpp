@@ -1,0 +1,368 @@
+// Playing comfortably: menus that take the first click, the pause menu, settings that stick, key
+// bindings and game controllers, all driven by synthetic SDL events through the real event pump
+// and the app's glue into the shipped levels.
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+#include "app/PlatformInput.h"
+#include "core/Language.h"
+#include "engine/EngineComponents.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/input/InputSystem.h"
+#include "engine/level/AssetCache.h"
+#include "engine/level/ComponentRegistry.h"
+#include "engine/level/LevelLoader.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/EventPump.h"
+#include "engine/render/NullRenderBackend.h"
+#include "engine/render/RenderAssets.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/scene/World.h"
+#include "engine/settings/Settings.h"
+#include "engine/ui/ScreenElement.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/UiCanvas.h"
+#include "engine/ui/UiPointerSystem.h"
+#include "game/GameComponents.h"
+#include "game/character/OrbitingCamera.h"
+#include "game/menu/GameSettings.h"
+#include "game/menu/MainMenu.h"
+#include "game/menu/MenuWidgets.h"
+#include "game/menu/PauseMenu.h"
+#include "game/menu/SettingsScreen.h"
+#include "game/menu/UIButton.h"
+#include "game/story/Subtitles.h"
+#include "tests/engine/settings/TempDir.h"
+
+namespace {
+
+constexpr int Width = 1280, Height = 720;
+using Game::MainMenu::PauseMenu;
+
+// One run of the game on the levels of the repository, with its settings in `folder`.
+class GameRun {
+public:
+    GameRun(const std::string& level, const std::string& folder)
+        : _settings(Engine::Settings::PathIn(folder)) {
+        Engine::RegisterEngineComponents(_registry);
+        Game::RegisterComponents(_registry);
+        Engine::AudioClip::RegisterKind(_assets);
+        Game::RegisterAssetKinds(_assets);
+        Engine::RenderAssets::SetRoot(DUSKROOM_SOURCE_DIR "/assets");
+        for (Engine::WorldSystem* s : Systems()) world.AddSystem(s);
+        _loader.SetAssets(&_assets);
+        world.SetLevelSource(&_loader);
+        Engine::Application::SetQuitHandler([this] { ++quits; }, true);
+        pump.SetWindowSize({Width, Height}, {Width, Height});
+        glue.SetScreen(Width, Height);
+        glue.setPointerLock = [this](bool locked) { lockCalls.push_back(locked); };
+        world.levelLoaded.push_back([this](const std::string&) { glue.LevelChanged(); });
+        if (world.LoadLevelNow(level) != "") throw std::runtime_error("cannot load " + level);
+        Steps(5);
+    }
+    ~GameRun() {
+        auto systems = Systems();
+        for (auto it = systems.rbegin(); it != systems.rend(); ++it) world.RemoveSystem(*it);
+        Engine::Application::SetQuitHandler(nullptr, false);
+        Engine::UiCanvas::SetScreenPixels({0.0f, 0.0f});
+    }
+
+    void Step() {
+        pump.Pump(glue);
+        world.Step(1.0 / 60.0);
+    }
+    void Steps(int n) {
+        for (int i = 0; i < n; ++i) Step();
+    }
+
+    static void Push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
+    static void Key(SDL_Keycode key, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.keysym.sym = key;
+        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        Push(e);
+    }
+    void Tap(SDL_Keycode key) {
+        Key(key, true);
+        Step();
+        Key(key, false);
+        Step();
+    }
+    // A left click at window pixels (top-left origin), as SDL reports the mouse.
+    void Click(glm::vec2 at) {
+        for (bool down : {true, false}) {
+            SDL_Event e{};
+            e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+            e.button.clicks = 1;
+            e.button.x = static_cast<int>(at.x);
+            e.button.y = static_cast<int>(at.y);
+            Push(e);
+        }
+        Steps(2);
+    }
+    // The middle of an element in window pixels.
+    static glm::vec2 MiddleOf(const Engine::SceneObject& object) {
+        auto* element = object.GetComponent<Engine::ScreenElement>();
+        glm::vec2 middle = element->ScreenPosition() + element->Size() * 0.5f;
+        return middle * Engine::UiCanvas::Scale();
+    }
+    void ClickOn(const Engine::Component& widget) { Click(MiddleOf(widget.GetSceneObject())); }
+    // Clicks a slider at `fraction` of its width.
+    void ClickSlider(const Engine::Slider& slider, float fraction) {
+        auto* element = slider.GetSceneObject().GetComponent<Engine::ScreenElement>();
+        glm::vec2 at = element->ScreenPosition() + element->Size() * glm::vec2(fraction, 0.5f);
+        Click(at * Engine::UiCanvas::Scale());
+    }
+    Engine::SceneObject& Object(const std::string& path) {
+        Engine::SceneObject* o = world.Find(path);
+        if (!o) throw std::runtime_error("no object " + path);
+        return *o;
+    }
+    glm::vec3 PlayerAt() { return Object("Player").GetTransform().Position(); }
+    float Walked(glm::vec3 from) {
+        glm::vec3 d = PlayerAt() - from;
+        return glm::length(glm::vec2(d.x, d.z));
+    }
+    float WalkWith(SDL_Keycode key, int frames = 30) {
+        glm::vec3 start = PlayerAt();
+        Key(key, true);
+        Steps(frames);
+        Key(key, false);
+        Steps(5);
+        return Walked(start);
+    }
+
+    PauseMenu& Menu() {
+        if (!PauseMenu::Instance()) throw std::runtime_error("no pause menu");
+        return *PauseMenu::Instance();
+    }
+    Game::MainMenu::SettingsScreen& Settings() { return *Menu().Settings(); }
+    UIButton& PauseButton(const std::string& name) {
+        for (auto* button : world.FindComponents<UIButton>())
+            if (button->GetSceneObject().Name() == name && button->GetSceneObject().Parent() &&
+                button->GetSceneObject().Parent()->Name() == "Box")
+                return *button;
+        throw std::runtime_error("no pause menu button " + name);
+    }
+
+    int quits = 0;
+    std::vector<bool> lockCalls;
+
+private:
+    std::vector<Engine::WorldSystem*> Systems() {
+        return {&input, &physics, &audio, &pointer, &render};
+    }
+
+    Engine::Settings _settings;
+    Game::GameSettings::Scope _scope{&_settings};
+    Engine::ComponentRegistry _registry;
+    Engine::AssetCache _assets{DUSKROOM_SOURCE_DIR "/assets"};
+    Engine::LevelLoader _loader{_registry, DUSKROOM_SOURCE_DIR "/levels"};
+
+public:
+    Engine::World world;
+    Engine::InputSystem input;
+    Engine::PhysicsWorld physics;
+    Engine::AudioSystem audio{Engine::AudioSystem::Output::Loopback};
+    Engine::UiPointerSystem pointer;
+    Engine::NullRenderBackend backend{{Width, Height}};
+    Engine::RenderSystem render{backend};
+    Engine::EventPump pump;
+    App::PlatformInput glue{world, input, pointer};
+};
+
+class Comfort : public testing::Test {
+protected:
+    void SetUp() override { Core::Language::ResetForTests(false); }
+    void TearDown() override { Core::Language::ResetForTests(); }
+    std::string Folder() const { return _folder.Path().string(); }
+
+private:
+    SettingsTest::TempDir _folder;
+};
+
+}  // namespace
+
+TEST_F(Comfort, TheFirstClickOnAMainMenuButtonWorksAndThePointerStaysFree) {
+    GameRun run("MainMenu", Folder());
+    run.Steps(70);  // the menu takes no input in its first second
+    Engine::SceneObject& panel = run.Object("Overlay/Panel");
+    auto* settings = panel.GetComponentInChildren<UIButton>();
+    ASSERT_NE(settings, nullptr);
+    UIButton* settingsButton = nullptr;
+    UIButton* quitButton = nullptr;
+    for (auto* button : run.world.FindComponents<UIButton>()) {
+        const Engine::SceneObject* parent = button->GetSceneObject().Parent();
+        if (!parent || parent->Name() != "SettingsAndQuit") continue;
+        (button->GetSceneObject().Name() == "Settings" ? settingsButton : quitButton) = button;
+    }
+    ASSERT_NE(settingsButton, nullptr) << "the main menu offers the settings";
+    ASSERT_NE(quitButton, nullptr) << "and, on desktop, Quit";
+
+    run.Click({Width * 0.9f, Height * 0.1f});
+    EXPECT_TRUE(run.lockCalls.empty()) << "a click in a menu never locks the pointer";
+    run.ClickOn(*settingsButton);
+    EXPECT_TRUE(run.Settings().IsOpen()) << "the first click on the button opened the settings";
+    run.Tap(SDLK_ESCAPE);
+    EXPECT_FALSE(run.Settings().IsOpen()) << "Escape goes back";
+    EXPECT_FALSE(run.Menu().IsOpen()) << "a menu level has nothing to pause";
+    run.ClickOn(*quitButton);
+    EXPECT_EQ(run.quits, 1);
+    EXPECT_TRUE(run.lockCalls.empty());
+}
+
+TEST_F(Comfort, EscapeStopsTimeHoldsSoundAndInputAndResumeGoesOn) {
+    GameRun run("Sandbox", Folder());
+    run.Click({Width * 0.5f, Height * 0.3f});
+    ASSERT_TRUE(run.glue.PointerLocked())
+        << "a played level locks the pointer on the first click into the scene";
+
+    run.Tap(SDLK_ESCAPE);
+    ASSERT_TRUE(run.Menu().IsOpen());
+    EXPECT_FALSE(run.glue.PointerLocked()) << "the pointer is free in the pause menu";
+    EXPECT_TRUE(run.audio.Paused());
+    double time = run.world.Clock().Time();
+    int64_t mixed = run.audio.RenderedFrames();
+    EXPECT_LT(run.WalkWith(SDLK_w), 0.01f) << "components read no input while paused";
+    EXPECT_EQ(run.world.Clock().Time(), time) << "time stands still";
+    EXPECT_EQ(run.audio.RenderedFrames(), mixed) << "and so does the sound";
+    run.Click({Width * 0.5f, Height * 0.05f});
+    EXPECT_FALSE(run.glue.PointerLocked()) << "a click beside the menu's buttons does not lock";
+
+    run.ClickOn(run.PauseButton("Resume"));
+    EXPECT_FALSE(run.Menu().IsOpen());
+    EXPECT_FALSE(run.audio.Paused());
+    EXPECT_GT(run.WalkWith(SDLK_w), 0.3f) << "W walks again";
+    EXPECT_GT(run.world.Clock().Time(), time);
+    EXPECT_GT(run.audio.RenderedFrames(), mixed);
+
+    // The menu's way back to the main menu.
+    run.Tap(SDLK_ESCAPE);
+    run.ClickOn(run.PauseButton("MainMenu"));
+    run.Steps(2);
+    EXPECT_EQ(run.world.ActiveLevelName(), "MainMenu");
+    EXPECT_EQ(run.world.Clock().TimeScale(), 1.0f);
+    EXPECT_FALSE(run.input.Blocked());
+}
+
+TEST_F(Comfort, ChangedSettingsSurviveARestartOfTheGame) {
+    {
+        GameRun run("Sandbox", Folder());
+        run.Tap(SDLK_ESCAPE);
+        run.ClickOn(run.PauseButton("Settings"));
+        ASSERT_TRUE(run.Settings().IsOpen());
+        run.ClickOn(*run.Settings().FindButton("InvertLook"));
+        run.ClickSlider(*run.Settings().FindSlider("Volume"), 0.25f);
+        run.ClickSlider(*run.Settings().FindSlider("MouseLook"), 0.5f);
+        run.ClickOn(*run.Settings().FindButton("SubtitleSize"));  // medium -> large
+        EXPECT_TRUE(run.input.GetLookScale().invertY) << "applied at once";
+        EXPECT_NEAR(run.audio.MasterVolume(), 0.25f, 0.02f);
+    }
+    GameRun again("Sandbox", Folder());
+    const auto& s = again.Menu().Current();
+    EXPECT_TRUE(s.invertLook);
+    EXPECT_NEAR(s.masterVolume, 0.25f, 0.02f);
+    float middle = (Game::MainMenu::PlayerSettings::MinMouseLook +
+                    Game::MainMenu::PlayerSettings::MaxMouseLook) /
+                   2;
+    EXPECT_NEAR(s.mouseLook, middle, 0.02f);
+    EXPECT_EQ(s.subtitleSize, Game::MainMenu::PlayerSettings::Large);
+    EXPECT_TRUE(again.input.GetLookScale().invertY) << "and applied as the game starts";
+    EXPECT_NEAR(again.audio.MasterVolume(), 0.25f, 0.02f);
+}
+
+TEST_F(Comfort, AReboundKeyWalksTheDefaultKeyNoLongerDoesAndTheArrowsAlwaysDo) {
+    GameRun run("Sandbox", Folder());
+    run.Tap(SDLK_ESCAPE);
+    run.ClickOn(run.PauseButton("Settings"));
+    run.ClickOn(*run.Settings().FindButton("Key0"));  // walk forward
+    ASSERT_TRUE(run.Settings().WaitingForKey());
+    run.Tap(SDLK_F12);
+    EXPECT_TRUE(run.Settings().WaitingForKey()) << "F12 cannot be bound";
+    run.Tap(SDLK_i);
+    EXPECT_FALSE(run.Settings().WaitingForKey());
+    EXPECT_EQ(Game::MainMenu::Widgets::ButtonText(*run.Settings().FindButton("Key0")), "I");
+    run.Tap(SDLK_ESCAPE);  // back to the pause menu
+    run.Tap(SDLK_ESCAPE);  // and on playing
+    ASSERT_FALSE(run.Menu().IsOpen());
+
+    EXPECT_GT(run.WalkWith(SDLK_i), 0.3f) << "I walks forward";
+    EXPECT_LT(run.WalkWith(SDLK_w), 0.01f) << "W, given away, does nothing";
+    EXPECT_GT(run.WalkWith(SDLK_UP), 0.3f) << "the arrows always walk";
+
+    // Reset brings W back.
+    run.Tap(SDLK_ESCAPE);
+    run.ClickOn(run.PauseButton("Settings"));
+    run.ClickOn(*run.Settings().FindButton("ResetKeys"));
+    run.Tap(SDLK_ESCAPE);
+    run.Tap(SDLK_ESCAPE);
+    EXPECT_GT(run.WalkWith(SDLK_w), 0.3f);
+}
+
+TEST_F(Comfort, AGameControllerPluggedInWhilePlayingWalksLooksUsesAndPauses) {
+    GameRun run("Sandbox", Folder());
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.name = "Test pad";
+    int device = SDL_JoystickAttachVirtualEx(&desc);
+    ASSERT_GE(device, 0) << SDL_GetError();
+    SDL_Joystick* stick = SDL_JoystickOpen(device);
+    ASSERT_NE(stick, nullptr) << SDL_GetError();
+    run.Steps(2);
+    EXPECT_EQ(run.pump.ControllerCount(), 1u) << "plugged in while playing";
+
+    auto* camera = run.Object("Eye").GetComponent<Game::Character::OrbitingCamera>();
+    glm::vec3 start = run.PlayerAt();
+    float yaw = camera->yRot;
+    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTY, -32768);  // pushed forward
+    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_RIGHTX, 32767);
+    run.Steps(30);
+    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTY, 0);
+    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_RIGHTX, 0);
+    run.Steps(5);
+    EXPECT_GT(run.Walked(start), 0.3f) << "the left stick walks";
+    EXPECT_GT(camera->yRot, yaw + 20.0f) << "the right stick looks";
+
+    // The south button is the use key: the note on the table is read.
+    run.Object("Player").GetTransform().SetPosition({1.3f, 0.02f, 0.9f});
+    camera->yRot = 0.0f;
+    camera->xRot = 45.0f;
+    run.Steps(3);
+    auto press = [&](SDL_GameControllerButton button) {
+        SDL_JoystickSetVirtualButton(stick, button, 1);
+        run.Step();
+        SDL_JoystickSetVirtualButton(stick, button, 0);
+        run.Steps(2);
+    };
+    press(SDL_CONTROLLER_BUTTON_A);
+    auto* notice = run.Object("Overlay/Notice").GetComponent<Game::Story::Subtitles>();
+    EXPECT_TRUE(notice->CurrentText().has_value()) << "the south button used the note";
+
+    press(SDL_CONTROLLER_BUTTON_START);
+    EXPECT_TRUE(run.Menu().IsOpen()) << "Start pauses";
+    press(SDL_CONTROLLER_BUTTON_START);
+    EXPECT_FALSE(run.Menu().IsOpen()) << "and resumes";
+
+    // Unplugged with the stick held: nothing stays held.
+    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTY, -32768);
+    run.Steps(3);
+    SDL_JoystickClose(stick);
+    SDL_JoystickDetachVirtual(device);
+    run.Steps(3);
+    EXPECT_EQ(run.pump.ControllerCount(), 0u);
+    glm::vec3 still = run.PlayerAt();
+    run.Steps(20);
+    EXPECT_LT(run.Walked(still), 0.01f) << "a controller pulled out mid-walk stops the walk";
+}
