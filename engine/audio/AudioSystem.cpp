@@ -130,9 +130,12 @@ void AudioSystem::EndFrame(World& world) {
                 clock.FrameCount() <= 1
                     ? 0.0
                     : clock.UnscaledTime() - static_cast<double>(clock.UnscaledDeltaTime());
+            _lastMixTime = _startTime;
         }
-        // A paused mix holds: the time it stands still is taken off the clock it follows.
-        if (_paused) _startTime += static_cast<double>(clock.UnscaledDeltaTime());
+        // A paused mix holds: the time it stands still is taken off the clock it follows (in
+        // the clock's doubles, so that no sample is lost to rounding).
+        if (_paused) _startTime += clock.UnscaledTime() - _lastMixTime;
+        _lastMixTime = clock.UnscaledTime();
         // Whole frames due since the start, minus those already mixed: the fractions carry over.
         double due = (clock.UnscaledTime() - _startTime) * _device->SampleRate();
         auto target = static_cast<int64_t>(std::floor(due + 1e-6));

@@ -118,6 +118,7 @@ private:
     bool _pauseMutes = false;  // the device could not pause
     bool _clockStarted = false;
     double _startTime = 0.0;
+    double _lastMixTime = 0.0;
     int64_t _renderedFrames = 0;
 };
 
