@@ -378,6 +378,16 @@ int Run(const Options& options, const std::string& executablePath, const RunHook
     if (platform) {
         PlatformInput* p = platform.get();
         world.levelLoaded.push_back([p](const std::string&) { p->LevelChanged(); });
+    }
+    // The frame drawn just before a level is replaced (with its "Loading…" line) is shown at
+    // once, so that the screen says what the game is busy with while it builds the level.
+    bool presentedEarly = false;
+    if (window && pump) {
+        world.levelRequested.push_back([&presentedEarly, w = window.get()](const std::string&) {
+            if (presentedEarly) return;
+            w->SwapBuffers();
+            presentedEarly = true;
+        });
         platform->screenshot = [&screenshotWanted] { screenshotWanted = true; };
     }
 
@@ -447,7 +457,8 @@ int Run(const Options& options, const std::string& executablePath, const RunHook
                 Game::Story::Subtitles::Show(
                     Game::MainMenu::PauseMenu::ScreenshotNotice(error.empty() ? path : ""));
             }
-            window->SwapBuffers();
+            if (!presentedEarly) window->SwapBuffers();
+            presentedEarly = false;
         }
         if (pump) {
             int target = world.Clock().TargetFrameRate();

@@ -98,6 +98,8 @@ public:
     // empty): freeing the level there would pull components out from under their callers.
     std::string LoadLevelNow(const std::string& name);
     const std::string& ActiveLevelName() const { return _activeLevel; }
+    // The level asked for by LoadLevel, replaced at the end of this frame; none otherwise.
+    const std::optional<std::string>& PendingLevel() const { return _pendingLevel; }
     bool HasLevel(const std::string& name) const { return _levelSource && _levelSource->HasLevel(name); }
     // Listeners told after each successful level replacement (trace, analytics).
     std::vector<std::function<void(const std::string&)>> levelLoaded;

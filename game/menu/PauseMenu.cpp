@@ -16,6 +16,7 @@
 #include "engine/ui/ScreenElement.h"
 #include "engine/ui/UiCanvas.h"
 #include "game/menu/GameSettings.h"
+#include "game/menu/LoadingLine.h"
 #include "game/menu/MainMenu.h"
 #include "game/menu/MenuWidgets.h"
 #include "game/menu/SettingsScreen.h"
@@ -116,6 +117,11 @@ void PauseMenu::Build() {
         side * 0.45f);
     pause.GetSceneObject().SetActive(false);
     _pauseButton = pause.GetSceneObject().GetRef();
+
+    if (Engine::SceneObject* old = _loading.Get()) GetWorld().Destroy(*old);
+    Engine::SceneObject& loading = Widgets::Layer(root, "Loading");
+    loading.AddComponent<LoadingLine>();
+    _loading = loading.GetRef();
 
     Engine::SceneObject& settingsObject = Widgets::Layer(root, "Settings");
     auto& settings = settingsObject.AddComponent<SettingsScreen>();

@@ -62,6 +62,7 @@ private:
     Engine::Ref<Engine::SceneObject> _panel;
     Engine::Ref<Engine::SceneObject> _pauseButton;
     Engine::Ref<SettingsScreen> _settings;
+    Engine::Ref<Engine::SceneObject> _loading;
     Engine::Ref<Engine::SceneObject> _menuButtons;  // in the main menu's panel
     bool _builtRussian = false;
     // The language choice the run started with (--lang or the stored one already applied).

@@ -41,10 +41,11 @@ TEST(ComfortProgram, WithoutADisplayTheGameSaysHowToRunHeadlessAndExits1) {
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.err, App::NoDisplayMessage) << "one line, and nothing else";
 
-    auto headless = TestSupport::RunProcess(TestSupport::BuiltProgram("app/duskroom"),
-                                            {"--headless", "--frames", "2", "--level", "Sandbox",
-                                             "--user-dir", (scratch / "user").string()},
-                                            scratch, &env);
+    auto headless = TestSupport::RunProcess(
+        TestSupport::BuiltProgram("app/duskroom"),
+        {"--headless", "--frames", "2", "--level", "Sandbox", "--levels",
+         DUSKROOM_FIXTURES_DIR "/levels/demo", "--user-dir", (scratch / "user").string()},
+        scratch, &env);
     EXPECT_EQ(headless.exitCode, 0) << headless.err;
 }
 
@@ -54,8 +55,9 @@ TEST(ComfortProgram, F12SavesAScreenshotIntoTheUserFolderAndQuitEndsTheRun) {
     const char* previous = std::getenv("SDL_VIDEODRIVER");
     std::string kept = previous ? previous : "";
     ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    auto parsed = App::ParseCommandLine({"--level", "Sandbox", "--frames", "30", "--fixed-dt",
-                                         "0.016", "--user-dir", (scratch / "user").string()});
+    auto parsed = App::ParseCommandLine(
+        {"--level", "Sandbox", "--levels", DUSKROOM_FIXTURES_DIR "/levels/demo", "--frames", "30",
+         "--fixed-dt", "0.016", "--user-dir", (scratch / "user").string()});
     ASSERT_EQ(parsed.error, "");
     long long drawn = 0;
     bool canQuit = false;

@@ -5,6 +5,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -32,6 +33,7 @@
 #include "game/GameComponents.h"
 #include "game/character/OrbitingCamera.h"
 #include "game/menu/GameSettings.h"
+#include "game/menu/LoadingLine.h"
 #include "game/menu/MainMenu.h"
 #include "game/menu/MenuWidgets.h"
 #include "game/menu/PauseMenu.h"
@@ -45,6 +47,26 @@ namespace {
 constexpr int Width = 1280, Height = 720;
 using Game::MainMenu::PauseMenu;
 
+// The game's levels and the demo rooms of the tests side by side.
+class GameAndDemoLevels : public Engine::LevelSource {
+public:
+    explicit GameAndDemoLevels(Engine::ComponentRegistry& registry, Engine::AssetCache& assets)
+        : _game(registry, DUSKROOM_SOURCE_DIR "/levels"),
+          _demo(registry, DUSKROOM_FIXTURES_DIR "/levels/demo") {
+        _game.SetAssets(&assets);
+        _demo.SetAssets(&assets);
+    }
+    Result Build(Engine::World& world, const std::string& name) override {
+        return _demo.HasLevel(name) ? _demo.Build(world, name) : _game.Build(world, name);
+    }
+    bool HasLevel(const std::string& name) const override {
+        return _demo.HasLevel(name) || _game.HasLevel(name);
+    }
+
+private:
+    Engine::LevelLoader _game, _demo;
+};
+
 // One run of the game on the levels of the repository, with its settings in `folder`.
 class GameRun {
 public:
@@ -56,8 +78,7 @@ public:
         Game::RegisterAssetKinds(_assets);
         Engine::RenderAssets::SetRoot(DUSKROOM_SOURCE_DIR "/assets");
         for (Engine::WorldSystem* s : Systems()) world.AddSystem(s);
-        _loader.SetAssets(&_assets);
-        world.SetLevelSource(&_loader);
+        world.SetLevelSource(&_levels);
         Engine::Application::SetQuitHandler([this] { ++quits; }, true);
         pump.SetWindowSize({Width, Height}, {Width, Height});
         glue.SetScreen(Width, Height);
@@ -166,7 +187,7 @@ private:
     Game::GameSettings::Scope _scope{&_settings};
     Engine::ComponentRegistry _registry;
     Engine::AssetCache _assets{DUSKROOM_SOURCE_DIR "/assets"};
-    Engine::LevelLoader _loader{_registry, DUSKROOM_SOURCE_DIR "/levels"};
+    GameAndDemoLevels _levels{_registry, _assets};
 
 public:
     Engine::World world;
@@ -365,4 +386,35 @@ TEST_F(Comfort, AGameControllerPluggedInWhilePlayingWalksLooksUsesAndPauses) {
     glm::vec3 still = run.PlayerAt();
     run.Steps(20);
     EXPECT_LT(run.Walked(still), 0.01f) << "a controller pulled out mid-walk stops the walk";
+}
+
+TEST_F(Comfort, ALevelLoadNotKnownToBeQuickShowsTheLoadingLineInTheFrameBeforeIt) {
+    GameRun run("Sandbox", Folder());
+    Game::MainMenu::LoadingLine* line = run.world.FindComponent<Game::MainMenu::LoadingLine>();
+    ASSERT_NE(line, nullptr) << "every level has the line, on the kept object";
+    std::vector<bool> shownAtRequest;
+    run.world.levelRequested.push_back(
+        [&](const std::string&) { shownAtRequest.push_back(line->Showing()); });
+    EXPECT_FALSE(line->Showing());
+
+    auto started = std::chrono::steady_clock::now();
+    run.world.LoadLevel("UsingThings");
+    run.Step();
+    double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    ASSERT_EQ(run.world.ActiveLevelName(), "UsingThings");
+    EXPECT_FALSE(line->Showing()) << "gone once the level is there";
+
+    run.world.LoadLevel("Sandbox");
+    run.Step();
+    run.world.LoadLevel("UsingThings");
+    run.Step();
+    ASSERT_EQ(shownAtRequest.size(), 3u);
+    EXPECT_TRUE(shownAtRequest[0]) << "a level not loaded before may be slow";
+    // The second load of the same level is judged by the first (a whole frame bounds it here).
+    if (took < Game::MainMenu::LoadingLine::SlowSeconds * 0.5) {
+        EXPECT_FALSE(shownAtRequest[2]);
+    }
+    if (took > Game::MainMenu::LoadingLine::SlowSeconds * 2) {
+        EXPECT_TRUE(shownAtRequest[2]);
+    }
 }
