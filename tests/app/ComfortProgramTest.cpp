@@ -81,7 +81,10 @@ TEST(ComfortProgram, F12SavesAScreenshotIntoTheUserFolderAndQuitEndsTheRun) {
         ::setenv("SDL_VIDEODRIVER", kept.c_str(), 1);
     else
         ::unsetenv("SDL_VIDEODRIVER");
-    if (code == 1 && drawn == 0) GTEST_SKIP() << "offscreen drawing is unavailable here";
+    if (code == 1 && drawn == 0) {
+        if (std::getenv("DUSKROOM_REQUIRE_OFFSCREEN")) FAIL() << "offscreen drawing is unavailable";
+        GTEST_SKIP() << "offscreen drawing is unavailable here";
+    }
     ASSERT_EQ(code, 0);
     EXPECT_TRUE(canQuit) << "a desktop run offers Quit";
     EXPECT_EQ(drawn, 5) << "Quit ended the run after the frame it was chosen in";
