@@ -26,9 +26,23 @@ float PlayerSettings::SubtitleScale(int size) {
     }
 }
 
+const char* PlayerSettings::VolumeKey(int volume) {
+    switch (volume) {
+        case Effects:
+            return Engine::AudioSystem::VolumeKey(Engine::AudioCategory::Effects);
+        case Voice:
+            return Engine::AudioSystem::VolumeKey(Engine::AudioCategory::Voice);
+        case Music:
+            return Engine::AudioSystem::VolumeKey(Engine::AudioCategory::Music);
+        default:
+            return Engine::AudioSystem::MasterVolumeKey;
+    }
+}
+
 PlayerSettings PlayerSettings::Load(Engine::Settings& store) {
     PlayerSettings s;
-    s.masterVolume = Within(store.GetFloat(MasterVolumeKey, 1.0f), 0.0f, 1.0f, 1.0f);
+    for (int i = 0; i < VolumeCount; ++i)
+        s.volumes[i] = Within(store.GetFloat(VolumeKey(i), 1.0f), 0.0f, 1.0f, 1.0f);
     s.mouseLook = Within(store.GetFloat(MouseLookKey, DefaultMouseLook), MinMouseLook, MaxMouseLook,
                          DefaultMouseLook);
     s.touchLook = Within(store.GetFloat(TouchLookKey, DefaultTouchLook), MinTouchLook, MaxTouchLook,
@@ -43,7 +57,7 @@ PlayerSettings PlayerSettings::Load(Engine::Settings& store) {
 }
 
 void PlayerSettings::Save(Engine::Settings& store) const {
-    store.SetFloat(MasterVolumeKey, masterVolume);
+    for (int i = 0; i < VolumeCount; ++i) store.SetFloat(VolumeKey(i), volumes[i]);
     store.SetFloat(MouseLookKey, mouseLook);
     store.SetFloat(TouchLookKey, touchLook);
     store.SetInt(InvertLookKey, invertLook ? 1 : 0);
@@ -62,7 +76,12 @@ void PlayerSettings::Apply(Engine::World& world) const {
         input->SetLookScale(look);
         input->SetKeyTranslation(keys.Translation());
     }
-    if (auto* audio = world.FindSystem<Engine::AudioSystem>()) audio->SetMasterVolume(masterVolume);
+    if (auto* audio = world.FindSystem<Engine::AudioSystem>()) {
+        audio->SetMasterVolume(volumes[Master]);
+        audio->SetVolume(Engine::AudioCategory::Effects, volumes[Effects]);
+        audio->SetVolume(Engine::AudioCategory::Voice, volumes[Voice]);
+        audio->SetVolume(Engine::AudioCategory::Music, volumes[Music]);
+    }
     SubtitleStyle::ApplyAll(world, SubtitleScale(subtitleSize));
 }
 

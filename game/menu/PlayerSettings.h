@@ -16,7 +16,10 @@ class World;
 namespace Game::MainMenu {
 
 struct PlayerSettings {
-    static constexpr const char* MasterVolumeKey = "_masterVolume";
+    // The volumes live under the sound system's own keys (it follows them every frame too).
+    enum Volume : int { Master = 0, Effects, Voice, Music };
+    static constexpr int VolumeCount = 4;
+    static const char* VolumeKey(int volume);
     static constexpr const char* MouseLookKey = "_mouseLook";
     static constexpr const char* TouchLookKey = "_touchLook";
     static constexpr const char* InvertLookKey = "_invertLook";
@@ -30,7 +33,7 @@ struct PlayerSettings {
     enum SubtitleSize : int { Small = 0, Medium = 1, Large = 2 };
     static float SubtitleScale(int size);
 
-    float masterVolume = 1.0f;
+    float volumes[VolumeCount] = {1.0f, 1.0f, 1.0f, 1.0f};
     float mouseLook = DefaultMouseLook;
     float touchLook = DefaultTouchLook;
     bool invertLook = false;
@@ -41,7 +44,7 @@ struct PlayerSettings {
     // Values outside their ranges are brought into them.
     static PlayerSettings Load(Engine::Settings& store);
     void Save(Engine::Settings& store) const;
-    // Input look scales and key translation, the master volume, the subtitle lines' size.
+    // Input look scales and key translation, the volumes, the subtitle lines' size.
     void Apply(Engine::World& world) const;
     // The stored language choice: Russian or not, none for the system's.
     std::optional<bool> LanguageChoice() const;

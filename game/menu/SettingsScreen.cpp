@@ -9,6 +9,7 @@
 #include "engine/ui/ScreenElement.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/TextLabel.h"
+#include "game/analytics/AnalyticsOptOut.h"
 #include "game/menu/Exposition.h"
 #include "game/menu/GameSettings.h"
 #include "game/menu/MenuWidgets.h"
@@ -40,6 +41,9 @@ static std::string LanguageName(const std::string& language) {
     if (language == "ru") return "Русский";
     return Text("System", "Как в системе");
 }
+
+static const char* const VolumeSliders[PlayerSettings::VolumeCount] = {
+    "Volume", "EffectsVolume", "VoiceVolume", "MusicVolume"};
 
 static std::string OnOff(bool on) { return on ? Text("On", "Вкл.") : Text("Off", "Выкл."); }
 
@@ -117,8 +121,8 @@ void SettingsScreen::Build() {
         change(settings);
         menu->Change(settings);
     };
-    const float labelX = 60.0f, controlX = 420.0f, controlW = 360.0f, rowH = 82.0f;
-    float y = 120.0f;
+    const float labelX = 60.0f, controlX = 420.0f, controlW = 360.0f, rowH = 70.0f;
+    float y = 110.0f;
     auto row = [&](const std::string& text) {
         Widgets::Label(panel, "Caption", {{labelX, y}, {controlX - labelX - 20.0f, 64.0f}}, text,
                        30.0f);
@@ -138,8 +142,11 @@ void SettingsScreen::Build() {
         y += rowH;
     };
 
-    slider("Volume", Text("Volume", "Громкость"), 0.0f, 1.0f, 1.0f,
-           [edit](float v) { edit([v](PlayerSettings& s) { s.masterVolume = v; }); });
+    const char* volumeNames[PlayerSettings::VolumeCount][2] = {
+        {"Volume", "Громкость"}, {"Effects", "Эффекты"}, {"Voice", "Голос"}, {"Music", "Музыка"}};
+    for (int i = 0; i < PlayerSettings::VolumeCount; ++i)
+        slider(VolumeSliders[i], Text(volumeNames[i][0], volumeNames[i][1]), 0.0f, 1.0f, 1.0f,
+               [edit, i](float v) { edit([v, i](PlayerSettings& s) { s.volumes[i] = v; }); });
     slider("MouseLook", Text("Mouse look", "Обзор мышью"), PlayerSettings::MinMouseLook,
            PlayerSettings::MaxMouseLook, PlayerSettings::DefaultMouseLook,
            [edit](float v) { edit([v](PlayerSettings& s) { s.mouseLook = v; }); });
@@ -212,7 +219,10 @@ void SettingsScreen::Refresh() {
     PauseMenu* menu = PauseMenu::Instance();
     if (!menu) return;
     const PlayerSettings& s = menu->Current();
-    if (auto* v = FindSlider("Volume")) v->SetValueWithoutNotify(s.masterVolume);
+    for (int i = 0; i < PlayerSettings::VolumeCount; ++i)
+        if (auto* v = FindSlider(VolumeSliders[i])) v->SetValueWithoutNotify(s.volumes[i]);
+    if (auto* b = FindButton("Statistics"))
+        Widgets::SetButtonText(*b, OnOff(!Service::Analytics::AnalyticsOptOut::IsSet()));
     if (auto* v = FindSlider("MouseLook")) v->SetValueWithoutNotify(s.mouseLook);
     if (auto* v = FindSlider("TouchLook")) v->SetValueWithoutNotify(s.touchLook);
     if (auto* v = FindSlider("Brightness")) v->SetValueWithoutNotify(StoredBrightness());

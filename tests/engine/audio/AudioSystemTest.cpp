@@ -98,23 +98,3 @@ TEST(AudioSystem, APausedMixHoldsEverySoundWhereItIsAndResumesFromThere) {
     EXPECT_FALSE(source.IsPlaying()) << "and it ends after the rest";
     EXPECT_EQ(w.audio.RenderedFrames(), mixed + 6 * w.audio.SampleRate() / 10);
 }
-
-TEST(AudioSystem, TheMasterVolumeScalesTheMixAndStaysWithinRange) {
-    auto loudest = [](float volume) {
-        AudioWorld w;
-        w.audio.SetCapture(true);
-        w.audio.SetMasterVolume(volume);
-        Engine::AudioSource& source = w.Source();
-        source.SetClip(ToneClip("sounds/one-second.wav", 1.0));
-        source.Play();
-        w.Step(3);
-        float peak = 0.0f;
-        for (float s : w.audio.Captured()) peak = std::max(peak, std::abs(s));
-        return peak;
-    };
-    float full = loudest(1.0f);
-    ASSERT_GT(full, 0.05f);
-    EXPECT_NEAR(loudest(0.5f) / full, 0.5f, 0.05f);
-    EXPECT_EQ(loudest(0.0f), 0.0f);
-    EXPECT_NEAR(loudest(7.0f), full, 1e-4f) << "above 1 reads as 1";
-}

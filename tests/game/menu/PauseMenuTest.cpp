@@ -283,15 +283,19 @@ TEST_F(Comfort, ChangedSettingsSurviveARestartOfTheGame) {
         ASSERT_TRUE(run.Settings().IsOpen());
         run.ClickOn(*run.Settings().FindButton("InvertLook"));
         run.ClickSlider(*run.Settings().FindSlider("Volume"), 0.25f);
+        run.ClickSlider(*run.Settings().FindSlider("MusicVolume"), 0.5f);
         run.ClickSlider(*run.Settings().FindSlider("MouseLook"), 0.5f);
         run.ClickOn(*run.Settings().FindButton("SubtitleSize"));  // medium -> large
         EXPECT_TRUE(run.input.GetLookScale().invertY) << "applied at once";
         EXPECT_NEAR(run.audio.MasterVolume(), 0.25f, 0.02f);
+        EXPECT_NEAR(run.audio.Volume(Engine::AudioCategory::Music), 0.5f, 0.02f);
+        EXPECT_EQ(run.audio.Volume(Engine::AudioCategory::Voice), 1.0f);
     }
     GameRun again("Sandbox", Folder());
     const auto& s = again.Menu().Current();
     EXPECT_TRUE(s.invertLook);
-    EXPECT_NEAR(s.masterVolume, 0.25f, 0.02f);
+    EXPECT_NEAR(s.volumes[Game::MainMenu::PlayerSettings::Master], 0.25f, 0.02f);
+    EXPECT_NEAR(s.volumes[Game::MainMenu::PlayerSettings::Music], 0.5f, 0.02f);
     float middle = (Game::MainMenu::PlayerSettings::MinMouseLook +
                     Game::MainMenu::PlayerSettings::MaxMouseLook) /
                    2;
@@ -299,6 +303,7 @@ TEST_F(Comfort, ChangedSettingsSurviveARestartOfTheGame) {
     EXPECT_EQ(s.subtitleSize, Game::MainMenu::PlayerSettings::Large);
     EXPECT_TRUE(again.input.GetLookScale().invertY) << "and applied as the game starts";
     EXPECT_NEAR(again.audio.MasterVolume(), 0.25f, 0.02f);
+    EXPECT_NEAR(again.audio.Volume(Engine::AudioCategory::Music), 0.5f, 0.02f);
 }
 
 TEST_F(Comfort, AReboundKeyWalksTheDefaultKeyNoLongerDoesAndTheArrowsAlwaysDo) {
