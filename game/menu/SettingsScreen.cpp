@@ -105,7 +105,7 @@ void SettingsScreen::Build() {
     Widgets::Panel(screen, "Dim", {{-2000.0f, -2000.0f}, {8000.0f, 8000.0f}},
                    {0.0f, 0.0f, 0.0f, 0.6f});
     Engine::SceneObject& panel =
-        Widgets::Panel(screen, "Panel", {{0.0f, 0.0f}, {1560.0f, 900.0f}, {0.5f, 0.5f}},
+        Widgets::Panel(screen, "Panel", {{0.0f, 0.0f}, {1560.0f, 1000.0f}, {0.5f, 0.5f}},
                        {0.08f, 0.07f, 0.07f, 0.97f});
     _panel = panel.GetRef();
     _screen = screen.GetRef();
@@ -170,10 +170,15 @@ void SettingsScreen::Build() {
         if (auto* screen = self.Get()) screen->Refresh();
     });
     Widgets::Label(panel, "LanguageNote",
-                   {{labelX, y - 12.0f}, {controlX + controlW - labelX, 44.0f}},
+                   {{labelX, y - 14.0f}, {controlX + controlW - labelX, 40.0f}},
                    Text("A new language is used from the next level on.",
                         "Новый язык — со следующего уровня."),
                    24.0f);
+    y += 30.0f;
+    button("Statistics", Text("Anonymous statistics", "Анонимная статистика"), [self] {
+        Service::Analytics::AnalyticsOptOut::Set(!Service::Analytics::AnalyticsOptOut::IsSet());
+        if (auto* screen = self.Get()) screen->Refresh();
+    });
 
     // The keys, in the right-hand column.
     const float keysX = 860.0f, keyButtonX = 1180.0f, keyButtonW = 320.0f;
@@ -208,7 +213,7 @@ void SettingsScreen::Build() {
                   .GetRefAs<Engine::TextLabel>();
     _prompt->SetWrap(true);
 
-    Widgets::Button(panel, "Back", {{0.0f, -40.0f}, {300.0f, 70.0f}, {0.5f, 1.0f}},
+    Widgets::Button(panel, "Back", {{-60.0f, -40.0f}, {320.0f, 70.0f}, {1.0f, 1.0f}},
                     Text("Back", "Назад"), [self] {
                         if (auto* s = self.Get()) s->Back();
                     });
