@@ -96,4 +96,4 @@ def content():
 
 
 if __name__ == "__main__":
-    write("Corridor", content(), *PLAYER_START, ambience=clips("ambience/Wind", "ambience/Drips"))
+    write("Corridor", content(), *PLAYER_START, ambience=clips("ambience/Wind", "ambience/Drips"), reverb="BigHall")

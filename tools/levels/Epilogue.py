@@ -43,5 +43,5 @@ def content(camera_path):
 
 
 if __name__ == "__main__":
-    write("Epilogue", content(CAMERA), *PLAYER_START, ambience=clips("ambience/Wind"),
+    write("Epilogue", content(CAMERA), *PLAYER_START, ambience=clips("ambience/Wind", "ambience/Dawn"), reverb="Open",
           music=clips("music/Epilogue"), camera_far=500.0)

@@ -159,4 +159,5 @@ def content():
 
 
 if __name__ == "__main__":
-    write("Hexagons", content(), *PLAYER_START, ambience=clips("ambience/HallDrone", "ambience/LaserHum"), camera_far=140.0)
+    write("Hexagons", content(), *PLAYER_START, ambience=clips("ambience/HallDrone", "ambience/LaserHum"), reverb="BigHall",
+          camera_far=140.0)

@@ -519,6 +519,10 @@ def build():
     bookcase_piano_door(room)
     lights(level, room)
     room.add(Obj("Wake", components=[Comp("PlayStoryBehaviour", _replyId="RoomStart", _delay=2.5)]))
+    # The study sounds like a small furnished room; beyond it, down the stairs, bare stone.
+    room.add(Obj("Reverb", position=(0, 1.5, 0), components=[
+        Comp("ReverbZone", _preset="SmallRoom", _size=[6, 3, 8])]))
+    level.add(Obj("StairsReverb", components=[Comp("ReverbZone", _preset="StoneCell")]))
     stairwell(level)
     rig.add_playable(level, spawn=SPAWN, yaw=YAW, pitch=8.0)
     overlay_extras(level)

@@ -225,15 +225,19 @@ class Raw:
 CAMERA = "Eye/Lens"   # the rig's main camera
 
 
-def write(name, objects, spawn, yaw, ambience=(), music=(), **playable):
+def write(name, objects, spawn, yaw, ambience=(), music=(), reverb=None, **playable):
     """The level with everything a playable level carries (the shared rig), its own objects and a
-    looping ambience, written to levels/<name>.json."""
+    looping ambience, written to levels/<name>.json. `reverb` names the room its effects sound in
+    (a ReverbZone preset: SmallRoom, StoneCell, BigHall, Open), everywhere in the level."""
     import rig
     level = rig.Level(name)
     for o in objects:
         level.add(Raw(o))
     for n, clip in enumerate(list(ambience) + list(music)):
         level.add(Raw(obj("Ambience%d" % n, components=[
-            comp("AudioSource", _clip=clip, _loop=True, _playOnAwake=True, _volume=0.5 if n < len(ambience) else 0.7)])))
+            comp("AudioSource", _clip=clip, _loop=True, _playOnAwake=True, _volume=0.5 if n < len(ambience) else 0.7,
+                 **({} if n < len(ambience) else {"_category": "Music"}))])))
+    if reverb:
+        level.add(Raw(obj("Reverb", components=[comp("ReverbZone", _preset=reverb)])))
     rig.add_playable(level, spawn=tuple(spawn), yaw=yaw, **playable)
     return level.write()

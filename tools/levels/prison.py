@@ -249,4 +249,4 @@ def content():
 
 
 if __name__ == "__main__":
-    write("prison", content(), *PLAYER_START, ambience=clips("ambience/CellTone", "ambience/Drips"))
+    write("prison", content(), *PLAYER_START, ambience=clips("ambience/CellTone", "ambience/Drips"), reverb="StoneCell")
