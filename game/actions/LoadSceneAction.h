@@ -11,6 +11,7 @@ namespace Game {
 class LoadSceneAction : public ActionBehaviour {
 public:
     void Run() override;
+    const std::string& SceneName() const { return _sceneName; }
 
     template <class List>
     static void Describe(List& f) {

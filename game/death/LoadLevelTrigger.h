@@ -16,6 +16,7 @@ public:
     }
 
     void OnTriggerEnter(Engine::Collider& other) override;
+    const std::string& Level() const { return _level; }
 
 private:
     std::string _level;

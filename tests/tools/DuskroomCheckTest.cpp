@@ -40,6 +40,19 @@ TEST_F(DuskroomCheck, ABrokenLevelFailsNamingFileObjectAndField) {
     EXPECT_EQ(std::string::npos, result.out.find("Corridor.json")) << "the good level is not reported";
 }
 
+TEST_F(DuskroomCheck, ALevelNameWithoutAFileIsReportedWithTheReferringFileObjectAndField) {
+    auto result = Run({(CheckLevels / "references").string()});
+    EXPECT_EQ(1, result.exitCode) << result.out;
+    const std::string hall = (CheckLevels / "references" / "Hall.json").string();
+    for (const std::string& line :
+         {hall + ": object \"Hall/Exit\", component LoadLevelTrigger, field \"_level\": level \"Cellar\" has no level file",
+          hall + ": object \"Swarm\", component RatSpawner, field \"NextLevel\": level \"Hexagons\" has no level file"})
+        EXPECT_NE(std::string::npos, result.out.find(line + "\n")) << result.out;
+    EXPECT_EQ(std::string::npos, result.out.find("\"Attic\"")) << "an existing level, even from an inactive object";
+    EXPECT_EQ(std::string::npos, result.out.find("Attic.json")) << result.out;
+    EXPECT_NE(std::string::npos, result.out.find("2 level(s) checked, 1 bad")) << result.out;
+}
+
 TEST_F(DuskroomCheck, TheGamesOwnLevelsPass) {
     auto given = Run({DUSKROOM_SOURCE_DIR "/levels"});
     EXPECT_EQ(0, given.exitCode) << given.out;

@@ -1,5 +1,6 @@
 // duskroom-check [DIR]: validates every level in DIR (default: the levels/ folder found the
-// same way the game finds it). Exits 1 and prints one line per fault when any level is bad.
+// same way the game finds it), and that every level name a level refers to has a file there.
+// Exits 1 and prints one line per fault when any level is bad.
 
 #include <cstdio>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "engine/render/RenderAssets.h"
 #include "engine/scene/World.h"
 #include "game/GameComponents.h"
+#include "game/LevelReferences.h"
 
 int main(int argc, char** argv) {
     if (argc > 2 || (argc == 2 && std::string(argv[1]).rfind("--", 0) == 0)) {
@@ -64,7 +66,18 @@ int main(int argc, char** argv) {
         if (!result.error.empty()) {
             std::printf("%s\n", result.error.c_str());
             ++bad;
+            continue;
         }
+        // A level name that has no file only fails when the game gets there: find it now.
+        bool missing = false;
+        for (const Game::LevelReference& ref : Game::FindLevelReferences(result.roots)) {
+            if (loader.HasLevel(ref.level)) continue;
+            std::printf("%s: object \"%s\", component %s, field \"%s\": level \"%s\" has no level file\n",
+                        (std::filesystem::path(dir) / (name + ".json")).string().c_str(), ref.object.c_str(),
+                        ref.component.c_str(), ref.field.c_str(), ref.level.c_str());
+            missing = true;
+        }
+        if (missing) ++bad;
     }
     std::printf("%zu level(s) checked, %d bad\n", names.size(), bad);
     return bad == 0 ? 0 : 1;
