@@ -7,6 +7,8 @@
 #include "engine/render/Light.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
+#include "engine/render/Shader.h"
+#include "engine/render/ShaderProperty.h"
 #include "engine/scene/Guard.h"
 #include "engine/scene/SceneObject.h"
 
@@ -70,6 +72,9 @@ void RenderSystem::AfterLateUpdate(World& world) {
         renderer->_visible = seen;
     }
 
+    // Shaders that move by themselves (the rats' tails) read the game's clock.
+    static const int Time = ShaderProperty::Id("_Time");
+    Shader::SetGlobalFloat(Time, static_cast<float>(world.Clock().Time()));
     _backend.Draw(_frame);
     NotifyBecameVisible();
 }

@@ -92,14 +92,14 @@ def rat_and_note():
         comp("AudioSource", _volume=0.7),
         squeak,
         comp("SingleRat", _transform=".", _renderer="Rat/Body:MeshRenderer",
-             _runMaterial=look("Fur", (0.3, 0.25, 0.22, 1)),
-             _stopMaterial=look("Fur", (0.36, 0.3, 0.27, 1)),
+             _runMaterial=look("Rat", (0.3, 0.25, 0.22, 1)),
+             _stopMaterial=look("Rat", (0.36, 0.3, 0.27, 1)),
              _spine="RatPath", _wayStops=[{"Distance": 3.9, "StopTime": 5.0}],
              _playNormalSound="Rat:PlaySoundAction" if squeak else None,
              _playSoundEverySeconds={"_min": 1.2, "_max": 3.5}, _speed=1.3)),
         # The path turns the rat's nose a quarter down; the body turns it back (+z is its front).
         children=[obj("Body", None, [90, 0, 0], [1, 1, 1] if rat_mesh != "Box" else [0.12, 0.25, 0.1],
-                      [renderer("Rat", "Fur", (0.3, 0.25, 0.22, 1))])])
+                      [renderer("Rat", "Rat", (0.3, 0.25, 0.22, 1)), comp("RatRandomizeOffset")])])
     if rat["components"][-1]["fields"]["_playNormalSound"] is None:
         del rat["components"][-1]["fields"]["_playNormalSound"]
     note_mesh = "Box"
@@ -221,7 +221,7 @@ def swarm():
     rng = random.Random(16)
     rat_mesh = shape("Rat")
     body_scale = [1, 1, 1] if rat_mesh != "Box" else [0.12, 0.25, 0.1]
-    fur = look("Fur", (0.26, 0.22, 0.2, 1))
+    fur = look("Rat", (0.26, 0.22, 0.2, 1))  # the fur, with the tail and body wave
     rats = []
     for i in range(RATS_IN_SWARM):
         s = round(rng.uniform(0.85, 1.25), 2)

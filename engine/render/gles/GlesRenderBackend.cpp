@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <glm/gtc/matrix_transform.hpp>
 #include <sstream>
 
@@ -86,6 +87,8 @@ bool IsSrgbTexture(int id) {
 }
 
 constexpr int SpotShadowSize = 512;
+// Per instance: a 4 x 4 model matrix and four floats.
+constexpr int InstanceFloats = 20;
 constexpr int PointShadowSize = 256;
 constexpr int ShadowMapsPerKind = 4;
 constexpr int ShadowsPerDraw = 2;
@@ -135,7 +138,9 @@ struct GlesRenderBackend::ShaderEntry {
     // Which defines the sources mention, so which variants they have.
     bool perLightCount = false, perSpotCount = false, optionalTexture = false, sided = false,
          smoothing = false, shadowed = false, normalMapped = false, emissive = false,
-         specular = false, fog = false, linear = false;
+         specular = false, fog = false, linear = false, instanced = false;
+    // The float properties an INSTANCED variant reads per instance ("// INSTANCE_FLOATS: a b").
+    std::vector<int> instanceFloats;
     // By Variant::Key(); a null entry failed to build (logged once per shader).
     std::map<uint64_t, std::unique_ptr<Program>> programs;
     bool reported = false;
@@ -154,6 +159,7 @@ struct GlesRenderBackend::ShaderEntry {
         v.emissionMap = emissive && wanted.emissionMap;
         v.specular = specular && wanted.specular;
         v.fog = fog && wanted.fog;
+        v.instanced = instanced && wanted.instanced;
         return v;
     }
     std::string Defines(const Variant& v) const {
@@ -175,6 +181,7 @@ struct GlesRenderBackend::ShaderEntry {
             text += std::string("#define EMISSION_MAP ") + (v.emissionMap ? "1\n" : "0\n");
         if (specular) text += std::string("#define SPECULAR ") + (v.specular ? "1\n" : "0\n");
         if (fog) text += std::string("#define DISTANCE_FOG ") + (v.fog ? "1\n" : "0\n");
+        if (instanced) text += std::string("#define INSTANCED ") + (v.instanced ? "1\n" : "0\n");
         return text;
     }
 };
@@ -279,6 +286,9 @@ GlesRenderBackend::ShaderEntry* GlesRenderBackend::FindShader(const std::string&
     if (!shader->vertexFile.empty() && !shader->fragmentFile.empty()) {
         if (std::ifstream probe(shader->vertexFile); !probe)
             shader->vertexFile = RenderAssets::Resolve("shaders/FullScreen.vert", error);
+        // A shader that only moves vertices (the rats) is lit as the lit material is.
+        if (std::ifstream probe(shader->fragmentFile); !probe)
+            shader->fragmentFile = RenderAssets::Resolve("shaders/Lit.frag", error);
         shader->vertexText = ReadText(shader->vertexFile, error);
         if (!shader->vertexText.empty())
             shader->fragmentText = ReadText(shader->fragmentFile, error);
@@ -305,6 +315,13 @@ GlesRenderBackend::ShaderEntry* GlesRenderBackend::FindShader(const std::string&
         shader->specular = mentions("SPECULAR");
         shader->fog = mentions("DISTANCE_FOG");
         shader->linear = mentions("LINEAR_LIGHTING");
+        shader->instanced = mentions("INSTANCED");
+        if (auto at = shader->vertexText.find("INSTANCE_FLOATS:"); at != std::string::npos) {
+            std::istringstream names(
+                shader->vertexText.substr(at + 16, shader->vertexText.find('\n', at) - at - 16));
+            for (std::string word; names >> word && shader->instanceFloats.size() < 4;)
+                shader->instanceFloats.push_back(ShaderProperty::Id(word));
+        }
     }
     return _shaders.emplace(name, std::move(shader)).first->second.get();
 }
@@ -448,6 +465,22 @@ const GlesRenderBackend::GpuMesh* GlesRenderBackend::FindMesh(
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(8 * sizeof(float)));
+    // Instance data for instanced variants: the model matrix (locations 4 to 7) and up to four
+    // floats (location 8), one set per instance. Other programs do not read them; the buffer
+    // always holds one set, so that a plain draw never reads past its end.
+    if (!_instanceBuffer) {
+        glGenBuffers(1, &_instanceBuffer);
+        glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
+        const float one[InstanceFloats] = {};
+        glBufferData(GL_ARRAY_BUFFER, sizeof one, one, GL_STREAM_DRAW);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
+    for (GLuint a = 0; a < 5; ++a) {
+        glEnableVertexAttribArray(4 + a);
+        glVertexAttribPointer(4 + a, 4, GL_FLOAT, GL_FALSE, InstanceFloats * sizeof(float),
+                              reinterpret_cast<const void*>(a * 4 * sizeof(float)));
+        glVertexAttribDivisor(4 + a, 1);
+    }
     glBindVertexArray(0);
     gpu->count = static_cast<GLsizei>(mesh->indices.size());
     auto normal = [&](uint32_t i) {
@@ -565,9 +598,13 @@ void GlesRenderBackend::ApplyProperties(Program& program, const ShaderValues* bl
 
 void GlesRenderBackend::CollectLights(const RenderFrame& frame, const Renderer& renderer,
                                       Variant& variant) {
-    // The first lights, in collection order, whose range reaches the renderer's box, grouped
-    // as the variants' loops expect (the sum does not care about the order).
-    const Bounds bounds = renderer.WorldBounds();
+    CollectLights(frame, renderer.WorldBounds(), variant);
+}
+
+void GlesRenderBackend::CollectLights(const RenderFrame& frame, const Bounds& bounds,
+                                      Variant& variant) {
+    // The first lights, in collection order, whose range reaches the box, grouped as the
+    // variants' loops expect (the sum does not care about the order).
     const float boxRadius = glm::length(bounds.extents);
     LightSlot groups[4][MaxLights];  // points, shadowed points, spots, shadowed spots
     int sizes[4] = {0, 0, 0, 0};
@@ -654,8 +691,23 @@ void GlesRenderBackend::UploadLights(const Program& program) {
         glUniform4fv(program.pointShadowParams, points, &pointParams[0][0]);
 }
 
+bool GlesRenderBackend::Instanceable(Renderer& renderer) {
+    auto* meshRenderer = dynamic_cast<MeshRenderer*>(&renderer);
+    if (!meshRenderer || !renderer.SharedMaterial() || !meshRenderer->Mesh()) return false;
+    const ShaderEntry* entry = FindShader(renderer.SharedMaterial()->ShaderName());
+    if (!entry || !entry->instanced) return false;
+    if (!renderer.HasPropertyBlock()) return true;
+    const ShaderValues& block = renderer.Block().Values();
+    if (!block.Colors().empty() || !block.Textures().empty()) return false;
+    for (const auto& [id, value] : block.Floats())
+        if (std::find(entry->instanceFloats.begin(), entry->instanceFloats.end(), id) ==
+            entry->instanceFloats.end())
+            return false;
+    return true;
+}
+
 void GlesRenderBackend::DrawRenderer(const RenderFrame& frame, const RenderView& /*view*/,
-                                     Renderer& renderer) {
+                                     Renderer& renderer, const std::vector<Renderer*>* instances) {
     static const Material defaultMaterial("Default");
     auto* sprite = dynamic_cast<SpriteRenderer*>(&renderer);
     const Material& material =
@@ -684,7 +736,19 @@ void GlesRenderBackend::DrawRenderer(const RenderFrame& frame, const RenderView&
     static const int Specular = ShaderProperty::Id("_Specular");
     static const int FogDensity = ShaderProperty::Id("_DistanceFogDensity");
     Variant variant;
-    CollectLights(frame, renderer, variant);
+    if (instances) {
+        // The lights that reach any of them: one set for the whole draw.
+        glm::vec3 low(std::numeric_limits<float>::max()), high(-std::numeric_limits<float>::max());
+        for (Renderer* member : *instances) {
+            const Bounds b = member->WorldBounds();
+            low = glm::min(low, b.center - b.extents);
+            high = glm::max(high, b.center + b.extents);
+        }
+        CollectLights(frame, Bounds{(low + high) * 0.5f, (high - low) * 0.5f}, variant);
+        variant.instanced = true;
+    } else {
+        CollectLights(frame, renderer, variant);
+    }
     variant.twoSided = _twoSided;
     const ShaderEntry* entry = FindShader(shaderName);
     const bool linear = entry ? entry->linear : true;  // a broken shader is drawn with Lit
@@ -713,7 +777,7 @@ void GlesRenderBackend::DrawRenderer(const RenderFrame& frame, const RenderView&
     if (!program) return;
 
     glUseProgram(program->id);
-    glUniformMatrix4fv(program->model, 1, GL_FALSE, &model[0][0]);
+    if (program->model >= 0) glUniformMatrix4fv(program->model, 1, GL_FALSE, &model[0][0]);
     glUniformMatrix4fv(program->viewProjection, 1, GL_FALSE, &_viewProjection[0][0]);
     if (program->normalMatrix >= 0) {
         glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
@@ -731,11 +795,41 @@ void GlesRenderBackend::DrawRenderer(const RenderFrame& frame, const RenderView&
     ApplyProperties(*program, block, material.Values(), spriteTexture);
 
     glBindVertexArray(gpu->vao);
-    glDrawElements(GL_TRIANGLES, gpu->count, GL_UNSIGNED_INT, nullptr);
+    ++_draws;
+    if (!instances || !variant.instanced || !entry) {
+        glDrawElements(GL_TRIANGLES, gpu->count, GL_UNSIGNED_INT, nullptr);
+        return;
+    }
+    // Each instance's pose and its floats, as the shader's INSTANCE_FLOATS line names them.
+    _instanceData.resize(instances->size() * InstanceFloats);
+    float* out = _instanceData.data();
+    for (Renderer* member : *instances) {
+        const glm::mat4 pose = member->GetTransform().LocalToWorld();
+        std::copy(&pose[0][0], &pose[0][0] + 16, out);
+        const ShaderValues* own = member->HasPropertyBlock() ? &member->Block().Values() : nullptr;
+        for (std::size_t k = 0; k < 4; ++k) {
+            float value = 0.0f;
+            if (k < entry->instanceFloats.size()) {
+                const int id = entry->instanceFloats[k];
+                std::optional<float> v = own ? own->FindFloat(id) : std::nullopt;
+                if (!v) v = material.Values().FindFloat(id);
+                if (!v) v = Shader::Globals().FindFloat(id);
+                value = v.value_or(DefaultFloat(id));
+            }
+            out[16 + k] = value;
+        }
+        out += InstanceFloats;
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_instanceData.size() * sizeof(float)),
+                 _instanceData.data(), GL_STREAM_DRAW);
+    glDrawElementsInstanced(GL_TRIANGLES, gpu->count, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(instances->size()));
 }
 
 void GlesRenderBackend::Draw(const RenderFrame& frame) {
     ++_frameNumber;
+    _draws = 0;
     PrepareShadows(frame);
     const bool final = FinalPassWanted();
     if (final) EnsureFinalTarget({frame.width, frame.height});
@@ -796,8 +890,32 @@ void GlesRenderBackend::Draw(const RenderFrame& frame) {
         // a software rasteriser shading is most of the frame). Ties keep the collection order.
         std::sort(_opaque.begin(), _opaque.end());
         _twoSided = false;
+        // Renderers that share a mesh and a material whose shader takes instance data go out
+        // in one draw per pair, first (they are the big fields: the hall's columns, the rats);
+        // the rest one by one, nearest first.
+        for (std::size_t b = 0; b < _batchCount; ++b) _batches[b].members.clear();
+        _batchCount = 0;
+        for (auto& entry : _opaque) {
+            Renderer* renderer = frame.renderers[entry.second];
+            if (!Instanceable(*renderer)) continue;
+            const Material* material = renderer->SharedMaterial().get();
+            const MeshData* mesh = static_cast<MeshRenderer*>(renderer)->Mesh().get();
+            std::size_t b = 0;
+            while (b < _batchCount && (_batches[b].material != material || _batches[b].mesh != mesh)) ++b;
+            if (b == _batchCount) {
+                if (_batchCount == _batches.size()) _batches.emplace_back();
+                _batches[b].material = material;
+                _batches[b].mesh = mesh;
+                ++_batchCount;
+            }
+            _batches[b].members.push_back(renderer);
+            entry.second = std::numeric_limits<std::size_t>::max();  // drawn with its batch
+        }
+        for (std::size_t b = 0; b < _batchCount; ++b)
+            DrawRenderer(frame, view, *_batches[b].members.front(), &_batches[b].members);
         for (const auto& [distance, index] : _opaque)
-            DrawRenderer(frame, view, *frame.renderers[index]);
+            if (index != std::numeric_limits<std::size_t>::max())
+                DrawRenderer(frame, view, *frame.renderers[index]);
         // Farthest first; equal distances keep their order (insertion sort, no allocation).
         for (std::size_t i = 1; i < sprites.size(); ++i)
             for (std::size_t j = i; j > 0 && sprites[j - 1].first < sprites[j].first; --j)

@@ -49,6 +49,8 @@
 
 namespace Engine {
 
+class Material;
+struct MeshData;
 class Renderer;
 class ShaderValues;
 
@@ -65,6 +67,8 @@ public:
     void Draw(const RenderFrame& frame) override;
     // Reads the image just drawn (call before the window's buffers are swapped).
     std::string Screenshot(const std::string& path) override;
+    // Mesh and sprite draw calls of the last frame (an instanced draw counts once).
+    std::size_t LastFrameDraws() const { return _draws; }
     // How many shadow maps were drawn since the backend was made (the cache's work).
     int ShadowMapsDrawn() const { return _shadowMapsDrawn; }
 
@@ -86,10 +90,11 @@ private:
         int lights = 0, spots = 0, pointShadows = 0, spotShadows = 0;
         bool textured = true, twoSided = true, smooth = true;
         bool normalMap = false, emissionMap = false, specular = false, fog = false;
+        bool instanced = false;  // one draw for many renderers, their poses as instance data
         uint64_t Key() const {
             uint64_t k = uint64_t(lights);
             for (int v : {spots, pointShadows, spotShadows}) k = k * 16 + uint64_t(v);
-            for (bool b : {textured, twoSided, smooth, normalMap, emissionMap, specular, fog})
+            for (bool b : {textured, twoSided, smooth, normalMap, emissionMap, specular, fog, instanced})
                 k = k * 2 + (b ? 1 : 0);
             return k;
         }
@@ -103,6 +108,7 @@ private:
     // expect (points without shadows, points with, spots without, spots with) and sets the
     // variant's light, spot and shadow counts.
     void CollectLights(const RenderFrame& frame, const Renderer& renderer, Variant& variant);
+    void CollectLights(const RenderFrame& frame, const Bounds& bounds, Variant& variant);
     void UploadLights(const Program& program);
     const GpuMesh* FindMesh(const std::shared_ptr<const MeshData>& mesh);
     // `srgb`: the texture holds sRGB colours that sampling turns linear.
@@ -115,7 +121,13 @@ private:
     bool FinalPassWanted() const;
     void EnsureFinalTarget(glm::ivec2 size);
     void DrawFinalPass(const RenderFrame& frame);
-    void DrawRenderer(const RenderFrame& frame, const RenderView& view, Renderer& renderer);
+    std::size_t _draws = 0;
+    // With `instances`, draws them all in one instanced call; `renderer` is the first of them.
+    void DrawRenderer(const RenderFrame& frame, const RenderView& view, Renderer& renderer,
+                      const std::vector<Renderer*>* instances = nullptr);
+    // Whether the renderer can join others of its mesh and material in one instanced draw: its
+    // shader takes instance data, and its own values (if any) are all instance data.
+    bool Instanceable(Renderer& renderer);
     // A texture the backend made itself (the camera image of a full-screen pass), by property id.
     struct BoundTexture {
         int property;
@@ -152,6 +164,17 @@ private:
     std::vector<glm::vec4> _lightPacked;
     std::vector<std::pair<float, Renderer*>> _sprites;
     std::vector<std::pair<float, std::size_t>> _opaque;  // squared distance, renderer index
+    // The frame's instanced draws: renderers of one mesh and one material, nearest first. The
+    // lists are kept between frames so that a steady frame allocates nothing.
+    struct Batch {
+        const Material* material = nullptr;
+        const MeshData* mesh = nullptr;
+        std::vector<Renderer*> members;
+    };
+    std::vector<Batch> _batches;
+    std::size_t _batchCount = 0;
+    unsigned _instanceBuffer = 0;
+    std::vector<float> _instanceData;
     bool _twoSided = false;  // the draws in progress are not back-face culled
     bool _reportedGlError = false;
 };

@@ -170,3 +170,25 @@ TEST_F(ColumnShader, AwayFromTheWaveTheColumnsPhaseRaisesOrLowersItsTop) {
     Image unset = Shoot("columns-unset.png");
     EXPECT_NEAR(TopRow(unset, LeftX), TopRow(unset, RightX), 2);
 }
+
+TEST_F(ColumnShader, ColumnsOfOneMaterialGoOutInOneInstancedDrawThatLooksLikeTheirOwnDraws) {
+    ScopedCapture capture;
+    SetColumn(0, 1.3f, 1.0f);
+    SetColumn(1, 0.0f, 0.0f);
+    Image instanced = Shoot("columns_instanced.png");
+    EXPECT_EQ(_backend->LastFrameDraws(), 1u) << "one draw for both columns";
+    // Its own material instance takes the right column out of the batch: two plain draws.
+    _columns[1]->GetMaterial();
+    Image single = Shoot("columns_single.png");
+    EXPECT_EQ(_backend->LastFrameDraws(), 2u);
+    ASSERT_EQ(instanced.Width(), single.Width());
+    int differing = 0;
+    for (int y = 0; y < single.Height(); ++y)
+        for (int x = 0; x < single.Width(); ++x)
+            for (int c = 0; c < 3; ++c)
+                if (std::abs(int(instanced.At(x, y)[c]) - int(single.At(x, y)[c])) > 3) ++differing;
+    EXPECT_LT(differing, single.Width() * single.Height() / 200)
+        << "each instance has its own pose, phase and scale";
+    EXPECT_GT(TopRow(instanced, RightX), TopRow(instanced, LeftX) + 8) << "the instance under the wave sinks";
+    EXPECT_FALSE(capture->Contains(LogLevel::Error, ""));
+}
