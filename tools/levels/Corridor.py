@@ -1,6 +1,6 @@
 """Corridor: a long stone corridor with three gates that rise as the player comes near, then a
-gap crossed on two platforms (one shuttles and carries the player itself, the other is a swinging
-lift that takes the player along while aboard), and the way out to Epilogue. A fall into the gap
+gap crossed on two platforms that wait for the player (a shuttle that carries the player itself,
+and a lift that takes the player along as its child while aboard), and the way out to Epilogue. A fall into the gap
 wakes the player at the last gate.
 
     python3 tools/levels/Corridor.py      # writes levels/Corridor.json
@@ -68,26 +68,36 @@ def gates():
 
 def platforms():
     top = 0.0
-    slab = lambda thick=0.3: [comp("BoxCollider", _size=[2, thick, 2], _center=[0, thick / 2, 0])]
-    looks = lambda: [obj("Slab", None, None, None if shape("Platform") != "Box" else [2, 0.3, 2],
-                         [renderer("Platform", "Platform", (0.35, 0.33, 0.3, 1))])] if shape("Platform") != "Box" else \
+    slab = lambda thick=0.3: comp("BoxCollider", _size=[2, thick, 2], _center=[0, thick / 2, 0])
+    has_mesh = shape("Platform") != "Box"
+    looks = lambda: [obj("Slab", None, None, None if has_mesh else [2, 0.3, 2],
+                         [renderer("Platform", "Platform", (0.35, 0.33, 0.3, 1))])] if has_mesh else \
         [obj("Slab", [0, 0.15, 0], None, [2, 0.3, 2], [renderer(None, "Platform", (0.35, 0.33, 0.3, 1))])]
-    # The shuttle: the character controller carries whoever stands on it (a MovingPlatform ground).
+    # The shuttle waits at the corridor's edge until the player comes near, then shuttles to the
+    # island and back for good; the character controller carries whoever stands on it.
     shuttle = obj("Shuttle", [0, top - 0.3, SHUTTLE[0]], None, None,
-                  slab() + [comp("MovingPlatform", speed=1.4, angularSpeed=0)],
+                  [slab(), dict(comp("MovingPlatform", speed=1.4, angularSpeed=0), enabled=False)],
                   children=[obj("From", [0, 0, 0]), obj("To", [0, 0, SHUTTLE[1] - SHUTTLE[0]])] + looks())
-    # The lift: swings to and fro on its own; the volume on it takes the player along.
-    lift_from, lift_to = [0, top - 0.3, LIFT[0]], [0, top - 0.3, LIFT[1]]
-    lift = obj("Lift", lift_from, None, None,
-               slab(0.2) + [comp("MoveFromTo", _transform=".", _from=lift_from, _to=lift_to, _duration=9.0)],
-               # Only the lift's far half: someone on the island under the near half is not taken.
-               children=[dict(obj("Aboard", [0, 1.0, 0.5], None, None,
-                                 [comp("BoxCollider", _isTrigger=True, _size=[1.9, 1.4, 1.0]), comp("AttachPlayer")]),
-                             layer=IGNORE_RAYCAST)] + looks())
+    # Over the shuttle itself: it sets off as the player steps on.
+    start = trigger("ShuttleStart", [0, 1.2, GAP[0] + 0.3], [W, 2.4, 0.6], [
+        comp("TriggerActiveObject", _actions=["ShuttleStart:EnableComponentAction"]),
+        comp("EnableComponentAction", _components=["Shuttle:MovingPlatform"])])
+    # The lift waits over the island; once the player is aboard it takes them along as its child
+    # (its slab is a child, so the controller does not carry them a second time) to the far edge.
+    lift = obj("Lift", [0, top - 0.3, LIFT[0]], None, None,
+               [dict(comp("MovingPlatform", speed=1.4, angularSpeed=0), enabled=False)],
+               children=[obj("From", [0, 0, 0]), obj("To", [0, 0, LIFT[1] - LIFT[0]]),
+                         obj("Deck", None, None, None, [slab(0.2)]),
+                         # Only the far half: someone on the island under the near half is not taken.
+                         dict(obj("Aboard", [0, 1.0, 0.5], None, None, [
+                             comp("BoxCollider", _isTrigger=True, _size=[1.9, 1.4, 1.0]), comp("AttachPlayer"),
+                             comp("TriggerActiveObject", _actions=["Lift/Aboard:EnableComponentAction"]),
+                             comp("EnableComponentAction", _components=["Lift:MovingPlatform"])]),
+                              layer=IGNORE_RAYCAST)] + looks())
     fall = trigger("GapFall", [0, -4.5, (GAP[0] + GAP[1]) / 2], [W, 2.5, GAP[1] - GAP[0]],
                    [comp("RespawnTrigger", _respawn=[0, 0.05, GATES[-1] + 1.5])])
     way = trigger("WayOut", [0, 1.2, END - 3], [W, 2.4, 1.5], [comp("LoadLevelTrigger", _level="Epilogue")])
-    return [shuttle, lift, fall, way]
+    return [shuttle, start, lift, fall, way]
 
 
 def content():

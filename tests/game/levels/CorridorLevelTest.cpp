@@ -10,12 +10,12 @@ using namespace LevelsTest;
 
 class CorridorLevelTest : public ShippedLevelFixture {
 protected:
-    // Waits on the edge until the platform is at its near end, then steps on and rides it.
-    void Ride(const std::string& platform, float boardZ, float leaveZ) {
-        ASSERT_TRUE(Until([&] { return std::abs(At(platform).z - boardZ) < 0.15f; }, 20, platform + " at the edge"));
-        ASSERT_TRUE(WalkTo(0, boardZ, 0.3f, 3)) << "onto " << platform;
-        ASSERT_TRUE(Until([&] { return std::abs(At(platform).z - leaveZ) < 0.15f; }, 20, platform + " across"));
+    // Steps onto the waiting platform, which sets off, and rides it across.
+    bool Ride(const std::string& platform, float standZ, float leaveZ) {
+        if (!WalkTo(0, standZ, 0.2f, 3)) return false;
+        if (!Until([&] { return std::abs(At(platform).z - leaveZ) < 0.15f; }, 8, platform + " across")) return false;
         EXPECT_LT(std::abs(PlayerAt().z - At(platform).z), 1.0f) << "carried by " << platform;
+        return true;
     }
 };
 
@@ -32,10 +32,12 @@ TEST_F(CorridorLevelTest, TheGatesOpenThePlatformsCarryAndTheWayOutLeadsToEpilog
         ASSERT_TRUE(WalkTo(0, z + 1.5f, 0.3f, 5)) << "through " << gate;
     }
     ASSERT_TRUE(WalkTo(0, 39.6f, 0.2f, 5));
-    Ride("Shuttle", 41.0f, 46.0f);
+    EXPECT_NEAR(At("Shuttle").z, 41.0f, 0.01f) << "the shuttle waits for the player";
+    ASSERT_TRUE(Ride("Shuttle", 41.3f, 46.0f));
     ASSERT_TRUE(WalkTo(0, 47.0f, 0.3f, 4)) << "onto the island";
     EXPECT_GT(PlayerAt().y, -0.35f) << "on the island or on the lift above it, not fallen";
-    Ride("Lift", 47.5f, 53.0f);
+    EXPECT_NEAR(At("Lift").z, 47.5f, 0.01f) << "the lift waits for the player";
+    ASSERT_TRUE(Ride("Lift", 48.0f, 53.0f));
     ASSERT_TRUE(WalkTo(0, 56.0f, 0.3f, 4)) << "off the lift";
     EXPECT_GT(PlayerAt().y, -0.1f);
     input.KeyEvent(Engine::KeyCode::W, true);
@@ -48,9 +50,9 @@ TEST_F(CorridorLevelTest, AFallIntoTheGapWakesThePlayerAtTheLastGate) {
     Frames(2);
     Player().GetTransform().SetPosition({0, 0.05f, 39.0f});
     Frames(2);
-    // The shuttle is at its far end: the step off the edge is a fall.
-    ASSERT_TRUE(Until([&] { return At("Shuttle").z > 44.0f; }, 10, "the shuttle away"));
-    WalkTo(0, 43.0f, 0.3f, 3);
+    // Past the shuttle's edge into the gap while it waits: a fall.
+    Player().GetTransform().SetPosition({1.6f, 0.05f, 39.5f});
+    WalkTo(1.6f, 43.0f, 0.3f, 3);
     ASSERT_TRUE(Until([&] { return PlayerAt().y > -0.1f && PlayerAt().z < 40.0f; }, 5, "the wake at the gate"));
     EXPECT_GT(PlayerAt().z, 37.0f) << "at the last gate, not at the start";
     EXPECT_EQ(Faults(), std::vector<std::string>{});
