@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "engine/platform/PersistentStorage.h"
+
 namespace Analytics {
 
 namespace {
@@ -163,6 +165,7 @@ std::string EventStore::Write(const std::vector<StoredRecord>& inserts,
     // Deletes leave the log as long as the rows were; a checkpoint hands it back.
     if (clear || !removals.empty())
         sqlite3_exec(_db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+    Engine::PersistentStorage::Changed();
     return {};
 }
 

@@ -1,6 +1,8 @@
 #include "analytics/Uploader.h"
 
+#ifndef __EMSCRIPTEN__  // in a browser the page's fetch posts: web/WebPost.cpp
 #include <curl/curl.h>
+#endif
 
 #include <algorithm>
 #include <memory>
@@ -15,6 +17,7 @@ namespace Analytics {
 
 namespace {
 
+#ifndef __EMSCRIPTEN__
 struct EasyDeleter {
     void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
 };
@@ -47,6 +50,7 @@ size_t KeepRetryAfter(char* data, size_t size, size_t count, void* out) {
 int AbortOnStop(void* queue, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return static_cast<UploadQueue*>(queue)->StopRequested() ? 1 : 0;
 }
+#endif
 
 int64_t EpochSeconds() {
     using namespace std::chrono;
@@ -93,10 +97,12 @@ std::string Joined(const std::set<std::string>& names) {
 
 }  // namespace
 
+#ifndef __EMSCRIPTEN__
 void Uploader::GlobalInit() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
+#endif
 
 Uploader::Uploader(UploadQueue& queue, UploaderOptions options)
     : _queue(queue),
@@ -196,6 +202,7 @@ void Uploader::UploadOne() {
     }
 }
 
+#ifndef __EMSCRIPTEN__
 Uploader::Answer Uploader::Post(const std::string& body) {
     Answer answer;
     std::unique_ptr<CURL, EasyDeleter> curl(curl_easy_init());
@@ -245,5 +252,6 @@ Uploader::Answer Uploader::Post(const std::string& body) {
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &answer.status);
     return answer;
 }
+#endif
 
 }  // namespace Analytics

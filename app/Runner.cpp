@@ -32,6 +32,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/EventPump.h"
 #include "engine/platform/FrameLimiter.h"
+#include "engine/platform/MainLoop.h"
 #include "engine/platform/SystemLocale.h"
 #include "engine/platform/Window.h"
 #include "engine/random/Random.h"
@@ -408,14 +409,17 @@ int Run(const Options& options, const std::string& executablePath, const RunHook
     Engine::FrameLimiter limiter;
     int exitCode = 0;
     auto last = std::chrono::steady_clock::now();
-    for (long long frame = 0; frames < 0 || frame < frames;) {
+    long long frame = 0;
+    // One frame per call: a browser calls it from its frame callback (see MainLoop).
+    Engine::MainLoop::Run([&]() -> bool {
+        if (frames >= 0 && frame >= frames) return false;
         if (pump) {
-            if (!pump->Pump(*platform) || quitRequested) break;
+            if (!pump->Pump(*platform) || quitRequested) return false;
             if (paused) {
                 // Time stops: nothing steps, and the pause does not count as a long frame.
-                SDL_WaitEventTimeout(nullptr, 100);
+                Engine::MainLoop::Idle(100);
                 last = std::chrono::steady_clock::now();
-                continue;
+                return true;
             }
         }
         double delta = dt;
@@ -432,12 +436,12 @@ int Run(const Options& options, const std::string& executablePath, const RunHook
                 // The console sink shows it on stderr; the trace and --log keep it too.
                 Engine::Log::Error(bot->Failure());
                 exitCode = 1;
-                break;
+                return false;
             }
             if (bot->Finished()) {
                 Engine::Log::Information("walkthrough " + options.walkthroughFile + " finished at frame " +
                                          std::to_string(frame));
-                break;
+                return false;
             }
         }
         if (hooks.frameDrawn) hooks.frameDrawn(frame);
@@ -446,7 +450,7 @@ int Run(const Options& options, const std::string& executablePath, const RunHook
             if (frame == frames && !options.screenshotFile.empty()) {
                 if (std::string error = render.Screenshot(options.screenshotFile); !error.empty()) {
                     exitCode = FlagError("--screenshot", error);
-                    break;
+                    return false;
                 }
             }
             if (screenshotWanted) {
@@ -465,7 +469,8 @@ int Run(const Options& options, const std::string& executablePath, const RunHook
             limiter.SetTargetFrameRate(target > 0 ? target : 0);
             limiter.Wait();
         }
-    }
+        return true;
+    });
     if (bot && !bot->Finished() && !bot->Failed()) {
         std::fprintf(stderr, "duskroom: walkthrough %s: the frames ran out at step %zu of %zu\n",
                      options.walkthroughFile.c_str(), bot->StepIndex() + 1, bot->StepCount());

@@ -27,6 +27,10 @@ FrameLimiter::Clock::duration FrameLimiter::Delay(Clock::time_point now) {
 
 void FrameLimiter::Wait() {
     Clock::duration wait = Delay(Clock::now());
+#ifdef __EMSCRIPTEN__
+    // The browser's frame callback paces the frames; a sleep would stall the page.
+    return;
+#endif
     if (wait > Clock::duration::zero()) std::this_thread::sleep_for(wait);
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/log/Log.h"
+#include "engine/platform/web/WebUrl.h"
 
 namespace Engine {
 
@@ -79,6 +80,9 @@ bool UrlOpener::Open(const std::string& url) {
                      Printable(url) + "\"");
         return false;
     }
+#ifdef __EMSCRIPTEN__
+    return WebUrl::OpenInNewTab(url);
+#endif
     ReapFinished();
     // Built before fork: the child may only exec or exit.
     std::string program = Program();

@@ -3,6 +3,9 @@
 #include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
 #include <dlfcn.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
 
 #include <fstream>
 #include <set>
@@ -94,6 +97,10 @@ glm::ivec2 Window::DrawableSize() const {
 }
 
 float Window::Dpi() const {
+#ifdef __EMSCRIPTEN__
+    // A browser reports no density, only device pixels per CSS pixel, nominally 1/96 inch.
+    return static_cast<float>(96.0 * emscripten_get_device_pixel_ratio());
+#endif
     float dpi = 0.0f;
     int display = SDL_GetWindowDisplayIndex(_window);
     if (display >= 0 && SDL_GetDisplayDPI(display, &dpi, nullptr, nullptr) == 0 && dpi > 0.0f)

@@ -7,6 +7,8 @@
 
 #include <cerrno>
 
+#include "engine/platform/PersistentStorage.h"
+
 namespace Engine {
 
 namespace {
@@ -93,7 +95,8 @@ std::error_code PosixSettingsFileSystem::SyncDirectory(const std::string& dir) {
     std::error_code error = FullSync(fd);
     ::close(fd);
     // Some file systems cannot sync a folder and say so; their entries are as durable as they get.
-    if (error == std::errc::invalid_argument || error == std::errc::not_supported) return {};
+    if (error == std::errc::invalid_argument || error == std::errc::not_supported) error = {};
+    if (!error) PersistentStorage::Changed();
     return error;
 }
 
