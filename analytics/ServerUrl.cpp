@@ -1,3 +1,4 @@
+#ifndef __EMSCRIPTEN__  // in a browser the page's URL parser reads it: web/WebServerUrl.cpp
 #include "analytics/ServerUrl.h"
 
 #include <curl/curl.h>
@@ -55,3 +56,4 @@ std::string ServerUrl::Check(const std::string& url) {
 }
 
 }  // namespace Analytics
+#endif
