@@ -324,6 +324,7 @@ int Run(const Options& options, const std::string& executablePath, const RunHook
         return 1;
     }
     // The loader has logged the reason (file, object, field) through the console sink.
+    if (hooks.levelLoading) hooks.levelLoading();
     if (std::string error = world.LoadLevelNow(level); !error.empty()) return 1;
 
     // The platform's events; a headless run has none and its input comes from replays only.
@@ -423,7 +424,11 @@ int Run(const Options& options, const std::string& executablePath, const RunHook
             }
         }
         double delta = dt;
-        if (!options.fixedDt) {
+        if (double recorded = input.NextReplayDelta(); recorded > 0.0) {
+            // A replay steps each frame as long as it lasted when it was recorded.
+            delta = recorded;
+            last = std::chrono::steady_clock::now();
+        } else if (!options.fixedDt) {
             auto now = std::chrono::steady_clock::now();
             delta = frame == 0 ? dt : std::chrono::duration<double>(now - last).count();
             last = now;

@@ -24,6 +24,8 @@ std::string FindUserDir(const std::string& requested);
 struct RunHooks {
     // After frame `index` (from 0) was stepped and drawn, before its image is shown.
     std::function<void(long long index)> frameDrawn;
+    // Just before the first level's load is asked for (load-time benchmarks start here).
+    std::function<void()> levelLoading;
 };
 
 // Whether there is a display to open the game's window on (on Linux: DISPLAY or WAYLAND_DISPLAY,

@@ -289,14 +289,32 @@ void InputSystem::Record() {
             padSet = true;
         }
     }
-    _recorder->Write(f);
+    f.presses.clear();
+    f.dt = 0.0;
+}
+
+void InputSystem::RecordPress(const UiPress& press) {
+    if (_recorder) _recordScratch.presses.push_back(press);
+}
+
+double InputSystem::NextReplayDelta() const {
+    if (!_replay || _replayIndex >= _replay->Frames().size()) return 0.0;
+    return _replay->Frames()[_replayIndex].dt;
+}
+
+void InputSystem::EndFrame(World& world) {
+    if (!_recorder) return;
+    _recordScratch.dt = world.Clock().UnscaledDeltaSeconds();
+    _recorder->Write(_recordScratch);
 }
 
 void InputSystem::BeginFrame(World& world) {
     _frameDelta = world.Clock().UnscaledDeltaTime();
+    _replayFrame = nullptr;
     if (_replay) {
         const auto& frames = _replay->Frames();
         if (_replayIndex < frames.size()) {
+            _replayFrame = &frames[_replayIndex];
             ApplyReplay(frames[_replayIndex++]);
         } else {
             if (!_replayEndReported) {

@@ -124,11 +124,20 @@ public:
     std::string StartRecording(const std::string& path);
     std::string StartReplay(const std::string& path);
     bool IsReplaying() const { return _replay != nullptr; }
+    bool IsRecording() const { return _recorder != nullptr; }
+    // The replayed frame fed this frame (its on-screen presses); null when none is.
+    const InputFrame* ReplayFrame() const { return _replayFrame; }
+    // The recorded length of the frame a replay feeds next; 0 when it has none (or no replay).
+    double NextReplayDelta() const;
+    // The overlay reports each press it hands out, so that a recording carries it.
+    void RecordPress(const UiPress& press);
     // Frames fed from the replay so far.
     std::size_t ReplayedFrames() const { return _replayIndex; }
     void StopRecording();
 
     void BeginFrame(World& world) override;
+    // A recorded frame is written at its end, with the overlay's presses of that frame.
+    void EndFrame(World& world) override;
 
 private:
     friend class OnScreenControl;
@@ -173,6 +182,7 @@ private:
     float _frameDelta = 0.0f;
     std::unique_ptr<ReplayReader> _replay;
     std::size_t _replayIndex = 0;
+    const InputFrame* _replayFrame = nullptr;
     bool _replayEndReported = false;
     std::unique_ptr<ReplayWriter> _recorder;
     InputFrame _recordScratch;

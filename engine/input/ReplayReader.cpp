@@ -58,10 +58,29 @@ bool ReadFlag(const Json& j, const char* field) {
     return j.get<bool>();
 }
 
+// [[1, x, y, pointer], ...]: 1 a press, 0 a release, at canvas units x, y.
+std::vector<UiPress> ReadPresses(const Json& j) {
+    const char* shape = "field \"presses\": expected a list of [1 or 0, x, y, pointer]";
+    if (!j.is_array()) throw LineError{shape};
+    std::vector<UiPress> out;
+    for (const Json& p : j) {
+        if (!p.is_array() || p.size() != 4 || !p[0].is_number_integer() || (p[0] != 0 && p[0] != 1) ||
+            !p[3].is_number_integer())
+            throw LineError{shape};
+        UiPress press;
+        press.down = p[0] == 1;
+        press.position = ReadPair(Json::array({p[1], p[2]}), "presses");
+        press.pointerId = p[3].get<int>();
+        out.push_back(press);
+    }
+    return out;
+}
+
 InputFrame ReadFrame(const Json& j) {
     static const std::set<std::string> known = {"keys",        "keysDown", "buttons",
                                                 "buttonsDown", "pointer",  "pointerHeld",
-                                                "pointerDown", "joystick", "touchPad"};
+                                                "pointerDown", "joystick", "touchPad",
+                                                "presses",     "dt"};
     if (!j.is_object()) throw LineError{"a frame is a JSON object"};
     for (auto& [key, value] : j.items())
         if (!known.count(key)) throw LineError{"unknown field \"" + key + "\""};
@@ -76,6 +95,13 @@ InputFrame ReadFrame(const Json& j) {
     if (j.contains("joystick"))
         f.joystick = glm::clamp(ReadPair(j["joystick"], "joystick"), -1.0f, 1.0f);
     if (j.contains("touchPad")) f.touchPad = ReadPair(j["touchPad"], "touchPad");
+    if (j.contains("presses")) f.presses = ReadPresses(j["presses"]);
+    if (j.contains("dt")) {
+        const Json& dt = j["dt"];
+        if (!dt.is_number() || !(dt.get<double>() > 0.0 && dt.get<double>() <= 10.0))
+            throw LineError{"field \"dt\": expected the frame's seconds, above 0 and up to 10"};
+        f.dt = dt.get<double>();
+    }
     return f;
 }
 

@@ -6,7 +6,10 @@
 //    "pointerHeld":false,"pointerDown":false,"joystick":[0,1],"touchPad":[0,0]}
 //   ... one line per frame
 //
-// Every field of a frame line may be left out (it reads as nothing pressed, zero axes).
+// Optional per frame: "presses": [[1, x, y, pointer], [0, x, y, pointer]] (on-screen buttons
+// pressed and released, in canvas units) and "dt": the frame's real length in seconds, which a
+// replay steps the frame with. Every field of a frame line may be left out (it reads as nothing
+// pressed, zero axes, the run's own frame length).
 
 #include <string>
 #include <vector>

@@ -24,6 +24,12 @@ void ReplayWriter::Write(const InputFrame& f) {
     line["pointerDown"] = f.pointerDown;
     line["joystick"] = {f.joystick.x, f.joystick.y};
     line["touchPad"] = {f.touchPad.x, f.touchPad.y};
+    if (!f.presses.empty()) {
+        nlohmann::ordered_json presses = nlohmann::ordered_json::array();
+        for (const UiPress& p : f.presses) presses.push_back({p.down ? 1 : 0, p.position.x, p.position.y, p.pointerId});
+        line["presses"] = presses;
+    }
+    if (f.dt > 0.0) line["dt"] = f.dt;
     _out << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
     if (++_frames % 60 == 0) _out.flush();
 }

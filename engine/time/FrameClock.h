@@ -14,6 +14,8 @@ public:
     double Time() const { return _time; }
     float DeltaTime() const { return static_cast<float>(_delta); }
     float UnscaledDeltaTime() const { return static_cast<float>(_unscaledDelta); }
+    // The frame's real length as stepped, unrounded (replays record it).
+    double UnscaledDeltaSeconds() const { return _unscaledDelta; }
     double UnscaledTime() const { return _unscaledTime; }
     float TimeScale() const { return _timeScale; }
     // Negative, NaN and infinite scales stop time: any of them would poison every later time.

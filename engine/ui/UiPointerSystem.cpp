@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/input/InputSystem.h"
 #include "engine/scene/Guard.h"
 #include "engine/ui/FadeGroup.h"
 #include "engine/ui/ScreenElement.h"
@@ -90,6 +91,16 @@ void UiPointerSystem::Up(World& world, const PointerEvent& event) {
 
 void UiPointerSystem::BeginFrame(World& world) {
     _handing.swap(_queue);
+    // A replay presses what it recorded, and nothing live; a recording keeps what is handed out.
+    // The input system settles its frame first (it is added to the world before the overlay).
+    InputSystem* input = InputSystem::Current();
+    if (input && input->IsReplaying()) {
+        _handing.clear();
+        if (const InputFrame* frame = input->ReplayFrame())
+            for (const UiPress& p : frame->presses) _handing.push_back({p.down, {p.position, p.pointerId}});
+    } else if (input && input->IsRecording()) {
+        for (const Queued& q : _handing) input->RecordPress({q.down, q.event.position, q.event.pointerId});
+    }
     for (const Queued& q : _handing) {
         if (q.down)
             Down(world, q.event);

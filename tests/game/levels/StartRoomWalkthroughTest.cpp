@@ -137,3 +137,52 @@ TEST_F(StartRoomWalkthrough, SeeingTheGirlKillsTheWakeUpKeepsTheProgressAndTheRo
 }
 
 }  // namespace
+
+namespace {
+
+// The trace without the bot's own lines: what the game did.
+std::vector<std::string> GameLines(const fs::path& trace) {
+    std::vector<std::string> lines;
+    std::istringstream in(TestSupport::ReadWholeFile(trace));
+    for (std::string line; std::getline(in, line);)
+        if (line.find("\"text\":\"walkthrough") == std::string::npos) lines.push_back(line);
+    return lines;
+}
+
+TEST(StartRoomReplay, ARecordedWalkThroughTheStudyReplaysToTheSameTrace) {
+    fs::path scratch = TestSupport::ScratchFolder("startroom_replay");
+    const std::string program = TestSupport::BuiltProgram("app/duskroom");
+    fs::path replay = scratch / "walk.replay";
+    auto recorded = TestSupport::RunProcess(
+        program, {"--headless", "--fixed-dt", "0.0333", "--seed", "9", "--lang", "en", "--level", "StartRoom",
+                  "--walkthrough", std::string(DUSKROOM_SOURCE_DIR) + "/walkthroughs/StartRoom.json", "--record",
+                  replay.string(), "--trace", (scratch / "live.jsonl").string(), "--user-dir",
+                  (scratch / "user1").string()},
+        scratch / "run1");
+    ASSERT_EQ(recorded.exitCode, 0) << recorded.err;
+    // The use button's taps and each frame's length went into the recording.
+    std::string text = TestSupport::ReadWholeFile(replay);
+    EXPECT_NE(text.find("\"presses\":[[1,"), std::string::npos);
+    EXPECT_NE(text.find("\"dt\":0.0333"), std::string::npos);
+    long long frames = -1;  // the header line
+    for (char c : text) frames += c == '\n';
+    // Replayed at another step: the recorded frame lengths win, so the game runs the same.
+    auto replayed = TestSupport::RunProcess(
+        program, {"--headless", "--fixed-dt", "0.05", "--seed", "9", "--lang", "en", "--level", "StartRoom",
+                  "--replay", replay.string(), "--frames", std::to_string(frames), "--trace",
+                  (scratch / "replayed.jsonl").string(), "--user-dir", (scratch / "user2").string()},
+        scratch / "run2");
+    ASSERT_EQ(replayed.exitCode, 0) << replayed.err;
+    std::vector<std::string> live = GameLines(scratch / "live.jsonl"), again = GameLines(scratch / "replayed.jsonl");
+    ASSERT_GT(live.size(), 100u);
+    EXPECT_EQ(live.size(), again.size());
+    for (std::size_t i = 0; i < std::min(live.size(), again.size()); ++i)
+        if (live[i] != again[i]) {
+            ADD_FAILURE() << "line " << i << " differs:\n live:   " << live[i] << "\n replay: " << again[i];
+            break;
+        }
+    EXPECT_NE(live.back().find("\"activeLevel\":\"prison\""), std::string::npos) << live.back();
+    fs::remove_all(scratch);
+}
+
+}  // namespace
