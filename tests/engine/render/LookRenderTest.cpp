@@ -30,11 +30,16 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path References = fs::path(DUSKROOM_FIXTURES_DIR) / "render";
-const fs::path OutputDir = fs::path(DUSKROOM_BINARY_DIR) / "look-test";
+const fs::path OutputRoot = fs::path(DUSKROOM_BINARY_DIR) / "look-test";
 
 class Look : public testing::Test {
 protected:
+    fs::path OutputDir;
+
     void SetUp() override {
+        // A folder per test: ctest runs the tests at once, and one test replacing the links
+        // below while another loads its shaders through them fails the other.
+        OutputDir = OutputRoot / testing::UnitTest::GetInstance()->current_test_info()->name();
         // The shaders of the game and the fixture's textures under one assets folder.
         const fs::path assets = OutputDir / "assets";
         fs::create_directories(assets);
