@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
@@ -100,9 +101,16 @@ void AudioSystem::UpdateReverb() {
 
 void AudioSystem::EndFrame(World& world) {
     if (_settings) {
-        SetMasterVolume(_settings->GetFloat(MasterVolumeKey, 1.0f));
-        for (auto category : {AudioCategory::Effects, AudioCategory::Voice, AudioCategory::Music})
-            SetVolume(category, _settings->GetFloat(VolumeKey(category), 1.0f));
+        // The keys are made into strings once: they are too long for a short string, and this
+        // runs every frame.
+        static const std::string masterKey = MasterVolumeKey;
+        static const std::string categoryKeys[] = {VolumeKey(AudioCategory::Effects),
+                                                   VolumeKey(AudioCategory::Voice),
+                                                   VolumeKey(AudioCategory::Music)};
+        SetMasterVolume(_settings->GetFloat(masterKey, 1.0f));
+        SetVolume(AudioCategory::Effects, _settings->GetFloat(categoryKeys[0], 1.0f));
+        SetVolume(AudioCategory::Voice, _settings->GetFloat(categoryKeys[1], 1.0f));
+        SetVolume(AudioCategory::Music, _settings->GetFloat(categoryKeys[2], 1.0f));
     }
     // Voices follow this frame's poses before the frame is mixed.
     std::size_t kept = 0;

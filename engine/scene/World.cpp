@@ -273,7 +273,18 @@ SceneObject* World::Find(const std::string& path) const {
 }
 
 void World::ForEachObject(const std::function<void(SceneObject&)>& visit, bool includeInactive) const {
-    std::vector<SceneObject*> objects;
+    // A snapshot, since a visitor may create, reparent or destroy objects; a visitor may also walk
+    // again, so each depth has a snapshot of its own.
+    if (_walkDepth == _walkSnapshots.size()) _walkSnapshots.emplace_back();
+    std::vector<SceneObject*>& objects = _walkSnapshots[_walkDepth];
+    struct Depth {
+        std::size_t& depth;
+        std::vector<SceneObject*>& objects;
+        ~Depth() {
+            objects.clear();
+            --depth;
+        }
+    } depth{++_walkDepth, objects};
     for (auto& root : _roots) root->CollectHierarchy(objects);
     for (SceneObject* o : objects)
         if (includeInactive || o->ActiveInHierarchy()) visit(*o);

@@ -13,6 +13,7 @@
 //
 // An object updated earlier sees the state a later one had at the end of the previous frame.
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -148,6 +149,11 @@ private:
 
     std::vector<Ref<SceneObject>> _destroyObjects;
     std::vector<Ref<Component>> _destroyComponents;
+
+    // ForEachObject's snapshots, one per nesting depth, reused so that a search made every frame
+    // allocates nothing once warm. A deque: a deeper walk adding one must not move the others.
+    mutable std::deque<std::vector<SceneObject*>> _walkSnapshots;
+    mutable std::size_t _walkDepth = 0;
 
     LevelSource* _levelSource = nullptr;
     std::optional<std::string> _pendingLevel;
