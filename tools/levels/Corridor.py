@@ -106,4 +106,4 @@ def content():
 
 
 if __name__ == "__main__":
-    write("Corridor", content(), *PLAYER_START, ambience=clips("ambience/Wind", "ambience/Drips"), reverb="BigHall")
+    write("Corridor", content(), *PLAYER_START, ambience=clips("ambience/Wind", "ambience/Drips", "ambience/Machinery"), reverb="BigHall")
