@@ -3,18 +3,24 @@ narrator speaks twice, the picture fades out and the game goes back to the main 
 
     python3 tools/levels/Epilogue.py      # writes levels/Epilogue.json
 """
-from parts import CAMERA, write, clips, comp, look, obj, point_light, renderer, shape, solid, story
+from parts import CAMERA, write, clips, comp, look, obj, point_light, renderer, shape, solid, story, tiled
 
 PLAYER_START = ([0, 0.02, -2], 0)
 START_DELAY, COMPLETE_DELAY, FADE_AT, FADE_TIME, MENU_AT = 2.0, 24.0, 31.0, 3.0, 35.0
 
 
+def mound(name, pos, width, height, colour):
+    """A grassy ellipsoid. The sphere's texture poles lie on their side below the ground, so the
+    grass is not drawn into streaks where the player stands; tiled about every 3 m."""
+    around, over = 3.1416 * width, 1.5708 * width
+    return obj(name, pos, [90, 0, 0], [width, width, height],
+               [comp("MeshRenderer", _mesh="Sphere", _material=tiled("Grass", colour, [around, over], metres=3))])
+
+
 def content(camera_path):
     ground = solid("Ground", [0, -0.1, 0], [80, 0.2, 80], "Grass", (0.22, 0.3, 0.2, 1), tag="Grass")
-    hill = obj("Hill", [0, -14.6, 8], None, [90, 30, 90],
-               [comp("MeshRenderer", _mesh="Sphere", _material=look("Grass", (0.24, 0.32, 0.21, 1)))])
-    far_hills = [obj("FarHill%d" % n, [x, -20, z], None, [s, 40, s],
-                     [comp("MeshRenderer", _mesh="Sphere", _material=look("Grass", (0.2, 0.26, 0.2, 1)))])
+    hill = mound("Hill", [0, -14.6, 8], 90, 30, (0.24, 0.32, 0.21, 1))
+    far_hills = [mound("FarHill%d" % n, [x, -20, z], s, 40, (0.2, 0.26, 0.2, 1))
                  for n, (x, z, s) in enumerate([(-60, 70, 110), (70, 90, 130), (0, 140, 160)])]
     rocks = [obj("Rock%d" % n, [x, 0, z], [0, y, 0], [s, s, s], [renderer("Rock", "Stone", (0.4, 0.4, 0.4, 1), "Sphere")])
              for n, (x, z, y, s) in enumerate([(3, 4, 20, 0.8), (-4, 7, 80, 1.2), (6, 12, 140, 1.5)])]
