@@ -32,10 +32,7 @@ std::string Lower(std::string text) {
 }  // namespace
 
 std::string ServerUrl::Check(const std::string& url) {
-    if (url.empty()) return "no server address is configured";
-    for (unsigned char c : url)
-        if (c <= 0x20 || c == 0x7F)
-            return "the server address holds a space or a control character";
+    if (std::string wrong = CheckText(url); !wrong.empty()) return wrong;
     std::unique_ptr<CURLU, UrlDeleter> parsed(curl_url());
     if (!parsed) return "out of memory";
     // Without a scheme curl would guess one; an address must say it.
@@ -43,16 +40,9 @@ std::string ServerUrl::Check(const std::string& url) {
         return "the server address is not a valid URL";
     std::string scheme = Lower(Part(parsed.get(), CURLUPART_SCHEME));
     std::string host = Lower(Part(parsed.get(), CURLUPART_HOST));
-    if (!Part(parsed.get(), CURLUPART_USER).empty() ||
-        !Part(parsed.get(), CURLUPART_PASSWORD).empty())
-        return "the server address must not hold a user name or password";
-    if (host.empty()) return "the server address has no host";
-    if (scheme == "https") return {};
-    if (scheme == "http") {
-        if (host == "127.0.0.1" || host == "[::1]" || host == "localhost") return {};
-        return "plain http is only allowed to this machine; use https";
-    }
-    return "the server address must be https";
+    const bool credentials = !Part(parsed.get(), CURLUPART_USER).empty() ||
+                             !Part(parsed.get(), CURLUPART_PASSWORD).empty();
+    return Judge(scheme, host, credentials);
 }
 
 }  // namespace Analytics

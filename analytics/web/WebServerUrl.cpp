@@ -26,10 +26,7 @@ EM_JS(char*, duskroom_parse_url, (const char* text), {
 }  // namespace
 
 std::string ServerUrl::Check(const std::string& url) {
-    if (url.empty()) return "no server address is configured";
-    for (unsigned char c : url)
-        if (c <= 0x20 || c == 0x7F)
-            return "the server address holds a space or a control character";
+    if (std::string wrong = CheckText(url); !wrong.empty()) return wrong;
     char* parsed = duskroom_parse_url(url.c_str());
     std::string parts = parsed ? parsed : "";
     std::free(parsed);
@@ -43,14 +40,7 @@ std::string ServerUrl::Check(const std::string& url) {
     };
     std::string scheme = lower(parts.substr(0, first));
     std::string host = lower(parts.substr(first + 1, second - first - 1));
-    if (parts.substr(second + 1) == "1") return "the server address must not hold a user name or password";
-    if (host.empty()) return "the server address has no host";
-    if (scheme == "https") return {};
-    if (scheme == "http") {
-        if (host == "127.0.0.1" || host == "[::1]" || host == "localhost") return {};
-        return "plain http is only allowed to this machine; use https";
-    }
-    return "the server address must be https";
+    return Judge(scheme, host, parts.substr(second + 1) == "1");
 }
 
 }  // namespace Analytics
