@@ -39,11 +39,7 @@ protected:
         Shader::ClearGlobals();
         std::string error;
         Window* window = RenderTest::SharedOffscreenWindow(error);
-        if (!window) {
-            if (std::getenv("DUSKROOM_REQUIRE_OFFSCREEN"))
-                FAIL() << "offscreen GLES 3.0 drawing is required here but unavailable: " << error;
-            GTEST_SKIP() << "offscreen GLES 3.0 drawing is unavailable on this machine: " << error;
-        }
+        DUSKROOM_SKIP_UNLESS_OFFSCREEN(window, error)
         _backend = GlesRenderBackend::Create([window] { return window->DrawableSize(); }, error);
         ASSERT_NE(_backend, nullptr) << error;
         _render = std::make_unique<RenderSystem>(*_backend);

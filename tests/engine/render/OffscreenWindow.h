@@ -30,6 +30,15 @@ inline Engine::Window* SharedOffscreenWindow(std::string& outError) {
     return window;
 }
 
+// Where offscreen drawing is unavailable: a failure where it is required (CI sets
+// DUSKROOM_REQUIRE_OFFSCREEN), a skip elsewhere. A macro, since both must return from the caller.
+#define DUSKROOM_SKIP_UNLESS_OFFSCREEN(window, error)                                            \
+    if (!(window)) {                                                                           \
+        if (std::getenv("DUSKROOM_REQUIRE_OFFSCREEN"))                                         \
+            FAIL() << "offscreen GLES 3.0 drawing is required here but unavailable: " << (error); \
+        GTEST_SKIP() << "offscreen GLES 3.0 drawing is unavailable: " << (error);               \
+    }
+
 // Compares `actual` with the stored reference: small rasterisation differences between drivers
 // pass, a wrong colour, a missing glyph or a shifted element does not. On a mismatch the
 // difference image is written next to `actualFile` (name.diff.png). DUSKROOM_UPDATE_REFERENCES=1

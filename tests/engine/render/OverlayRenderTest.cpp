@@ -48,11 +48,7 @@ protected:
         UiCanvas::SetReferenceSize({160.0f, 120.0f});
         std::string error;
         Window* window = RenderTest::SharedOffscreenWindow(error);
-        if (!window) {
-            if (std::getenv("DUSKROOM_REQUIRE_OFFSCREEN"))
-                FAIL() << "offscreen GLES 3.0 drawing is required here but unavailable: " << error;
-            GTEST_SKIP() << "offscreen GLES 3.0 drawing is unavailable on this machine: " << error;
-        }
+        DUSKROOM_SKIP_UNLESS_OFFSCREEN(window, error)
         auto size = [window] { return window->DrawableSize(); };
         _backend = GlesRenderBackend::Create(size, error);
         ASSERT_NE(_backend, nullptr) << error;
