@@ -145,7 +145,8 @@ void Client::Initialize(const ProjectKey& key) {
         Engine::Log::Warning(Prefix() +
                              "no storage folder; events are kept in memory for this run only");
     } else {
-        std::string path = (std::filesystem::path(_folder) / ("analytics-" + _name + ".db")).string();
+        std::string path =
+            (std::filesystem::path(_folder) / ("analytics-" + _name + ".db")).string();
         _lock = std::make_unique<QueueLock>(path);
         std::string error;
         std::vector<std::string> warnings;
@@ -270,8 +271,7 @@ void Client::Queue(nlohmann::json record, const std::string& type) {
         text = record.dump();
     } catch (const nlohmann::json::exception& e) {
         // Text that is not UTF-8 cannot be sent; say which record, not what it held.
-        Engine::Log::Error(Prefix() + "record \"" + type +
-                           "\" dropped: " + e.what());
+        Engine::Log::Error(Prefix() + "record \"" + type + "\" dropped: " + e.what());
         return;
     }
     if (std::size_t dropped = _queue->Push(std::move(text)); dropped > 0)
@@ -330,9 +330,7 @@ void Client::SetUserProperty(const std::string& name, int32_t value) {
 void Client::SetUserProperty(const std::string& name, float value) {
     SetTypedProperty(name, value);
 }
-void Client::SetUserProperty(const std::string& name, bool value) {
-    SetTypedProperty(name, value);
-}
+void Client::SetUserProperty(const std::string& name, bool value) { SetTypedProperty(name, value); }
 
 void Client::UploadEvents() {
     if (!_initialized) {
@@ -346,9 +344,10 @@ void Client::UploadEvents() {
 void Client::SetOptOut(bool optOut) {
     if (optOut == _optedOut) return;
     _optedOut = optOut;
-    Engine::Log::Information(Prefix() + (optOut ? "the player opted out: queued events deleted, "
-                                                  "nothing is recorded or sent"
-                                                : "the player opted in again: events are recorded"));
+    Engine::Log::Information(Prefix() + (optOut
+                                             ? "the player opted out: queued events deleted, "
+                                               "nothing is recorded or sent"
+                                             : "the player opted in again: events are recorded"));
     if (!_initialized) {
         if (optOut) _early.clear();
         return;
@@ -367,15 +366,14 @@ void Client::ReportUploads() {
                                  " batches");
     if (report.recordsRefused > 0)
         Engine::Log::Warning(Prefix() + "the service refused " +
-                             std::to_string(report.recordsRefused) + " records, dropped: " +
-                             report.refusals);
+                             std::to_string(report.recordsRefused) +
+                             " records, dropped: " + report.refusals);
     if (report.failures > 0)
         Engine::Log::Warning(Prefix() + "upload failed (" + report.lastFailure + "); " +
                              std::to_string(report.recordsKept) +
                              " records kept for a later upload");
     if (!report.storeFailure.empty())
-        Engine::Log::Warning(Prefix() + "cannot write the analytics queue (" +
-                             report.storeFailure +
+        Engine::Log::Warning(Prefix() + "cannot write the analytics queue (" + report.storeFailure +
                              "); its records are kept in memory and written when it works again");
     else if (report.storeRecovered)
         Engine::Log::Information(Prefix() + "the analytics queue is written again");

@@ -12,7 +12,8 @@ namespace Analytics {
 
 namespace {
 
-const char* Schema = "CREATE TABLE IF NOT EXISTS records (id INTEGER PRIMARY KEY, json TEXT NOT NULL)";
+const char* Schema =
+    "CREATE TABLE IF NOT EXISTS records (id INTEGER PRIMARY KEY, json TEXT NOT NULL)";
 
 // Enough for a full queue's worth of changes; beyond it the log file is truncated back.
 const char* Setup =

@@ -18,8 +18,9 @@ QueueLock::QueueLock(const std::string& queuePath) {
     }
     // Locks belong to the open file, so a second client in this process is kept out as well.
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        _error = errno == EWOULDBLOCK ? "held by another process"
-                                      : std::string("cannot lock \"") + path + "\": " + std::strerror(errno);
+        _error = errno == EWOULDBLOCK
+                     ? "held by another process"
+                     : std::string("cannot lock \"") + path + "\": " + std::strerror(errno);
         ::close(fd);
         return;
     }

@@ -10,7 +10,8 @@ std::string ServerUrl::CheckText(const std::string& url) {
     return {};
 }
 
-std::string ServerUrl::Judge(const std::string& scheme, const std::string& host, bool hasCredentials) {
+std::string ServerUrl::Judge(const std::string& scheme, const std::string& host,
+                             bool hasCredentials) {
     if (hasCredentials) return "the server address must not hold a user name or password";
     if (host.empty()) return "the server address has no host";
     if (scheme == "https") return {};

@@ -36,8 +36,8 @@ struct UploadReport {
     std::size_t failures = 0;
     std::string lastFailure;  // without the key or the server's reply
     std::size_t recordsKept = 0;
-    std::size_t recordsRefused = 0;  // dropped because the server refused them for good
-    std::string refusals;            // why, one clause per kind of refusal
+    std::size_t recordsRefused = 0;    // dropped because the server refused them for good
+    std::string refusals;              // why, one clause per kind of refusal
     std::size_t recordsDiscarded = 0;  // unreadable rows found in the store
     std::string storeFailure;          // a write to the store failed (said once until it works)
     bool storeRecovered = false;
@@ -152,7 +152,7 @@ private:
     bool _uploadsEnabled = false;
     bool _paused = false;
     bool _requested = false;
-    Clock::time_point _notBefore;  // after a failure
+    Clock::time_point _notBefore;   // after a failure
     Clock::time_point _pacedUntil;  // after a request, for the service's rate
     Clock::time_point _nextScheduled;
     bool _scheduleStarted = false;

@@ -139,8 +139,8 @@ void Uploader::Run() {
 void Uploader::UploadOne() {
     std::vector<StoredRecord> batch = _queue.Batch(_limit);
     if (batch.empty()) return;
-    std::string body = R"({"api_key":)" + nlohmann::json(_options.key.Reveal()).dump() +
-                       R"(,"events":[)";
+    std::string body =
+        R"({"api_key":)" + nlohmann::json(_options.key.Reveal()).dump() + R"(,"events":[)";
     std::vector<int64_t> ids;
     for (const StoredRecord& record : batch) {
         body += (ids.empty() ? "" : ",") + record.json;
@@ -153,13 +153,14 @@ void Uploader::UploadOne() {
     auto now = UploadQueue::Clock::now();
     auto paced = [&](std::size_t events) {
         if (_options.eventsPerSecond <= 0) return now;
-        auto spacing = std::chrono::duration<double>(static_cast<double>(events) /
-                                                     _options.eventsPerSecond);
+        auto spacing =
+            std::chrono::duration<double>(static_cast<double>(events) / _options.eventsPerSecond);
         return now + std::chrono::duration_cast<UploadQueue::Clock::duration>(spacing);
     };
     auto retryLater = [&](std::string reason) {
         std::optional<std::chrono::milliseconds> asked;
-        if (!answer.retryAfter.empty()) asked = RetryAfter::Parse(answer.retryAfter, EpochSeconds());
+        if (!answer.retryAfter.empty())
+            asked = RetryAfter::Parse(answer.retryAfter, EpochSeconds());
         std::chrono::milliseconds wait = _backoff.Next();
         if (asked) wait = *asked;
         _queue.Failed(std::move(reason), now + wait);
@@ -181,7 +182,8 @@ void Uploader::UploadOne() {
         } else {
             std::vector<int64_t> dropped;
             for (std::size_t index : invalid) dropped.push_back(ids[index]);
-            _queue.Refused(dropped, "events with invalid or missing fields (" + Joined(fields) + ")");
+            _queue.Refused(dropped,
+                           "events with invalid or missing fields (" + Joined(fields) + ")");
         }
         _queue.NotBefore(paced(ids.size()));
     } else if (status == 413) {

@@ -19,7 +19,8 @@ std::string UsageText() {
            "  --fixed-dt S      every frame lasts S seconds of game time\n"
            "  --seed N          seed of the random source\n"
            "  --data DIR        folder holding levels/ and assets/\n"
-           "  --levels DIR      read the level files from DIR instead of the data folder's levels/\n"
+           "  --levels DIR      read the level files from DIR instead of the data folder's "
+           "levels/\n"
            "  --walkthrough FILE  play FILE's steps through the on-screen controls; exit 1 when a\n"
            "                    step times out, 0 when the last step is done\n"
            "  --user-dir DIR    where settings and logs are written\n"
@@ -28,14 +29,16 @@ std::string UsageText() {
            "  --record FILE     save the input of every frame to FILE\n"
            "  --replay FILE     feed the input saved by --record instead of the devices\n"
            "  --lang en|ru      language of the texts for this run\n"
-           "  --screenshot FILE write the last frame (frame N of --frames N, else the first) as a PNG;\n"
+           "  --screenshot FILE write the last frame (frame N of --frames N, else the first) as a "
+           "PNG;\n"
            "                    with --headless the frames are drawn offscreen\n"
            "  --help            this text\n";
 }
 
 // Digits only: strtoll and strtoull would also take spaces, signs, and wrap "-1" around.
 static bool IsDigits(const std::string& text) {
-    return !text.empty() && text.size() <= 20 && text.find_first_not_of("0123456789") == std::string::npos;
+    return !text.empty() && text.size() <= 20 &&
+           text.find_first_not_of("0123456789") == std::string::npos;
 }
 
 static bool ParseCount(const std::string& text, long long& out) {
@@ -65,7 +68,8 @@ static std::string Shown(const std::string& value) { return "\"" + OneLine(value
 
 static bool ParseNumber(const std::string& text, double& out) {
     // Plain decimal notation only; strtod also reads hex floats, "inf" and leading spaces.
-    if (text.empty() || text.find_first_not_of("0123456789.eE+-") != std::string::npos) return false;
+    if (text.empty() || text.find_first_not_of("0123456789.eE+-") != std::string::npos)
+        return false;
     errno = 0;
     char* end = nullptr;
     out = std::strtod(text.c_str(), &end);
@@ -79,7 +83,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     const std::map<std::string, Setter> valued = {
         {"--level",
          [&](const std::string& v) -> std::string {
-             if (!Engine::LevelLoader::IsValidLevelName(v)) return Shown(v) + " is not a level name";
+             if (!Engine::LevelLoader::IsValidLevelName(v))
+                 return Shown(v) + " is not a level name";
              o.level = v;
              return "";
          }},
@@ -101,26 +106,64 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         {"--seed",
          [&](const std::string& v) -> std::string {
              uint64_t n;
-             if (!ParseSeed(v, n)) return "needs a non-negative whole number below 2^64, not " + Shown(v);
+             if (!ParseSeed(v, n))
+                 return "needs a non-negative whole number below 2^64, not " + Shown(v);
              o.seed = n;
              return "";
          }},
-        {"--data", [&](const std::string& v) { o.dataDir = v; return v.empty() ? "needs a folder" : ""; }},
-        {"--levels", [&](const std::string& v) { o.levelsDir = v; return v.empty() ? "needs a folder" : ""; }},
+        {"--data",
+         [&](const std::string& v) {
+             o.dataDir = v;
+             return v.empty() ? "needs a folder" : "";
+         }},
+        {"--levels",
+         [&](const std::string& v) {
+             o.levelsDir = v;
+             return v.empty() ? "needs a folder" : "";
+         }},
         {"--walkthrough",
-         [&](const std::string& v) { o.walkthroughFile = v; return v.empty() ? "needs a file" : ""; }},
-        {"--user-dir", [&](const std::string& v) { o.userDir = v; return v.empty() ? "needs a folder" : ""; }},
-        {"--log", [&](const std::string& v) { o.logFile = v; return v.empty() ? "needs a file" : ""; }},
-        {"--trace", [&](const std::string& v) { o.traceFile = v; return v.empty() ? "needs a file" : ""; }},
-        {"--record", [&](const std::string& v) { o.recordFile = v; return v.empty() ? "needs a file" : ""; }},
-        {"--replay", [&](const std::string& v) { o.replayFile = v; return v.empty() ? "needs a file" : ""; }},
+         [&](const std::string& v) {
+             o.walkthroughFile = v;
+             return v.empty() ? "needs a file" : "";
+         }},
+        {"--user-dir",
+         [&](const std::string& v) {
+             o.userDir = v;
+             return v.empty() ? "needs a folder" : "";
+         }},
+        {"--log",
+         [&](const std::string& v) {
+             o.logFile = v;
+             return v.empty() ? "needs a file" : "";
+         }},
+        {"--trace",
+         [&](const std::string& v) {
+             o.traceFile = v;
+             return v.empty() ? "needs a file" : "";
+         }},
+        {"--record",
+         [&](const std::string& v) {
+             o.recordFile = v;
+             return v.empty() ? "needs a file" : "";
+         }},
+        {"--replay",
+         [&](const std::string& v) {
+             o.replayFile = v;
+             return v.empty() ? "needs a file" : "";
+         }},
         {"--screenshot",
-         [&](const std::string& v) { o.screenshotFile = v; return v.empty() ? "needs a file" : ""; }},
+         [&](const std::string& v) {
+             o.screenshotFile = v;
+             return v.empty() ? "needs a file" : "";
+         }},
         {"--lang",
          [&](const std::string& v) -> std::string {
-             if (v == "en") o.lang = LanguageRequest::English;
-             else if (v == "ru") o.lang = LanguageRequest::Russian;
-             else return "needs en or ru, not " + Shown(v);
+             if (v == "en")
+                 o.lang = LanguageRequest::English;
+             else if (v == "ru")
+                 o.lang = LanguageRequest::Russian;
+             else
+                 return "needs en or ru, not " + Shown(v);
              return "";
          }},
     };
@@ -135,18 +178,22 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         }
         if (flag == "--headless" || flag == "--help" || flag == "-h") {
             if (inlineValue) return {o, OneLine(flag) + ": takes no value"};
-            if (flag == "--headless") o.headless = true;
-            else o.help = true;
+            if (flag == "--headless")
+                o.headless = true;
+            else
+                o.help = true;
             continue;
         }
         auto it = valued.find(flag);
         if (it == valued.end()) {
-            if (flag.rfind("-", 0) != 0) return {o, "unexpected argument " + Shown(flag) + " (see --help)"};
+            if (flag.rfind("-", 0) != 0)
+                return {o, "unexpected argument " + Shown(flag) + " (see --help)"};
             return {o, "unknown flag " + OneLine(flag) + " (see --help)"};
         }
         if (!inlineValue) {
             // "--level --headless" is a forgotten value, not a level named "--headless".
-            if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) return {o, flag + ": missing value"};
+            if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0)
+                return {o, flag + ": missing value"};
             value = args[++i];
         }
         if (std::string error = it->second(value); !error.empty()) return {o, flag + ": " + error};

@@ -24,8 +24,8 @@ struct Options {
     std::string logFile;
     std::string traceFile;
     LanguageRequest lang = LanguageRequest::System;
-    std::string recordFile;  // --record: the input of every frame goes here
-    std::string replayFile;  // --replay: input comes from here instead of the devices
+    std::string recordFile;      // --record: the input of every frame goes here
+    std::string replayFile;      // --replay: input comes from here instead of the devices
     std::string screenshotFile;  // --screenshot: the last frame (frame N of --frames N) as a PNG
     bool help = false;
 

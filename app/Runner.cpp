@@ -89,7 +89,8 @@ std::string ExecutablePath(const char* argv0) {
 std::string FindUserDir(const std::string& requested) {
     if (!requested.empty()) return requested;
     // A relative XDG_DATA_HOME is invalid and is ignored, as the base-directory rules say.
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') return (fs::path(xdg) / "duskroom").string();
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
+        return (fs::path(xdg) / "duskroom").string();
     if (const char* home = std::getenv("HOME"); home && *home)
         return (fs::path(home) / ".local" / "share" / "duskroom").string();
     return (fs::temp_directory_path() / "duskroom").string();
@@ -122,7 +123,8 @@ static Game::Service::Analytics::AnalyticsConfig AnalyticsFor(const std::string&
     Game::Service::Analytics::AnalyticsConfig config;
     config.storageFolder = userDir;
     config.serverUrl = Configured("DUSKROOM_ANALYTICS_URL", DUSKROOM_ANALYTICS_URL);
-    config.apiKey = Analytics::ProjectKey(Configured("DUSKROOM_ANALYTICS_KEY", DUSKROOM_ANALYTICS_KEY));
+    config.apiKey =
+        Analytics::ProjectKey(Configured("DUSKROOM_ANALYTICS_KEY", DUSKROOM_ANALYTICS_KEY));
     // Events per request: the service advises small batches for small projects.
     if (const char* batch = std::getenv("DUSKROOM_ANALYTICS_BATCH")) {
         char* end = nullptr;
@@ -182,14 +184,18 @@ int Run(const Options& options, const std::string& executablePath, const RunHook
     }
     std::string dataDir = FindDataDir(options.dataDir, executablePath);
     if (dataDir.empty() || !HasLevels(dataDir)) {
-        if (!options.dataDir.empty()) return FlagError("--data", "no levels folder in \"" + options.dataDir + "\"");
-        std::fprintf(stderr, "duskroom: no levels folder next to the executable or in the source tree; use --data DIR\n");
+        if (!options.dataDir.empty())
+            return FlagError("--data", "no levels folder in \"" + options.dataDir + "\"");
+        std::fprintf(stderr,
+                     "duskroom: no levels folder next to the executable or in the source tree; use "
+                     "--data DIR\n");
         return 1;
     }
     Walkthrough walkthrough;
     if (!options.walkthroughFile.empty()) {
         std::string error;
-        if (!Walkthrough::Read(options.walkthroughFile, walkthrough, error)) return FlagError("--walkthrough", error);
+        if (!Walkthrough::Read(options.walkthroughFile, walkthrough, error))
+            return FlagError("--walkthrough", error);
     }
     std::string userDir = FindUserDir(options.userDir);
     std::error_code ec;
@@ -210,19 +216,22 @@ int Run(const Options& options, const std::string& executablePath, const RunHook
     Engine::Log::ClearSinks();
     Engine::Log::AddSink(std::make_shared<Engine::ConsoleSink>(Engine::LogLevel::Warning));
     try {
-        if (!options.logFile.empty()) Engine::Log::AddSink(std::make_shared<Engine::FileSink>(options.logFile));
+        if (!options.logFile.empty())
+            Engine::Log::AddSink(std::make_shared<Engine::FileSink>(options.logFile));
     } catch (const std::exception& e) {
         return FlagError("--log", e.what());
     }
     std::shared_ptr<TraceSink> trace;
     try {
-        if (!options.traceFile.empty()) trace = std::make_shared<TraceSink>(options.traceFile, world);
+        if (!options.traceFile.empty())
+            trace = std::make_shared<TraceSink>(options.traceFile, world);
     } catch (const std::exception& e) {
         return FlagError("--trace", e.what());
     }
     if (trace) {
         Engine::Log::AddSink(trace);
-        world.levelLoaded.push_back([trace](const std::string& level) { trace->LevelLoaded(level); });
+        world.levelLoaded.push_back(
+            [trace](const std::string& level) { trace->LevelLoaded(level); });
     }
     settings.emplace(Engine::Settings::PathIn(userDir));
     settingsScope.emplace(&*settings);
@@ -242,8 +251,8 @@ int Run(const Options& options, const std::string& executablePath, const RunHook
             return FlagError("--record", error);
     }
 
-    Engine::Random::Seed(options.seed.value_or(static_cast<uint64_t>(
-        std::chrono::steady_clock::now().time_since_epoch().count())));
+    Engine::Random::Seed(options.seed.value_or(
+        static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())));
 
     if (options.RequestedLanguage() != LanguageRequest::System) {
         Core::Language::Override(options.RequestedLanguage() == LanguageRequest::Russian);
@@ -262,7 +271,9 @@ int Run(const Options& options, const std::string& executablePath, const RunHook
     // The platform layer reports pointer presses here.
     Engine::UiPointerSystem pointer;
     world.AddSystem(&pointer);
-    if (trace) audio.soundStarted.push_back([trace](const Engine::SoundStarted& sound) { trace->SoundStarted(sound); });
+    if (trace)
+        audio.soundStarted.push_back(
+            [trace](const Engine::SoundStarted& sound) { trace->SoundStarted(sound); });
 
     auto& registry = Engine::ComponentRegistry::Global();
     Engine::RegisterEngineComponents(registry);
@@ -293,7 +304,8 @@ int Run(const Options& options, const std::string& executablePath, const RunHook
             std::fprintf(stderr, "duskroom: cannot draw: %s\n", error.c_str());
             return 1;
         }
-        Engine::Log::Information("drawing with " + window->GlDescription() + " (" + window->VideoDriver() + ")");
+        Engine::Log::Information("drawing with " + window->GlDescription() + " (" +
+                                 window->VideoDriver() + ")");
     }
     Engine::NullRenderBackend nullBackend;
     Engine::RenderSystem render(gles ? static_cast<Engine::RenderBackend&>(*gles) : nullBackend);
@@ -301,8 +313,9 @@ int Run(const Options& options, const std::string& executablePath, const RunHook
     if (overlay) world.AddSystem(overlay.get());
     if (!options.levelsDir.empty() && !fs::is_directory(options.levelsDir, ec))
         return FlagError("--levels", "no folder \"" + options.levelsDir + "\"");
-    Engine::LevelLoader loader(registry, options.levelsDir.empty() ? (fs::path(dataDir) / "levels").string()
-                                                                   : options.levelsDir);
+    Engine::LevelLoader loader(registry, options.levelsDir.empty()
+                                             ? (fs::path(dataDir) / "levels").string()
+                                             : options.levelsDir);
     loader.SetAssets(&assets);
     world.SetLevelSource(&loader);
 
@@ -317,8 +330,8 @@ int Run(const Options& options, const std::string& executablePath, const RunHook
     } else if (!names.empty()) {
         // Until the game's first level is authored, any level is better than none.
         level = names.front();
-        Engine::Log::Information(std::string("no level \"") + FirstLevel + "\"; starting with \"" + level +
-                                 "\", the first level file in " + loader.LevelsDir());
+        Engine::Log::Information(std::string("no level \"") + FirstLevel + "\"; starting with \"" +
+                                 level + "\", the first level file in " + loader.LevelsDir());
     } else {
         std::fprintf(stderr, "duskroom: no level files in %s\n", loader.LevelsDir().c_str());
         return 1;
@@ -347,8 +360,8 @@ int Run(const Options& options, const std::string& executablePath, const RunHook
                 paused = !focused;
                 audio.SetMuted(!focused);
                 // Away long enough, the player starts a new analytics session on return.
-                Analytics::Client& analytics =
-                    Analytics::Client::Instance(Game::Service::Analytics::AmplitudeProvider::InstanceName);
+                Analytics::Client& analytics = Analytics::Client::Instance(
+                    Game::Service::Analytics::AmplitudeProvider::InstanceName);
                 if (focused)
                     analytics.EnterForeground();
                 else
@@ -357,7 +370,8 @@ int Run(const Options& options, const std::string& executablePath, const RunHook
                 if (auto* menu = Game::MainMenu::PauseMenu::Instance(); menu && !focused)
                     menu->Open();
             };
-            // Components ask for the pointer's lock through the engine's cursor; the window applies it.
+            // Components ask for the pointer's lock through the engine's cursor; the window applies
+            // it.
             PlatformInput* p = platform.get();
             Engine::Cursor::SetApplier([p](Engine::CursorLockMode mode) {
                 p->SetPointerLocked(mode != Engine::CursorLockMode::None);
@@ -444,8 +458,8 @@ int Run(const Options& options, const std::string& executablePath, const RunHook
                 return false;
             }
             if (bot->Finished()) {
-                Engine::Log::Information("walkthrough " + options.walkthroughFile + " finished at frame " +
-                                         std::to_string(frame));
+                Engine::Log::Information("walkthrough " + options.walkthroughFile +
+                                         " finished at frame " + std::to_string(frame));
                 return false;
             }
         }

@@ -1,6 +1,6 @@
 #pragma once
-// --trace: one JSON object per line for every log entry, level load and sound started, stamped with the
-// frame, the game time and the active level, so two runs can be compared line by line:
+// --trace: one JSON object per line for every log entry, level load and sound started, stamped with
+// the frame, the game time and the active level, so two runs can be compared line by line:
 //
 //   {"kind":"log","frame":3,"time":0.05,"activeLevel":"Sandbox","severity":"error",
 //    "text":"...","context":"Room/Door:Tracker"}
@@ -17,7 +17,7 @@
 namespace Engine {
 class World;
 struct SoundStarted;
-}
+}  // namespace Engine
 
 namespace App {
 

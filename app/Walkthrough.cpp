@@ -28,10 +28,12 @@ std::optional<int> EnumValue(const std::string& name) {
 }
 
 double Number(const Json& j, const std::string& field, double low, double high) {
-    if (!j.is_number()) throw StepError{field, "expected a number, got " + std::string(j.type_name())};
+    if (!j.is_number())
+        throw StepError{field, "expected a number, got " + std::string(j.type_name())};
     double v = j.get<double>();
     if (!(v >= low && v <= high))
-        throw StepError{field, "must lie between " + std::to_string(low) + " and " + std::to_string(high)};
+        throw StepError{field,
+                        "must lie between " + std::to_string(low) + " and " + std::to_string(high)};
     return v;
 }
 
@@ -61,17 +63,25 @@ bool Bool(const Json& j, const std::string& field) {
 
 using Kind = WalkthroughStep::Kind;
 const std::map<std::string, Kind> Kinds = {
-    {"wait", Kind::Wait},         {"walk", Kind::Walk},
-    {"look", Kind::Look},         {"turn", Kind::Turn},
-    {"use", Kind::Use},           {"tap", Kind::Tap},
-    {"waitReply", Kind::WaitReply}, {"waitProgress", Kind::WaitProgress},
-    {"waitControls", Kind::WaitControls}, {"waitActive", Kind::WaitActive},
-    {"waitLog", Kind::WaitLog},   {"expectLevel", Kind::ExpectLevel},
+    {"wait", Kind::Wait},
+    {"walk", Kind::Walk},
+    {"look", Kind::Look},
+    {"turn", Kind::Turn},
+    {"use", Kind::Use},
+    {"tap", Kind::Tap},
+    {"waitReply", Kind::WaitReply},
+    {"waitProgress", Kind::WaitProgress},
+    {"waitControls", Kind::WaitControls},
+    {"waitActive", Kind::WaitActive},
+    {"waitLog", Kind::WaitLog},
+    {"expectLevel", Kind::ExpectLevel},
 };
 
 // The extra keys each kind takes besides its own, "timeout" and "note".
 const std::map<Kind, std::vector<std::string>> Options = {
-    {Kind::Walk, {"within", "upTo"}}, {Kind::Look, {"offset", "upTo"}}, {Kind::Use, {"offset"}},
+    {Kind::Walk, {"within", "upTo"}},
+    {Kind::Look, {"offset", "upTo"}},
+    {Kind::Use, {"offset"}},
     {Kind::WaitActive, {"value"}},
 };
 
@@ -80,7 +90,8 @@ WalkthroughStep ReadStep(const Json& j) {
     std::optional<std::string> kindName;
     for (auto& [key, value] : j.items()) {
         if (!Kinds.contains(key)) continue;
-        if (kindName) throw StepError{key, "a step does one thing; it already says \"" + *kindName + "\""};
+        if (kindName)
+            throw StepError{key, "a step does one thing; it already says \"" + *kindName + "\""};
         kindName = key;
     }
     if (!kindName) {
@@ -95,8 +106,10 @@ WalkthroughStep ReadStep(const Json& j) {
     auto allowed = Options.contains(s.kind) ? Options.at(s.kind) : std::vector<std::string>{};
     for (auto& [key, value] : j.items()) {
         if (key == *kindName) continue;
-        if (key == "timeout") s.timeout = Number(value, key, 0.01, 36000);
-        else if (key == "note") s.description += " (" + Text(value, key) + ")";
+        if (key == "timeout")
+            s.timeout = Number(value, key, 0.01, 36000);
+        else if (key == "note")
+            s.description += " (" + Text(value, key) + ")";
         else if (std::find(allowed.begin(), allowed.end(), key) == allowed.end())
             throw StepError{key, "is not a field of a \"" + *kindName + "\" step"};
     }
@@ -112,11 +125,13 @@ WalkthroughStep ReadStep(const Json& j) {
             if (v.is_string()) {
                 s.path = Text(v, f);
             } else if (v.is_array() && !v.empty() && v[0].is_array()) {
-                for (std::size_t i = 0; i < v.size(); ++i) s.points.push_back(Point2(v[i], f + "[" + std::to_string(i) + "]"));
+                for (std::size_t i = 0; i < v.size(); ++i)
+                    s.points.push_back(Point2(v[i], f + "[" + std::to_string(i) + "]"));
             } else {
                 s.points.push_back(Point2(v, f));
             }
-            if (j.contains("within")) s.within = static_cast<float>(Number(j["within"], "within", 0.05, 10));
+            if (j.contains("within"))
+                s.within = static_cast<float>(Number(j["within"], "within", 0.05, 10));
             break;
         case Kind::Look:
         case Kind::Use:
@@ -129,7 +144,8 @@ WalkthroughStep ReadStep(const Json& j) {
             if (j.contains("offset")) s.aimOffset = Point3(j["offset"], "offset");
             break;
         case Kind::Turn: {
-            if (!v.is_array() || v.size() != 2) throw StepError{f, "expected [yaw, pitch] in degrees"};
+            if (!v.is_array() || v.size() != 2)
+                throw StepError{f, "expected [yaw, pitch] in degrees"};
             s.point = {static_cast<float>(Number(v[0], f + "[0]", -720, 720)),
                        static_cast<float>(Number(v[1], f + "[1]", -89, 89)), 0.0f};
             break;
@@ -157,11 +173,14 @@ WalkthroughStep ReadStep(const Json& j) {
             if (!v.is_object() || v.size() != 1)
                 throw StepError{f, "expected one entry like {\"Activated\": \"Piano\"}"};
             s.progressKind = v.begin().key();
-            if (s.progressKind != "Found" && s.progressKind != "Collected" && s.progressKind != "Activated")
+            if (s.progressKind != "Found" && s.progressKind != "Collected" &&
+                s.progressKind != "Activated")
                 throw StepError{f + "." + s.progressKind, "must be Found, Collected or Activated"};
             s.path = Text(v.begin().value(), f + "." + s.progressKind);
             auto element = EnumValue<Core::Model::ElementType>(s.path);
-            if (!element) throw StepError{f + "." + s.progressKind, "\"" + s.path + "\" is not a puzzle element"};
+            if (!element)
+                throw StepError{f + "." + s.progressKind,
+                                "\"" + s.path + "\" is not a puzzle element"};
             s.element = *element;
             break;
         }
@@ -186,7 +205,8 @@ bool Walkthrough::Parse(const std::string& text, const std::string& label, Walkt
     }
     for (auto& [key, value] : j.items())
         if (key != "steps" && key != "level" && key != "note") {
-            error = label + ": unknown field \"" + key + "\" (a walkthrough has \"steps\", \"level\", \"note\")";
+            error = label + ": unknown field \"" + key +
+                    "\" (a walkthrough has \"steps\", \"level\", \"note\")";
             return false;
         }
     const Json& steps = j["steps"];

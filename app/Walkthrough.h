@@ -11,7 +11,8 @@
 //
 // Every step may carry "timeout" (seconds of game time, default 20) and "note" (shown in
 // failures); "walk" and "look" may carry "upTo": seconds after which they count as done where
-// they are (a walk into a loop that carries the player back, a look that is interrupted). Reading checks every step and field and names the file, the step and the field.
+// they are (a walk into a loop that carries the player back, a look that is interrupted). Reading
+// checks every step and field and names the file, the step and the field.
 
 #include <glm/glm.hpp>
 #include <string>
@@ -45,11 +46,11 @@ struct WalkthroughStep {
     bool hasPoint = false;
     glm::vec3 aimOffset{0.0f};  // Look, Use: added to the object's centre
     float within = 0.3f;        // Walk: metres from the last point
-    double upTo = 0.0;          // Walk, Look: done after this many seconds even if not there (0: no)
-    bool value = true;          // WaitControls, WaitActive
-    std::string progressKind;   // WaitProgress: Found, Collected or Activated
-    int element = 0;            // WaitProgress: the ElementType value
-    int reply = 0;              // WaitReply: the ReplyId value
+    double upTo = 0.0;         // Walk, Look: done after this many seconds even if not there (0: no)
+    bool value = true;         // WaitControls, WaitActive
+    std::string progressKind;  // WaitProgress: Found, Collected or Activated
+    int element = 0;           // WaitProgress: the ElementType value
+    int reply = 0;             // WaitReply: the ReplyId value
 };
 
 struct Walkthrough {

@@ -71,10 +71,14 @@ constexpr float SlowestStick = 0.35f;
 
 WalkthroughBot::WalkthroughBot(Walkthrough plan, Engine::World& world,
                                Engine::PlatformListener& platform, Engine::InputSystem& input)
-    : _plan(std::move(plan)), _world(world), _platform(platform), _input(input),
+    : _plan(std::move(plan)),
+      _world(world),
+      _platform(platform),
+      _input(input),
       _log(std::make_shared<LogWatch>()) {
     Engine::Log::AddSink(_log);
-    _world.levelRequested.push_back([this](const std::string& level) { _levelsRequested.push_back(level); });
+    _world.levelRequested.push_back(
+        [this](const std::string& level) { _levelsRequested.push_back(level); });
 }
 
 WalkthroughBot::~WalkthroughBot() {
@@ -83,7 +87,9 @@ WalkthroughBot::~WalkthroughBot() {
     _world.levelRequested.clear();
 }
 
-Engine::SceneObject* WalkthroughBot::Find(const std::string& path) const { return _world.Find(path); }
+Engine::SceneObject* WalkthroughBot::Find(const std::string& path) const {
+    return _world.Find(path);
+}
 
 void WalkthroughBot::Touch(Finger& finger, int phase, glm::vec2 position) {
     Engine::TouchEvent event;
@@ -132,7 +138,9 @@ float WalkthroughBot::TurnToward(float yaw, float pitch) {
     auto* orbit = _world.FindComponent<Game::Character::OrbitingCamera>();
     if (!orbit) return 180.0f;
     float yawError = Wrap180(yaw - orbit->yRot);
-    float pitchError = std::clamp(pitch, orbit->minXRotation, Game::Character::OrbitingCamera::MaxXRotation) - orbit->xRot;
+    float pitchError =
+        std::clamp(pitch, orbit->minXRotation, Game::Character::OrbitingCamera::MaxXRotation) -
+        orbit->xRot;
     float error = std::max(std::abs(yawError), std::abs(pitchError));
     glm::vec2 screen = _input.ScreenSize();
     float dpi = _input.DotsPerInch();
@@ -149,10 +157,13 @@ float WalkthroughBot::TurnToward(float yaw, float pitch) {
     }
     // Half the error per frame: the camera smooths the pad's reading, a full step overshoots.
     float sensitivity = std::max(orbit->Sensitivity(), 1.0f);
-    auto inches = [&](float degrees) { return std::clamp(degrees * 0.5f / sensitivity, -0.19f, 0.19f); };
+    auto inches = [&](float degrees) {
+        return std::clamp(degrees * 0.5f / sensitivity, -0.19f, 0.19f);
+    };
     glm::vec2 drag(inches(yawError) * dpi, -inches(pitchError) * dpi);
     glm::vec2 next = _padFinger.position + drag;
-    if (next.x < screen.x * 0.52f || next.x > screen.x - 4.0f || next.y < 4.0f || next.y > screen.y - 4.0f) {
+    if (next.x < screen.x * 0.52f || next.x > screen.x - 4.0f || next.y < 4.0f ||
+        next.y > screen.y - 4.0f) {
         // Off the edge: lift and put the thumb down again in the middle of the pad.
         Release(_padFinger);
         return error;
@@ -287,7 +298,8 @@ void WalkthroughBot::BeforeFrame(double dt) {
             float error = AimAt(point);
             std::string selected = SelectedPath();
             // The object itself or a part of it; an enclosing object is not the one meant.
-            bool onTarget = !selected.empty() && (selected == s.path || selected.rfind(s.path + "/", 0) == 0);
+            bool onTarget =
+                !selected.empty() && (selected == s.path || selected.rfind(s.path + "/", 0) == 0);
             if (onTarget && error < UseTolerance) {
                 Engine::SceneObject* use = Find("Overlay/Use");
                 if (use && TapElement(*use)) _tapPhase = 1;
@@ -353,7 +365,8 @@ bool WalkthroughBot::Done(const WalkthroughStep& s) {
                 yaw = Degrees(std::atan2(d.x, d.z));
                 pitch = Degrees(std::atan2(-d.y, std::sqrt(d.x * d.x + d.z * d.z)));
             }
-            pitch = std::clamp(pitch, orbit->minXRotation, Game::Character::OrbitingCamera::MaxXRotation);
+            pitch = std::clamp(pitch, orbit->minXRotation,
+                               Game::Character::OrbitingCamera::MaxXRotation);
             bool on = std::abs(Wrap180(yaw - orbit->yRot)) < LookTolerance &&
                       std::abs(pitch - orbit->xRot) < LookTolerance;
             _settled = on ? _settled + 1 : 0;
@@ -365,7 +378,8 @@ bool WalkthroughBot::Done(const WalkthroughStep& s) {
         case Kind::WaitReply: {
             if (!Game::Story::StoryTeller::HasInstance()) return false;
             auto& teller = Game::Story::StoryTeller::Instance();
-            if (!teller.HasPlayed(static_cast<Game::Story::StoryTeller::ReplyId>(s.reply))) return false;
+            if (!teller.HasPlayed(static_cast<Game::Story::StoryTeller::ReplyId>(s.reply)))
+                return false;
             auto* voice = teller.GetSceneObject().GetComponent<Engine::AudioSource>();
             return !voice || !voice->IsPlaying();
         }
@@ -403,19 +417,27 @@ std::string WalkthroughBot::Awaited(const WalkthroughStep& s) const {
         case Kind::Walk: {
             glm::vec3 p = PlayerPosition();
             std::string to = s.path.empty() ? Vec(s.points[_waypoint]) : "\"" + s.path + "\"";
-            return "the player to reach " + to + " within " + std::to_string(s.within).substr(0, 4) +
-                   " m; the player is at " + Vec(glm::vec2(p.x, p.z));
+            return "the player to reach " + to + " within " +
+                   std::to_string(s.within).substr(0, 4) + " m; the player is at " +
+                   Vec(glm::vec2(p.x, p.z));
         }
         case Kind::Look:
         case Kind::Turn: {
             auto* orbit = _world.FindComponent<Game::Character::OrbitingCamera>();
-            std::string now = orbit ? " (yaw " + std::to_string(orbit->yRot) + ", pitch " + std::to_string(orbit->xRot) + ")" : " (no orbiting camera)";
-            return "the camera to face " + (s.kind == Kind::Turn ? Vec(glm::vec2(s.point)) : s.hasPoint ? Vec(s.point) : "\"" + s.path + "\"") + now;
+            std::string now = orbit ? " (yaw " + std::to_string(orbit->yRot) + ", pitch " +
+                                          std::to_string(orbit->xRot) + ")"
+                                    : " (no orbiting camera)";
+            return "the camera to face " +
+                   (s.kind == Kind::Turn ? Vec(glm::vec2(s.point))
+                    : s.hasPoint         ? Vec(s.point)
+                                         : "\"" + s.path + "\"") +
+                   now;
         }
         case Kind::Use: {
             if (!Find(s.path)) return "the object \"" + s.path + "\", which is not in the level";
             std::string selected = SelectedPath();
-            return "the selector to show \"" + s.path + "\" and the use button to take the tap; it shows " +
+            return "the selector to show \"" + s.path +
+                   "\" and the use button to take the tap; it shows " +
                    (selected.empty() ? "nothing" : "\"" + selected + "\"");
         }
         case Kind::Tap:
@@ -434,7 +456,8 @@ std::string WalkthroughBot::Awaited(const WalkthroughStep& s) const {
         case Kind::ExpectLevel: {
             std::string asked;
             for (auto& l : _levelsRequested) asked += (asked.empty() ? "" : ", ") + l;
-            return "the level \"" + s.path + "\" to be asked for (asked so far: " + (asked.empty() ? "none" : asked) + ")";
+            return "the level \"" + s.path +
+                   "\" to be asked for (asked so far: " + (asked.empty() ? "none" : asked) + ")";
         }
     }
     return "";
@@ -450,8 +473,8 @@ void WalkthroughBot::NextStep() {
     // waited): what that step set off counts, also in the frame that ended it.
     if (Finished()) return;
     Kind kind = _plan.steps[_step].kind;
-    bool acts = kind == Kind::Wait || kind == Kind::Walk || kind == Kind::Look || kind == Kind::Turn ||
-                kind == Kind::Use || kind == Kind::Tap;
+    bool acts = kind == Kind::Wait || kind == Kind::Walk || kind == Kind::Look ||
+                kind == Kind::Turn || kind == Kind::Use || kind == Kind::Tap;
     if (acts) {
         _stepLogStart = _log->lines.size();
         _stepLevelStart = _levelsRequested.size();
@@ -464,7 +487,8 @@ void WalkthroughBot::AfterFrame() {
     while (!Finished() && !Failed()) {
         const WalkthroughStep& s = _plan.steps[_step];
         if (Done(s)) {
-            Engine::Log::Information("walkthrough: step " + std::to_string(_step + 1) + " done: " + s.description);
+            Engine::Log::Information("walkthrough: step " + std::to_string(_step + 1) +
+                                     " done: " + s.description);
             NextStep();
             // Instant checks (waits already met) complete in the same frame; moving steps act
             // from the next one.

@@ -10,11 +10,10 @@
 // closed loop on the orbiting camera's angles, through the pad's drag. A step that is not done
 // within its timeout fails the run with a message naming the step and what it waited for.
 
+#include <glm/glm.hpp>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "app/Walkthrough.h"
 

@@ -115,8 +115,8 @@ void BM_StartAndEndOneRoutinePerFrame(benchmark::State& state) {
         (void)component.StartRoutine(OneFrame());
         world.Step(FrameDelta);
     }
-    state.counters["allocs_per_routine"] =
-        static_cast<double>(Bench::AllocationCount() - before) / static_cast<double>(state.iterations());
+    state.counters["allocs_per_routine"] = static_cast<double>(Bench::AllocationCount() - before) /
+                                           static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_StartAndEndOneRoutinePerFrame)->Unit(benchmark::kMicrosecond);
 

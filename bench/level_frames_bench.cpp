@@ -21,11 +21,10 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "app/CommandLine.h"
 #include "app/Runner.h"
@@ -70,7 +69,8 @@ fs::path Stage() {
         if (c["type"] == "RatSpawner") {
             c["fields"]["_ratsPerSecond"] = 80;
             for (int i = 0; i < 250; ++i) {
-                (*rats)["children"].push_back({{"name", "Decoy" + std::to_string(i)}, {"active", false}});
+                (*rats)["children"].push_back(
+                    {{"name", "Decoy" + std::to_string(i)}, {"active", false}});
                 c["fields"]["_rats"].push_back("Rats/Decoy" + std::to_string(i));
             }
         }
@@ -87,10 +87,22 @@ double Percentile(std::vector<double> values, double p) {
 void Frames(benchmark::State& state, const std::string& level, double from, double to, bool draw) {
     static const fs::path data = Stage();
     constexpr double Dt = 1.0 / 60.0;
-    const long long first = static_cast<long long>(from / Dt), last = static_cast<long long>(to / Dt);
-    std::vector<std::string> args{"--headless", "--level", level, "--frames", std::to_string(last + 1),
-                                  "--fixed-dt", "0.0166667", "--seed", "1", "--data", data.string(),
-                                  "--user-dir", (fs::temp_directory_path() / "duskroom_level_frames_user").string()};
+    const long long first = static_cast<long long>(from / Dt),
+                    last = static_cast<long long>(to / Dt);
+    std::vector<std::string> args{
+        "--headless",
+        "--level",
+        level,
+        "--frames",
+        std::to_string(last + 1),
+        "--fixed-dt",
+        "0.0166667",
+        "--seed",
+        "1",
+        "--data",
+        data.string(),
+        "--user-dir",
+        (fs::temp_directory_path() / "duskroom_level_frames_user").string()};
     if (draw) args.insert(args.end(), {"--screenshot", (data / (level + ".png")).string()});
     App::ParseResult parsed = App::ParseCommandLine(args);
     if (!parsed.error.empty()) {
@@ -126,7 +138,8 @@ void Frames(benchmark::State& state, const std::string& level, double from, doub
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - started).count());
         state.counters["median_frame_ms"] = Percentile(times, 0.5);
         state.counters["p95_frame_ms"] = Percentile(times, 0.95);
-        if (!draw) state.counters["allocs_per_frame"] = counted ? allocations / double(counted) : 0.0;
+        if (!draw)
+            state.counters["allocs_per_frame"] = counted ? allocations / double(counted) : 0.0;
     }
 }
 

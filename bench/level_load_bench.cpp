@@ -24,9 +24,20 @@ using Clock = std::chrono::steady_clock;
 
 void LoadToFirstFrame(benchmark::State& state, const std::string& level, bool drawn) {
     const fs::path temp = fs::temp_directory_path();
-    std::vector<std::string> args{"--headless", "--level", level, "--frames", "1", "--fixed-dt", "0.0166667",
-                                  "--seed", "1", "--user-dir", (temp / "duskroom_bench_load").string()};
-    if (drawn) args.insert(args.end(), {"--screenshot", (temp / ("duskroom_load_" + level + ".png")).string()});
+    std::vector<std::string> args{"--headless",
+                                  "--level",
+                                  level,
+                                  "--frames",
+                                  "1",
+                                  "--fixed-dt",
+                                  "0.0166667",
+                                  "--seed",
+                                  "1",
+                                  "--user-dir",
+                                  (temp / "duskroom_bench_load").string()};
+    if (drawn)
+        args.insert(args.end(),
+                    {"--screenshot", (temp / ("duskroom_load_" + level + ".png")).string()});
     App::ParseResult parsed = App::ParseCommandLine(args);
     for (auto _ : state) {
         Clock::time_point requested, drawnAt;
@@ -43,9 +54,13 @@ void LoadToFirstFrame(benchmark::State& state, const std::string& level, bool dr
 
 }  // namespace
 
-BENCHMARK_CAPTURE(LoadToFirstFrame, StartRoom/Headless, std::string("StartRoom"), false)
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK_CAPTURE(LoadToFirstFrame, StartRoom/Drawn, std::string("StartRoom"), true)
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(LoadToFirstFrame, StartRoom / Headless, std::string("StartRoom"), false)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+BENCHMARK_CAPTURE(LoadToFirstFrame, StartRoom / Drawn, std::string("StartRoom"), true)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 BENCHMARK_MAIN();

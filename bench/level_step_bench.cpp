@@ -74,13 +74,13 @@ void LevelSteps(benchmark::State& state, const std::string& level) {
         state.counters["allocating_frames"] = double(allocating);
         state.counters["max_allocs_in_a_frame"] = double(sorted.back());
         // Printed as well: a failed benchmark's counters are not shown.
-        std::fprintf(stderr,
-                     "%s: median %llu allocations per frame, mean %.3f, %llu of %d frames allocate, "
-                     "at most %llu\n",
-                     level.c_str(), static_cast<unsigned long long>(median),
-                     double(total) / double(perFrame.size()),
-                     static_cast<unsigned long long>(allocating), Measured,
-                     static_cast<unsigned long long>(sorted.back()));
+        std::fprintf(
+            stderr,
+            "%s: median %llu allocations per frame, mean %.3f, %llu of %d frames allocate, "
+            "at most %llu\n",
+            level.c_str(), static_cast<unsigned long long>(median),
+            double(total) / double(perFrame.size()), static_cast<unsigned long long>(allocating),
+            Measured, static_cast<unsigned long long>(sorted.back()));
         if (median > 0)
             Fail(state, level + ": its steady frames allocate (see median_allocs_per_frame)");
         else if (allocating * 20 > perFrame.size())

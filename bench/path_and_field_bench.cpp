@@ -51,8 +51,8 @@ void SplineEvaluation(benchmark::State& state) {
         benchmark::DoNotOptimize(path.Results().back());
         ++calls;
     }
-    state.counters["allocs/eval"] = benchmark::Counter(static_cast<double>(Bench::AllocationCount() - before) /
-                                                       static_cast<double>(calls));
+    state.counters["allocs/eval"] = benchmark::Counter(
+        static_cast<double>(Bench::AllocationCount() - before) / static_cast<double>(calls));
     state.counters["markers"] = markers;
 }
 BENCHMARK(SplineEvaluation)->Arg(3)->Arg(6)->Arg(12)->Arg(24);
@@ -145,8 +145,9 @@ void ImpactStill(benchmark::State& state) {
     wave.OnUpdate();
     long long before = Bench::AllocationCount();
     for (auto _ : state) wave.OnUpdate();
-    state.counters["allocs/update"] = benchmark::Counter(
-        static_cast<double>(Bench::AllocationCount() - before) / static_cast<double>(state.iterations()));
+    state.counters["allocs/update"] =
+        benchmark::Counter(static_cast<double>(Bench::AllocationCount() - before) /
+                           static_cast<double>(state.iterations()));
 }
 BENCHMARK(ImpactStill);
 

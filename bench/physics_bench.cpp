@@ -138,9 +138,10 @@ void SelectorRaycasts(benchmark::State& state) {
         benchmark::DoNotOptimize(hits);
     }
     state.SetItemsProcessed(state.iterations() * 10000);
-    state.counters["allocs/10k"] = benchmark::Counter(
-        static_cast<double>(Bench::AllocationCount() - before + (BulletAllocationCount() - bulletBefore)) /
-        static_cast<double>(state.iterations()));
+    state.counters["allocs/10k"] =
+        benchmark::Counter(static_cast<double>(Bench::AllocationCount() - before +
+                                               (BulletAllocationCount() - bulletBefore)) /
+                           static_cast<double>(state.iterations()));
     state.counters["hit rate"] = benchmark::Counter(
         static_cast<double>(hits) / (static_cast<double>(state.iterations()) * 10000.0));
 }
@@ -156,9 +157,10 @@ void PhysicsStepWithTriggers(benchmark::State& state) {
     long long before = Bench::AllocationCount();
     int64_t bulletBefore = BulletAllocationCount();
     for (auto _ : state) room.physics.Simulate(1.0f / 60.0f);
-    state.counters["allocs/step"] = benchmark::Counter(
-        static_cast<double>(Bench::AllocationCount() - before + (BulletAllocationCount() - bulletBefore)) /
-        static_cast<double>(state.iterations()));
+    state.counters["allocs/step"] =
+        benchmark::Counter(static_cast<double>(Bench::AllocationCount() - before +
+                                               (BulletAllocationCount() - bulletBefore)) /
+                           static_cast<double>(state.iterations()));
 }
 BENCHMARK(PhysicsStepWithTriggers);
 

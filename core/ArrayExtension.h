@@ -13,7 +13,8 @@ public:
     // A uniformly chosen element; the element type's default (no element) for an empty array.
     template <class T>
     static T GetRandom(const std::vector<T>& array) {
-        std::size_t index = static_cast<std::size_t>(Engine::Random::Range(0, static_cast<int>(array.size())));
+        std::size_t index =
+            static_cast<std::size_t>(Engine::Random::Range(0, static_cast<int>(array.size())));
         if (index < array.size()) return array[index];
         return T{};
     }

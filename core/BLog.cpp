@@ -12,7 +12,9 @@ void BLog::Exception(const std::exception& error) { Engine::Log::Exception(error
 void BLog::Exception(const std::exception& error, const Engine::Object* context) {
     Engine::Log::Exception(error, context);
 }
-void BLog::Exception(std::exception_ptr error, const Engine::Object* context) { Engine::Log::Exception(error, context); }
+void BLog::Exception(std::exception_ptr error, const Engine::Object* context) {
+    Engine::Log::Exception(error, context);
+}
 void BLog::Error(std::string error) { Engine::Log::Error(std::move(error)); }
 
 }  // namespace Core

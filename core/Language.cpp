@@ -21,7 +21,8 @@ bool Language::IsRussian() {
 void Language::Override(bool isRussian) {
     auto& state = State();
     if (state && *state != isRussian)
-        throw std::logic_error("the language is already fixed for this run; choose it before the first text is shown");
+        throw std::logic_error(
+            "the language is already fixed for this run; choose it before the first text is shown");
     state = isRussian;
 }
 
@@ -32,7 +33,8 @@ bool Language::IsRussianLocale(std::string_view locale) {
         if (c == '_' || c == '-' || c == '.' || c == '@') break;
         code += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }
-    return code == "ru" || code == "be" || code == "uk" || code == "rus" || code == "bel" || code == "ukr";
+    return code == "ru" || code == "be" || code == "uk" || code == "rus" || code == "bel" ||
+           code == "ukr";
 }
 
 static std::string_view Variable(const char* name) {

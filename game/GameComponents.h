@@ -3,7 +3,7 @@
 namespace Engine {
 class AssetCache;
 class ComponentRegistry;
-}
+}  // namespace Engine
 
 namespace Game {
 

@@ -47,8 +47,9 @@ std::string Taken(char* text) {
 
 }  // namespace
 
-extern "C" EMSCRIPTEN_KEEPALIVE void duskroom_post_done(Pending* pending, int reached, int status, char* reply,
-                                                         char* retryAfter, char* error) {
+extern "C" EMSCRIPTEN_KEEPALIVE void duskroom_post_done(Pending* pending, int reached, int status,
+                                                        char* reply, char* retryAfter,
+                                                        char* error) {
     std::unique_lock<std::mutex> lock(pending->mutex);
     if (pending->abandoned) {
         lock.unlock();
@@ -81,24 +82,27 @@ Uploader::Answer Uploader::Post(const std::string& body) {
             var body = UTF8ToString($2);
             var maxReply = $3;
             var controller = new AbortController();
-            var timer = setTimeout(function() { controller.abort(); }, $4);
+            var timer = setTimeout(
+                function() { controller.abort(); }, $4);
             function done(reached, status, reply, retryAfter, error) {
                 clearTimeout(timer);
-                Module._duskroom_post_done(pending, reached, status, allocateUTF8(reply.substring(0, maxReply)),
+                Module._duskroom_post_done(pending, reached, status,
+                                           allocateUTF8(reply.substring(0, maxReply)),
                                            allocateUTF8(retryAfter), allocateUTF8(error));
             }
             fetch(url, {
-                method: 'POST',
-                headers: {'Content-Type': 'application/json'},
-                body: body,
-                redirect: 'error',
-                credentials: 'omit',
-                cache: 'no-store',
-                signal: controller.signal
+                method : 'POST',
+                headers : {'Content-Type' : 'application/json'},
+                body : body,
+                redirect : 'error',
+                credentials : 'omit',
+                cache : 'no-store',
+                signal : controller.signal
             })
                 .then(function(response) {
                     return response.text().then(function(text) {
-                        done(1, response.status, text, response.headers.get('Retry-After') || "", "");
+                        done(1, response.status, text, response.headers.get('Retry-After') || "",
+                             "");
                     });
                 })
                 .catch(function(e) { done(0, 0, "", "", String((e && e.message) || e)); });

@@ -16,8 +16,9 @@ namespace {
 EM_JS(char*, duskroom_parse_url, (const char* text), {
     try {
         var url = new URL(UTF8ToString(text));
-        var credentials = url.username !== "" || url.password !== "";
-        return allocateUTF8(url.protocol.slice(0, -1) + "\n" + url.hostname + "\n" + (credentials ? "1" : "0"));
+        var credentials = url.username != = "" || url.password != = "";
+        return allocateUTF8(url.protocol.slice(0, -1) + "\n" + url.hostname + "\n" +
+                            (credentials ? "1" : "0"));
     } catch (e) {
         return allocateUTF8("");
     }

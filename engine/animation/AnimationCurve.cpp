@@ -7,10 +7,12 @@
 
 namespace Engine {
 
-AnimationCurve::AnimationCurve(std::vector<Key> keys, TangentMode mode) : _keys(std::move(keys)), _mode(mode) {
+AnimationCurve::AnimationCurve(std::vector<Key> keys, TangentMode mode)
+    : _keys(std::move(keys)), _mode(mode) {
     for (std::size_t i = 1; i < _keys.size(); ++i)
         if (!(_keys[i].time > _keys[i - 1].time))
-            throw std::invalid_argument("curve key " + std::to_string(i) + " does not come after the key before it");
+            throw std::invalid_argument("curve key " + std::to_string(i) +
+                                        " does not come after the key before it");
     ComputeSlopes();
 }
 
@@ -55,7 +57,8 @@ float AnimationCurve::Evaluate(float time) const {
     const float h10 = s3 - 2.0f * s2 + s;
     const float h01 = -2.0f * s3 + 3.0f * s2;
     const float h11 = s3 - s2;
-    return h00 * k0.value + h10 * dt * _slopes[a].second + h01 * k1.value + h11 * dt * _slopes[b].first;
+    return h00 * k0.value + h10 * dt * _slopes[a].second + h01 * k1.value +
+           h11 * dt * _slopes[b].first;
 }
 
 namespace {
@@ -106,12 +109,13 @@ void FieldCodec<AnimationCurve>::Read(const Json& j, AnimationCurve& out, ReadCo
         const Json& key = (*keys)[i];
         if (key.is_object())
             for (const char* required : {"time", "value"})
-                if (!key.contains(required)) ctx.Fail(std::string("a curve key needs \"") + required + "\"");
+                if (!key.contains(required))
+                    ctx.Fail(std::string("a curve key needs \"") + required + "\"");
         KeyRecord record;
         ReadFields(KeyReaders(), &record, key, ctx, "a curve key");
         if (i > 0 && !(record.time > read.back().time))
-            ctx.Fail("key times must increase: " + std::to_string(record.time) + " does not come after " +
-                     std::to_string(read.back().time));
+            ctx.Fail("key times must increase: " + std::to_string(record.time) +
+                     " does not come after " + std::to_string(read.back().time));
         read.push_back({record.time, record.value, record.inTangent, record.outTangent});
     }
     out = AnimationCurve(std::move(read), mode);

@@ -5,7 +5,8 @@
 // that is flat at both ends (ease in and out). Outside the keys the end values hold.
 //
 // Levels write a curve as
-//   { "tangents": "Smooth", "keys": [ { "time": 0, "value": 0 }, { "time": 1, "value": 1, "inTangent": 2 } ] }
+//   { "tangents": "Smooth", "keys": [ { "time": 0, "value": 0 }, { "time": 1, "value": 1,
+//   "inTangent": 2 } ] }
 // or as a bare list of keys (smooth); times must increase strictly.
 
 #include <cstdint>
@@ -55,7 +56,8 @@ private:
 template <>
 struct EnumNames<AnimationCurve::TangentMode> {
     using E = AnimationCurve::TangentMode;
-    static constexpr std::pair<const char*, E> values[] = {{"Smooth", E::Smooth}, {"Linear", E::Linear}};
+    static constexpr std::pair<const char*, E> values[] = {{"Smooth", E::Smooth},
+                                                           {"Linear", E::Linear}};
 };
 
 template <>

@@ -10,7 +10,8 @@ namespace Engine {
 Gradient::Gradient(std::vector<Key> keys) : _keys(std::move(keys)) {
     for (std::size_t i = 1; i < _keys.size(); ++i)
         if (!(_keys[i].time > _keys[i - 1].time))
-            throw std::invalid_argument("gradient key " + std::to_string(i) + " does not come after the key before it");
+            throw std::invalid_argument("gradient key " + std::to_string(i) +
+                                        " does not come after the key before it");
 }
 
 glm::vec4 Gradient::Evaluate(float time) const {
@@ -30,7 +31,9 @@ namespace {
 struct KeyRecord {
     float time = 0.0f;
     glm::vec4 color{1.0f};
-    static void Describe(FieldList<KeyRecord>& f) { f.Field("time", &KeyRecord::time).Field("color", &KeyRecord::color); }
+    static void Describe(FieldList<KeyRecord>& f) {
+        f.Field("time", &KeyRecord::time).Field("color", &KeyRecord::color);
+    }
 };
 
 const std::vector<FieldReader>& KeyReaders() {
@@ -64,12 +67,13 @@ void FieldCodec<Gradient>::Read(const Json& j, Gradient& out, ReadContext& ctx) 
         const Json& key = (*keys)[i];
         if (key.is_object())
             for (const char* required : {"time", "color"})
-                if (!key.contains(required)) ctx.Fail(std::string("a gradient key needs \"") + required + "\"");
+                if (!key.contains(required))
+                    ctx.Fail(std::string("a gradient key needs \"") + required + "\"");
         KeyRecord record;
         ReadFields(KeyReaders(), &record, key, ctx, "a gradient key");
         if (i > 0 && !(record.time > read.back().time))
-            ctx.Fail("key times must increase: " + std::to_string(record.time) + " does not come after " +
-                     std::to_string(read.back().time));
+            ctx.Fail("key times must increase: " + std::to_string(record.time) +
+                     " does not come after " + std::to_string(read.back().time));
         read.push_back({record.time, record.color});
     }
     out = Gradient(std::move(read));

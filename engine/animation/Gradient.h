@@ -4,9 +4,8 @@
 //   { "keys": [ { "time": 0, "color": "#FF0000" }, { "time": 1, "color": [0, 1, 0, 1] } ] }
 // or a bare list of keys; times must increase strictly.
 
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "engine/level/Fields.h"
 

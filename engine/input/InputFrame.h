@@ -22,8 +22,8 @@ struct InputFrame {
     glm::vec2 pointer{0.0f};
     bool pointerHeld = false;
     bool pointerDown = false;
-    glm::vec2 joystick{0.0f};  // the first on-screen joystick's axis
-    glm::vec2 touchPad{0.0f};  // the first touch pad's axis
+    glm::vec2 joystick{0.0f};      // the first on-screen joystick's axis
+    glm::vec2 touchPad{0.0f};      // the first touch pad's axis
     std::vector<UiPress> presses;  // on-screen buttons pressed and released this frame
     double dt = 0.0;               // the frame's real length in seconds; 0: not recorded
 };

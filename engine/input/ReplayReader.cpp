@@ -64,8 +64,8 @@ std::vector<UiPress> ReadPresses(const Json& j) {
     if (!j.is_array()) throw LineError{shape};
     std::vector<UiPress> out;
     for (const Json& p : j) {
-        if (!p.is_array() || p.size() != 4 || !p[0].is_number_integer() || (p[0] != 0 && p[0] != 1) ||
-            !p[3].is_number_integer())
+        if (!p.is_array() || p.size() != 4 || !p[0].is_number_integer() ||
+            (p[0] != 0 && p[0] != 1) || !p[3].is_number_integer())
             throw LineError{shape};
         UiPress press;
         press.down = p[0] == 1;
@@ -77,10 +77,9 @@ std::vector<UiPress> ReadPresses(const Json& j) {
 }
 
 InputFrame ReadFrame(const Json& j) {
-    static const std::set<std::string> known = {"keys",        "keysDown", "buttons",
-                                                "buttonsDown", "pointer",  "pointerHeld",
-                                                "pointerDown", "joystick", "touchPad",
-                                                "presses",     "dt"};
+    static const std::set<std::string> known = {
+        "keys",        "keysDown", "buttons",  "buttonsDown", "pointer", "pointerHeld",
+        "pointerDown", "joystick", "touchPad", "presses",     "dt"};
     if (!j.is_object()) throw LineError{"a frame is a JSON object"};
     for (auto& [key, value] : j.items())
         if (!known.count(key)) throw LineError{"unknown field \"" + key + "\""};
@@ -138,7 +137,8 @@ std::string ReplayReader::Parse(const std::string& label, const std::string& tex
                 return fail(
                     "not a duskroom input replay (the first line must be "
                     "{\"format\":\"duskroom-input\",...})");
-            if (!j.contains("version") || j["version"] != 1) return fail("unsupported replay version");
+            if (!j.contains("version") || j["version"] != 1)
+                return fail("unsupported replay version");
             header = true;
             continue;
         }

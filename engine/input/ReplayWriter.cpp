@@ -26,7 +26,8 @@ void ReplayWriter::Write(const InputFrame& f) {
     line["touchPad"] = {f.touchPad.x, f.touchPad.y};
     if (!f.presses.empty()) {
         nlohmann::ordered_json presses = nlohmann::ordered_json::array();
-        for (const UiPress& p : f.presses) presses.push_back({p.down ? 1 : 0, p.position.x, p.position.y, p.pointerId});
+        for (const UiPress& p : f.presses)
+            presses.push_back({p.down ? 1 : 0, p.position.x, p.position.y, p.pointerId});
         line["presses"] = presses;
     }
     if (f.dt > 0.0) line["dt"] = f.dt;

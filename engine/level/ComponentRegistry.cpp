@@ -18,7 +18,8 @@ ComponentRegistry& ComponentRegistry::Global() {
 void ComponentRegistry::Add(ComponentType type) {
     auto existing = _types.find(type.name);
     if (existing != _types.end() && existing->second.type != type.type)
-        throw std::logic_error("component type name \"" + type.name + "\" registered twice for different types");
+        throw std::logic_error("component type name \"" + type.name +
+                               "\" registered twice for different types");
     TypeNames()[type.type] = type.name;
     _types[type.name] = std::move(type);
 }

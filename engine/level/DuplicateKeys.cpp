@@ -30,8 +30,10 @@ public:
         if (!frame.keys.insert(key).second) {
             DuplicateKey duplicate;
             for (std::size_t i = 0; i + 1 < _stack.size(); ++i) {
-                if (_stack[i].object) duplicate.path.emplace_back(_stack[i].key);
-                else duplicate.path.emplace_back(_stack[i].count - 1);
+                if (_stack[i].object)
+                    duplicate.path.emplace_back(_stack[i].key);
+                else
+                    duplicate.path.emplace_back(_stack[i].count - 1);
             }
             duplicate.key = key;
             found = std::move(duplicate);

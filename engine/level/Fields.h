@@ -12,17 +12,16 @@
 #include <concepts>
 #include <exception>
 #include <functional>
-#include <optional>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <typeindex>
 #include <utility>
 #include <vector>
-
-#include <glm/glm.hpp>
-#include <glm/gtc/quaternion.hpp>
-#include <nlohmann/json.hpp>
 
 #include "engine/level/ReadContext.h"
 #include "engine/scene/Ref.h"
@@ -50,9 +49,10 @@ public:
         Base::Describe(base);
         for (auto& reader : base.Readers()) {
             auto read = reader.read;
-            _readers.push_back({reader.name, [read](void* owner, const Json& value, ReadContext& ctx) {
-                                    read(static_cast<Base*>(static_cast<Owner*>(owner)), value, ctx);
-                                }});
+            _readers.push_back(
+                {reader.name, [read](void* owner, const Json& value, ReadContext& ctx) {
+                     read(static_cast<Base*>(static_cast<Owner*>(owner)), value, ctx);
+                 }});
         }
         return *this;
     }
@@ -64,14 +64,18 @@ private:
 };
 
 template <class T>
-concept Describable = requires(FieldList<T>& f) { T::Describe(f); };
+concept Describable = requires(FieldList<T>& f) {
+    T::Describe(f);
+};
 
 // Maps enum values to the names levels use. Specialise with a `values` array of pairs.
 template <class E>
 struct EnumNames;
 
 template <class E>
-concept NamedEnum = std::is_enum_v<E> && requires { EnumNames<E>::values; };
+concept NamedEnum = std::is_enum_v<E> && requires {
+    EnumNames<E>::values;
+};
 
 template <NamedEnum E>
 const char* EnumName(E value) {
@@ -86,15 +90,16 @@ struct FieldCodec {
 };
 
 // Reads every key of `object` into `owner` with the given readers; unknown keys are errors.
-void ReadFields(const std::vector<FieldReader>& readers, void* owner, const Json& object, ReadContext& ctx,
-                const std::string& ownerName);
+void ReadFields(const std::vector<FieldReader>& readers, void* owner, const Json& object,
+                ReadContext& ctx, const std::string& ownerName);
 
 template <class Owner>
 template <class V>
 FieldList<Owner>& FieldList<Owner>::Field(std::string name, V Owner::*member) {
-    _readers.push_back({std::move(name), [member](void* owner, const Json& value, ReadContext& ctx) {
-                            FieldCodec<V>::Read(value, static_cast<Owner*>(owner)->*member, ctx);
-                        }});
+    _readers.push_back(
+        {std::move(name), [member](void* owner, const Json& value, ReadContext& ctx) {
+             FieldCodec<V>::Read(value, static_cast<Owner*>(owner)->*member, ctx);
+         }});
     return *this;
 }
 
@@ -235,9 +240,13 @@ struct FieldCodec<std::shared_ptr<T>> {
             out.reset();
             return;
         }
-        if (!j.is_string()) ctx.Fail(std::string("expected the path of a ") + T::AssetKind + ", got " + JsonKind(j));
+        if (!j.is_string())
+            ctx.Fail(std::string("expected the path of a ") + T::AssetKind + ", got " +
+                     JsonKind(j));
         std::string path = j.get<std::string>();
-        if (!ctx.Assets()) ctx.Fail(std::string("cannot load ") + T::AssetKind + " \"" + path + "\": no asset loader");
+        if (!ctx.Assets())
+            ctx.Fail(std::string("cannot load ") + T::AssetKind + " \"" + path +
+                     "\": no asset loader");
         try {
             out = ctx.Assets()->template Load<T>(path);
         } catch (const LevelError&) {
@@ -249,14 +258,13 @@ struct FieldCodec<std::shared_ptr<T>> {
 };
 
 // Reference resolution, run after every object of the level exists.
-SceneObject* ResolveReferencedObject(const ReadContext& ctx, const ReadContext::Place& place, const std::string& text,
-                                     std::string& componentType, int& componentIndex);
-std::shared_ptr<Component> FindReferencedComponent(const ReadContext& ctx, const ReadContext::Place& place,
-                                                   SceneObject& object, const std::string& text,
-                                                   const std::string& componentType, int componentIndex,
-                                                   const std::function<bool(Component*)>& isWanted,
-                                                   const std::string& wantedName);
-
+SceneObject* ResolveReferencedObject(const ReadContext& ctx, const ReadContext::Place& place,
+                                     const std::string& text, std::string& componentType,
+                                     int& componentIndex);
+std::shared_ptr<Component> FindReferencedComponent(
+    const ReadContext& ctx, const ReadContext::Place& place, SceneObject& object,
+    const std::string& text, const std::string& componentType, int componentIndex,
+    const std::function<bool(Component*)>& isWanted, const std::string& wantedName);
 
 template <class T>
 struct FieldCodec<Ref<T>> {
@@ -272,7 +280,8 @@ struct FieldCodec<Ref<T>> {
             int index = 0;
             SceneObject* object = ResolveReferencedObject(c, place, text, type, index);
             if constexpr (std::is_same_v<T, SceneObject>) {
-                if (!type.empty()) c.Fail(place, "\"" + text + "\" names a component where an object is expected");
+                if (!type.empty())
+                    c.Fail(place, "\"" + text + "\" names a component where an object is expected");
                 out = Ref<SceneObject>(object->shared_from_this());
             } else {
                 auto found = FindReferencedComponent(

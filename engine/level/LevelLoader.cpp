@@ -19,33 +19,40 @@ LevelLoader::LevelLoader(const ComponentRegistry& registry, std::string levelsDi
 
 bool LevelLoader::IsValidLevelName(const std::string& name) {
     if (name.empty() || name.size() > 128 || name[0] == '.') return false;
-    return std::all_of(name.begin(), name.end(), [](unsigned char c) {
-        return std::isalnum(c) || c == '_' || c == '-' || c == ' ' || c == '.';
-    }) && name.find("..") == std::string::npos;
+    return std::all_of(name.begin(), name.end(),
+                       [](unsigned char c) {
+                           return std::isalnum(c) || c == '_' || c == '-' || c == ' ' || c == '.';
+                       }) &&
+           name.find("..") == std::string::npos;
 }
 
 std::vector<std::string> LevelLoader::LevelNames() const {
     std::vector<std::string> names;
     std::error_code ec;
     for (auto& entry : fs::directory_iterator(_levelsDir, ec))
-        if (entry.is_regular_file() && entry.path().extension() == ".json") names.push_back(entry.path().stem().string());
+        if (entry.is_regular_file() && entry.path().extension() == ".json")
+            names.push_back(entry.path().stem().string());
     std::sort(names.begin(), names.end());
     return names;
 }
 
 bool LevelLoader::HasLevel(const std::string& levelName) const {
     std::error_code ec;
-    return IsValidLevelName(levelName) && fs::is_regular_file(fs::path(_levelsDir) / (levelName + ".json"), ec);
+    return IsValidLevelName(levelName) &&
+           fs::is_regular_file(fs::path(_levelsDir) / (levelName + ".json"), ec);
 }
 
 LevelSource::Result LevelLoader::Build(World& world, const std::string& levelName) {
-    if (!IsValidLevelName(levelName)) return {{}, "level name \"" + levelName + "\" is not a valid level name"};
+    if (!IsValidLevelName(levelName))
+        return {{}, "level name \"" + levelName + "\" is not a valid level name"};
     std::string file = (fs::path(_levelsDir) / (levelName + ".json")).string();
     std::error_code ec;
-    if (!fs::is_regular_file(file, ec)) return {{}, file + ": level \"" + levelName + "\" not found"};
+    if (!fs::is_regular_file(file, ec))
+        return {{}, file + ": level \"" + levelName + "\" not found"};
     // Levels are small; a huge file is a mistake (a wrong file renamed), not something to parse.
     constexpr std::uintmax_t MaxLevelBytes = 64u << 20;
-    if (auto size = fs::file_size(file, ec); !ec && size > MaxLevelBytes) return {{}, file + ": larger than 64 MiB; not a level"};
+    if (auto size = fs::file_size(file, ec); !ec && size > MaxLevelBytes)
+        return {{}, file + ": larger than 64 MiB; not a level"};
     std::ifstream in(file, std::ios::binary);
     if (!in) return {{}, file + ": cannot read level \"" + levelName + "\""};
     std::stringstream text;
@@ -53,7 +60,8 @@ LevelSource::Result LevelLoader::Build(World& world, const std::string& levelNam
     return BuildFromText(world, file, text.str());
 }
 
-LevelSource::Result LevelLoader::BuildFromText(World& world, const std::string& file, const std::string& text) {
+LevelSource::Result LevelLoader::BuildFromText(World& world, const std::string& file,
+                                               const std::string& text) {
     Json data = Json::parse(text, nullptr, false);
     if (data.is_discarded()) {
         // Parse again with exceptions on, for the position of the fault.
@@ -64,7 +72,8 @@ LevelSource::Result LevelLoader::BuildFromText(World& world, const std::string& 
             // A syntax error or a number too large for a double (out_of_range). Drop the
             // library's "[json.exception.parse_error.101] " tag; keep line and column.
             std::string what = e.what();
-            if (auto tag = what.find("] "); what.rfind("[json.", 0) == 0 && tag != std::string::npos)
+            if (auto tag = what.find("] ");
+                what.rfind("[json.", 0) == 0 && tag != std::string::npos)
                 what = what.substr(tag + 2);
             // The library quotes the bytes it last read, which may be anything.
             return {{}, file + ": malformed JSON: " + Utf8::Escape(what)};
@@ -77,18 +86,23 @@ LevelSource::Result LevelLoader::BuildFromText(World& world, const std::string& 
         if (auto duplicate = FindDuplicateKey(text)) FailDuplicate(ctx, data, *duplicate);
         if (!data.is_object()) ctx.Fail("a level is an object with \"objects\"");
         for (auto& [key, value] : data.items())
-            if (key != "objects" && key != "name") ctx.Fail("unknown key \"" + key + "\" at the top of the level");
+            if (key != "objects" && key != "name")
+                ctx.Fail("unknown key \"" + key + "\" at the top of the level");
         if (data.contains("name")) {
             // The file name is the level's name; a different one inside is a copy not renamed.
             std::string stem = fs::path(file).stem().string();
             FieldScope scope(ctx, "name");
-            if (!data["name"].is_string()) ctx.Fail("expected a string, got " + JsonKind(data["name"]));
+            if (!data["name"].is_string())
+                ctx.Fail("expected a string, got " + JsonKind(data["name"]));
             if (data["name"].get<std::string>() != stem)
-                ctx.Fail("\"" + data["name"].get<std::string>() + "\" does not match the file name \"" + stem + "\"");
+                ctx.Fail("\"" + data["name"].get<std::string>() +
+                         "\" does not match the file name \"" + stem + "\"");
         }
-        if (!data.contains("objects") || !data["objects"].is_array()) ctx.Fail("\"objects\" must be a list");
+        if (!data.contains("objects") || !data["objects"].is_array())
+            ctx.Fail("\"objects\" must be a list");
         const Json& objects = data["objects"];
-        for (std::size_t i = 0; i < objects.size(); ++i) ReadObject(objects[i], ctx, nullptr, "", i, 0, ctx.Roots());
+        for (std::size_t i = 0; i < objects.size(); ++i)
+            ReadObject(objects[i], ctx, nullptr, "", i, 0, ctx.Roots());
         ctx.RunFixups();
     } catch (const LevelError& e) {
         return {{}, e.what()};  // escaped where it was made
@@ -101,7 +115,8 @@ LevelSource::Result LevelLoader::BuildFromText(World& world, const std::string& 
 
 // Names the place of a key written twice as the other faults are named: object path, component
 // and field, read back along the key's path through the parsed level.
-void LevelLoader::FailDuplicate(const ReadContext& ctx, const Json& data, const DuplicateKey& duplicate) {
+void LevelLoader::FailDuplicate(const ReadContext& ctx, const Json& data,
+                                const DuplicateKey& duplicate) {
     ReadContext::Place place;
     std::string field;
     auto addField = [&](const std::string& part) {
@@ -111,8 +126,12 @@ void LevelLoader::FailDuplicate(const ReadContext& ctx, const Json& data, const 
     const Json* node = &data;
     std::size_t i = 0;
     const auto& path = duplicate.path;
-    auto keyAt = [&](std::size_t at) -> const std::string* { return std::get_if<std::string>(&path[at]); };
-    auto indexAt = [&](std::size_t at) -> const std::size_t* { return std::get_if<std::size_t>(&path[at]); };
+    auto keyAt = [&](std::size_t at) -> const std::string* {
+        return std::get_if<std::string>(&path[at]);
+    };
+    auto indexAt = [&](std::size_t at) -> const std::size_t* {
+        return std::get_if<std::size_t>(&path[at]);
+    };
     // Down "objects"/"children" lists to the object, then "components" to the component and
     // "fields" to the field; whatever is left is the field's inner path.
     while (i + 1 < path.size() && place.component.empty()) {
@@ -123,12 +142,16 @@ void LevelLoader::FailDuplicate(const ReadContext& ctx, const Json& data, const 
         if (!list.is_array() || *index >= list.size()) break;
         const Json& item = list[*index];
         if (*key == "objects" || *key == "children") {
-            const bool named = item.is_object() && item.contains("name") && item["name"].is_string();
-            std::string name = named ? item["name"].get<std::string>() : "[" + std::to_string(*index) + "]";
+            const bool named =
+                item.is_object() && item.contains("name") && item["name"].is_string();
+            std::string name =
+                named ? item["name"].get<std::string>() : "[" + std::to_string(*index) + "]";
             place.objectPath += (place.objectPath.empty() ? "" : "/") + name;
         } else if (*key == "components") {
-            const bool typed = item.is_object() && item.contains("type") && item["type"].is_string();
-            place.component = typed ? item["type"].get<std::string>() : "[" + std::to_string(*index) + "]";
+            const bool typed =
+                item.is_object() && item.contains("type") && item["type"].is_string();
+            place.component =
+                typed ? item["type"].get<std::string>() : "[" + std::to_string(*index) + "]";
         } else {
             break;
         }
@@ -137,33 +160,39 @@ void LevelLoader::FailDuplicate(const ReadContext& ctx, const Json& data, const 
     }
     if (!place.component.empty() && i < path.size() && keyAt(i) && *keyAt(i) == "fields") ++i;
     for (; i < path.size(); ++i) {
-        if (const std::string* key = keyAt(i)) addField(*key);
-        else addField("[" + std::to_string(*indexAt(i)) + "]");
+        if (const std::string* key = keyAt(i))
+            addField(*key);
+        else
+            addField("[" + std::to_string(*indexAt(i)) + "]");
     }
     addField(duplicate.key);
     place.field = field;
     ctx.Fail(place, "duplicate key \"" + duplicate.key + "\"; each key may appear once");
 }
 
-static const std::set<std::string> ObjectKeys = {"name", "tag", "layer", "active", "keep", "position",
-                                                 "rotation", "scale", "components", "children"};
+static const std::set<std::string> ObjectKeys = {"name",       "tag",      "layer",    "active",
+                                                 "keep",       "position", "rotation", "scale",
+                                                 "components", "children"};
 
 // A name must be usable as one step of a path: "/" and ":" split paths, "." and ".." move.
 static bool IsValidObjectName(const std::string& name) {
-    return !name.empty() && name != "." && name != ".." && name.find_first_of("/:") == std::string::npos;
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of("/:") == std::string::npos;
 }
 
 // Deeper nesting than this is a broken file, not a level; it would only exhaust the stack.
 static constexpr int MaxObjectDepth = 256;
 
-void LevelLoader::ReadObject(const Json& data, ReadContext& ctx, SceneObject* parent, const std::string& parentPath,
-                             std::size_t index, int depth, std::vector<std::shared_ptr<SceneObject>>& roots) {
+void LevelLoader::ReadObject(const Json& data, ReadContext& ctx, SceneObject* parent,
+                             const std::string& parentPath, std::size_t index, int depth,
+                             std::vector<std::shared_ptr<SceneObject>>& roots) {
     // Until the object has a name, faults are placed at its entry in the parent's list.
     ctx.SetCurrentObject(parent, parentPath);
     ctx.SetComponent("");
     FieldScope entry(ctx, parent ? "children" : "objects");
     FieldScope at(ctx, index);
-    if (depth >= MaxObjectDepth) ctx.Fail("objects nested deeper than " + std::to_string(MaxObjectDepth));
+    if (depth >= MaxObjectDepth)
+        ctx.Fail("objects nested deeper than " + std::to_string(MaxObjectDepth));
     if (!data.is_object()) ctx.Fail("an object entry must be a JSON object, got " + JsonKind(data));
     {
         FieldScope nameScope(ctx, "name");
@@ -171,7 +200,8 @@ void LevelLoader::ReadObject(const Json& data, ReadContext& ctx, SceneObject* pa
         if (!data["name"].is_string()) ctx.Fail("expected a string, got " + JsonKind(data["name"]));
         if (!IsValidObjectName(data["name"].get<std::string>()))
             ctx.Fail("\"" + data["name"].get<std::string>() +
-                     "\" is not a usable object name (empty, \".\", \"..\", or contains \"/\" or \":\")");
+                     "\" is not a usable object name (empty, \".\", \"..\", or contains \"/\" or "
+                     "\":\")");
     }
     std::string name = data["name"].get<std::string>();
     std::string path = parentPath.empty() ? name : parentPath + "/" + name;
@@ -179,8 +209,10 @@ void LevelLoader::ReadObject(const Json& data, ReadContext& ctx, SceneObject* pa
     // The object is placed by its path from here on; the entry scopes stay until the return.
     ReadContext::FieldStackReset reset(ctx);
     ctx.SetCurrentObject(object.get(), path);
-    if (parent) object->SetParent(parent, false);
-    else roots.push_back(object);
+    if (parent)
+        object->SetParent(parent, false);
+    else
+        roots.push_back(object);
 
     for (auto& [key, value] : data.items()) {
         if (!ObjectKeys.count(key)) ctx.Fail("unknown key \"" + key + "\"");
@@ -234,7 +266,8 @@ void LevelLoader::ReadObject(const Json& data, ReadContext& ctx, SceneObject* pa
     }
 }
 
-void LevelLoader::ReadComponent(const Json& data, ReadContext& ctx, SceneObject& object, std::size_t index) {
+void LevelLoader::ReadComponent(const Json& data, ReadContext& ctx, SceneObject& object,
+                                std::size_t index) {
     ctx.SetComponent("");
     if (!data.is_object() || !data.contains("type") || !data["type"].is_string())
         ctx.Fail("component " + std::to_string(index) + " needs a \"type\" string");
@@ -243,7 +276,8 @@ void LevelLoader::ReadComponent(const Json& data, ReadContext& ctx, SceneObject&
     const ComponentType* type = _registry.Find(typeName);
     if (!type) ctx.Fail("unknown component type \"" + typeName + "\"");
     for (auto& [key, value] : data.items())
-        if (key != "type" && key != "enabled" && key != "fields") ctx.Fail("unknown key \"" + key + "\"");
+        if (key != "type" && key != "enabled" && key != "fields")
+            ctx.Fail("unknown key \"" + key + "\"");
 
     std::shared_ptr<Component> component;
     try {
@@ -258,7 +292,8 @@ void LevelLoader::ReadComponent(const Json& data, ReadContext& ctx, SceneObject&
         component->SetEnabled(enabled);
     }
     object.AttachComponent(component);
-    if (data.contains("fields")) ReadFields(type->fields, component.get(), data["fields"], ctx, typeName);
+    if (data.contains("fields"))
+        ReadFields(type->fields, component.get(), data["fields"], ctx, typeName);
 }
 
 }  // namespace Engine

@@ -2,8 +2,8 @@
 // Builds levels from JSON files in a levels folder:
 //
 //   { "objects": [ { "name": "Drawer", "tag": "Untagged", "layer": 7, "active": true,
-//                    "keep": false, "position": [0, 1, 0], "rotation": [0, 90, 0], "scale": [1, 1, 1],
-//                    "components": [ { "type": "OpenSlidingDoorAction", "enabled": true,
+//                    "keep": false, "position": [0, 1, 0], "rotation": [0, 90, 0], "scale": [1, 1,
+//                    1], "components": [ { "type": "OpenSlidingDoorAction", "enabled": true,
 //                                      "fields": { "_door": "./Front", "_time": 0.5 } } ],
 //                    "children": [ ... ] } ] }
 //
@@ -44,9 +44,11 @@ public:
 
 private:
     // `index` is the entry's place in its parent's list (or the level's), for messages.
-    [[noreturn]] static void FailDuplicate(const ReadContext& ctx, const Json& data, const DuplicateKey& duplicate);
-    void ReadObject(const Json& data, ReadContext& ctx, SceneObject* parent, const std::string& parentPath,
-                    std::size_t index, int depth, std::vector<std::shared_ptr<SceneObject>>& roots);
+    [[noreturn]] static void FailDuplicate(const ReadContext& ctx, const Json& data,
+                                           const DuplicateKey& duplicate);
+    void ReadObject(const Json& data, ReadContext& ctx, SceneObject* parent,
+                    const std::string& parentPath, std::size_t index, int depth,
+                    std::vector<std::shared_ptr<SceneObject>>& roots);
     void ReadComponent(const Json& data, ReadContext& ctx, SceneObject& object, std::size_t index);
 
     const ComponentRegistry& _registry;

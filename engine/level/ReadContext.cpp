@@ -8,7 +8,8 @@
 namespace Engine {
 
 std::shared_ptr<void> AssetLoader::LoadAsset(std::type_index kind, const std::string& path) {
-    throw std::runtime_error("cannot load \"" + path + "\": no loader for assets of type " + kind.name());
+    throw std::runtime_error("cannot load \"" + path + "\": no loader for assets of type " +
+                             kind.name());
 }
 
 void ReadContext::PushIndex(std::size_t index) {
@@ -25,8 +26,10 @@ std::string ReadContext::FieldPath() const {
     return path;
 }
 
-// "file: object "A/B", component T, field "f[1].g": message", leaving out the parts that are unknown.
-static std::string Describe(const std::string& file, const ReadContext::Place& place, const std::string& message) {
+// "file: object "A/B", component T, field "f[1].g": message", leaving out the parts that are
+// unknown.
+static std::string Describe(const std::string& file, const ReadContext::Place& place,
+                            const std::string& message) {
     std::string where;
     auto add = [&](const std::string& part) { where += (where.empty() ? "" : ", ") + part; };
     if (!place.objectPath.empty()) add("object \"" + place.objectPath + "\"");
@@ -55,7 +58,9 @@ static SceneObject* UniqueChild(const ReadContext& ctx, const ReadContext::Place
     SceneObject* found = nullptr;
     for (auto& c : candidates) {
         if (c->Name() != name) continue;
-        if (found) ctx.Fail(place, "reference \"" + path + "\" is ambiguous: more than one object is named \"" + name + "\"");
+        if (found)
+            ctx.Fail(place, "reference \"" + path +
+                                "\" is ambiguous: more than one object is named \"" + name + "\"");
         found = c.get();
     }
     return found;
@@ -75,7 +80,8 @@ SceneObject* ReadContext::ResolveObject(const Place& place, const std::string& p
     std::size_t start = 0;
     while (start < path.size()) {
         std::size_t slash = path.find('/', start);
-        std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        std::string part =
+            path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
         if (part == ".") {
         } else if (part == "..") {
             if (atTop) return nullptr;  // above the level's top

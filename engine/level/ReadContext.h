@@ -4,11 +4,10 @@
 
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <typeindex>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/level/LevelError.h"
 
@@ -51,10 +50,13 @@ public:
     }
     void SetComponent(std::string typeName) { _component = std::move(typeName); }
 
-    // Sets the field stack aside for a scope (a nested object starts with no field) and puts it back.
+    // Sets the field stack aside for a scope (a nested object starts with no field) and puts it
+    // back.
     class FieldStackReset {
     public:
-        explicit FieldStackReset(ReadContext& ctx) : _ctx(ctx), _saved(std::move(ctx._fields)) { ctx._fields.clear(); }
+        explicit FieldStackReset(ReadContext& ctx) : _ctx(ctx), _saved(std::move(ctx._fields)) {
+            ctx._fields.clear();
+        }
         ~FieldStackReset() { _ctx._fields = std::move(_saved); }
         FieldStackReset(const FieldStackReset&) = delete;
         FieldStackReset& operator=(const FieldStackReset&) = delete;
@@ -79,7 +81,9 @@ public:
     [[noreturn]] void Fail(const Place& place, const std::string& message) const;
 
     // Runs after every object exists; roots of the level being built.
-    void AddFixup(std::function<void(const ReadContext&)> fixup) { _fixups.push_back(std::move(fixup)); }
+    void AddFixup(std::function<void(const ReadContext&)> fixup) {
+        _fixups.push_back(std::move(fixup));
+    }
     void RunFixups();
     std::vector<std::shared_ptr<SceneObject>>& Roots() { return _roots; }
     const std::vector<std::shared_ptr<SceneObject>>& Roots() const { return _roots; }

@@ -11,10 +11,14 @@ namespace Engine {
 
 std::string_view ToString(LogLevel level) {
     switch (level) {
-        case LogLevel::Information: return "information";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
-        case LogLevel::Exception: return "exception";
+        case LogLevel::Information:
+            return "information";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
+        case LogLevel::Exception:
+            return "exception";
     }
     return "unknown";
 }

@@ -156,7 +156,8 @@ float RoundToEven(float v) {
     float rounded = floor;
     if (fraction > 0.5f) rounded = floor + 1.0f;
     // Exactly half: the even neighbour.
-    else if (fraction == 0.5f && std::fmod(floor, 2.0f) != 0.0f) rounded = floor + 1.0f;
+    else if (fraction == 0.5f && std::fmod(floor, 2.0f) != 0.0f)
+        rounded = floor + 1.0f;
     return std::copysign(rounded, v);  // -0.4 and -0.5 give -0, like the hardware
 }
 

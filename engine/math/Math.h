@@ -23,7 +23,8 @@ glm::vec3 ToEuler(const glm::quat& rotation);
 // A zero axis gives the identity.
 glm::quat AngleAxis(float degrees, const glm::vec3& axis);
 // Rotation whose forward is `forward` and whose up is as close to `up` as possible.
-// A zero forward gives the identity; an up parallel to forward gives FromToRotation(Forward, forward).
+// A zero forward gives the identity; an up parallel to forward gives FromToRotation(Forward,
+// forward).
 glm::quat LookRotation(const glm::vec3& forward, const glm::vec3& up = Up);
 // The shortest rotation taking direction `from` onto direction `to`.
 glm::quat FromToRotation(const glm::vec3& from, const glm::vec3& to);
@@ -50,7 +51,7 @@ glm::vec3 MoveTowards(const glm::vec3& current, const glm::vec3& target, float m
 float MoveTowards(float current, float target, float maxDelta);
 
 float Clamp01(float v);
-float Lerp(float a, float b, float t);  // t clamped
+float Lerp(float a, float b, float t);         // t clamped
 float InverseLerp(float a, float b, float v);  // clamped; 0 when a == b
 // Shortest difference between two angles in degrees, in (-180, 180].
 float DeltaAngle(float current, float target);

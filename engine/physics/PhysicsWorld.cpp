@@ -175,7 +175,8 @@ void PhysicsWorld::FindTriggerPairs(std::vector<Pair>& out) {
             Pair pair{trigger->GetRefAs<Collider>(), other->GetRefAs<Collider>(), trigger->_serial,
                       other->_serial};
             // A new pair needs a moving side; one already started lasts while they overlap.
-            if (triggerMoves || Moves(*other) || std::binary_search(_pairs.begin(), _pairs.end(), pair))
+            if (triggerMoves || Moves(*other) ||
+                std::binary_search(_pairs.begin(), _pairs.end(), pair))
                 out.push_back(std::move(pair));
         }
     }

@@ -38,8 +38,8 @@ bool Routine::ChildAwaiter::await_suspend(Handle h) {
     // The wait is set only once the child's first step is over: a child that ends inside it
     // must not resume us from Finish, since returning false below resumes us already.
     RoutineHandle handle = scheduler->Start(started, s->owner, s);
-    if (s->stopped) return true;              // the child's step stopped us; parked for the sweep
-    if (!handle.IsRunning()) return false;    // ended inside its first step: carry on at once
+    if (s->stopped) return true;            // the child's step stopped us; parked for the sweep
+    if (!handle.IsRunning()) return false;  // ended inside its first step: carry on at once
     s->wait = RoutineState::Wait::Child;
     return true;
 }
@@ -77,7 +77,8 @@ RoutineState* RoutineScheduler::Acquire() {
     return state;
 }
 
-RoutineHandle RoutineScheduler::Start(Routine::Handle handle, Component* owner, RoutineState* parent) {
+RoutineHandle RoutineScheduler::Start(Routine::Handle handle, Component* owner,
+                                      RoutineState* parent) {
     if (!handle) return {};
     RoutineState* state = Acquire();
     state->handle = handle;
@@ -101,7 +102,8 @@ bool RoutineScheduler::IsReady(const RoutineState& s) const {
     if (s.finished || s.stopped) return false;
     switch (s.wait) {
         case RoutineState::Wait::Time:
-            return _clock.FrameCount() > s.suspendFrame && _clock.Time() + TimeTolerance >= s.resumeTime;
+            return _clock.FrameCount() > s.suspendFrame &&
+                   _clock.Time() + TimeTolerance >= s.resumeTime;
         case RoutineState::Wait::Frame:
             return _clock.FrameCount() > s.suspendFrame;
         case RoutineState::Wait::Handle:
@@ -130,7 +132,8 @@ void RoutineScheduler::Finish(RoutineState* state) {
     state->finished = true;
     _needsSweep = true;
     RoutineState* parent = state->parent;
-    if (parent && !parent->stopped && !parent->finished && parent->wait == RoutineState::Wait::Child)
+    if (parent && !parent->stopped && !parent->finished &&
+        parent->wait == RoutineState::Wait::Child)
         Resume(parent);
 }
 

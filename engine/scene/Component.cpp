@@ -66,8 +66,8 @@ void Component::Refresh() {
 RoutineHandle Component::StartRoutine(Routine routine) {
     // A disabled component may run routines; an inactive object may not.
     if (!_object || _object->_staged || !_object->ActiveInHierarchy() || _destroyRequested) {
-        Log::Error("routine not started: " + (_object ? _object->Path() : std::string("<detached>")) +
-                       " is inactive",
+        Log::Error("routine not started: " +
+                       (_object ? _object->Path() : std::string("<detached>")) + " is inactive",
                    this);
         return {};
     }

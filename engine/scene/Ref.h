@@ -30,7 +30,8 @@ public:
 
     T& Checked() const {
         T* target = Get();
-        if (!target) throw MissingReferenceError(std::string("missing reference to ") + typeid(T).name());
+        if (!target)
+            throw MissingReferenceError(std::string("missing reference to ") + typeid(T).name());
         return *target;
     }
 

@@ -15,7 +15,8 @@ SceneObject::~SceneObject() = default;
 
 void SceneObject::SetLayer(int layer) {
     if (layer < 0 || layer > 31)
-        throw std::out_of_range("layer " + std::to_string(layer) + " of " + Path() + " is not in 0..31");
+        throw std::out_of_range("layer " + std::to_string(layer) + " of " + Path() +
+                                " is not in 0..31");
     _layer = layer;
 }
 
@@ -87,11 +88,13 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPose) {
         _transform.SetPosition(position);
         _transform.SetRotation(rotation);
         // Scale in the new parent's frame: a turned parent's x scale may fall on our z.
-        glm::mat3 parentLinear = parent ? glm::mat3(parent->GetTransform().LocalToWorld()) : glm::mat3(1.0f);
+        glm::mat3 parentLinear =
+            parent ? glm::mat3(parent->GetTransform().LocalToWorld()) : glm::mat3(1.0f);
         if (std::abs(glm::determinant(parentLinear)) > 1e-12f) {
-            glm::mat3 world = glm::mat3_cast(rotation) * glm::mat3(glm::scale(glm::mat4(1.0f), scale));
-            glm::mat3 local =
-                glm::mat3_cast(glm::inverse(_transform.LocalRotation())) * glm::inverse(parentLinear) * world;
+            glm::mat3 world =
+                glm::mat3_cast(rotation) * glm::mat3(glm::scale(glm::mat4(1.0f), scale));
+            glm::mat3 local = glm::mat3_cast(glm::inverse(_transform.LocalRotation())) *
+                              glm::inverse(parentLinear) * world;
             _transform.SetLocalScale({local[0][0], local[1][1], local[2][2]});
         }
     }
@@ -109,7 +112,8 @@ SceneObject* SceneObject::FindByPath(const std::string& relativePath) const {
     std::size_t start = 0;
     while (current && start <= relativePath.size()) {
         std::size_t slash = relativePath.find('/', start);
-        std::string part = relativePath.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        std::string part = relativePath.substr(
+            start, slash == std::string::npos ? std::string::npos : slash - start);
         if (!part.empty()) current = current->FindChild(part);
         if (slash == std::string::npos) break;
         start = slash + 1;
@@ -117,8 +121,6 @@ SceneObject* SceneObject::FindByPath(const std::string& relativePath) const {
     return const_cast<SceneObject*>(current);
 }
 
-std::string SceneObject::Path() const {
-    return _parent ? _parent->Path() + "/" + _name : _name;
-}
+std::string SceneObject::Path() const { return _parent ? _parent->Path() + "/" + _name : _name; }
 
 }  // namespace Engine

@@ -11,11 +11,13 @@ Transform* Transform::Parent() const {
 }
 
 glm::vec3 Transform::LocalEulerAngles() const { return Math::ToEuler(_localRotation); }
-void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { _localRotation = Math::Euler(degrees); }
+void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
+    _localRotation = Math::Euler(degrees);
+}
 
 glm::mat4 Transform::LocalToWorld() const {
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), _localPosition) * glm::mat4_cast(_localRotation) *
-                      glm::scale(glm::mat4(1.0f), _localScale);
+    glm::mat4 local = glm::translate(glm::mat4(1.0f), _localPosition) *
+                      glm::mat4_cast(_localRotation) * glm::scale(glm::mat4(1.0f), _localScale);
     const Transform* parent = Parent();
     return parent ? parent->LocalToWorld() * local : local;
 }

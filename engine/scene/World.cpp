@@ -201,7 +201,8 @@ void World::ProcessDestruction() {
 
 std::string World::LoadLevelNow(const std::string& name) {
     if (_busy || _routines.IsResuming()) {
-        Log::Warning("LoadLevelNow(\"" + name + "\") inside a frame step: the level is replaced at the end of the frame");
+        Log::Warning("LoadLevelNow(\"" + name +
+                     "\") inside a frame step: the level is replaced at the end of the frame");
         LoadLevel(name);
         return "";
     }
@@ -272,7 +273,8 @@ SceneObject* World::Find(const std::string& path) const {
     return nullptr;
 }
 
-void World::ForEachObject(const std::function<void(SceneObject&)>& visit, bool includeInactive) const {
+void World::ForEachObject(const std::function<void(SceneObject&)>& visit,
+                          bool includeInactive) const {
     // A snapshot, since a visitor may create, reparent or destroy objects; a visitor may also walk
     // again, so each depth has a snapshot of its own.
     if (_walkDepth == _walkSnapshots.size()) _walkSnapshots.emplace_back();

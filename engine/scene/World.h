@@ -101,7 +101,9 @@ public:
     const std::string& ActiveLevelName() const { return _activeLevel; }
     // The level asked for by LoadLevel, replaced at the end of this frame; none otherwise.
     const std::optional<std::string>& PendingLevel() const { return _pendingLevel; }
-    bool HasLevel(const std::string& name) const { return _levelSource && _levelSource->HasLevel(name); }
+    bool HasLevel(const std::string& name) const {
+        return _levelSource && _levelSource->HasLevel(name);
+    }
     // Listeners told after each successful level replacement (trace, analytics).
     std::vector<std::function<void(const std::string&)>> levelLoaded;
     // Listeners told when a replacement begins, before the level is built (also when it fails).

@@ -13,8 +13,8 @@
 #include <string_view>
 
 #include "engine/log/Log.h"
-#include "engine/text/Utf8.h"
 #include "engine/settings/PosixSettingsFileSystem.h"
+#include "engine/text/Utf8.h"
 
 namespace Engine {
 

@@ -1,8 +1,8 @@
 #include "engine/text/Font.h"
 
-#include "engine/text/FontError.h"
-
 #include <ft2build.h>
+
+#include "engine/text/FontError.h"
 #include FT_FREETYPE_H
 
 #include <cmath>
@@ -61,14 +61,16 @@ Font::Font(std::string path, int pixelSize)
         throw FontError("font '" + _path + "': cannot start FreeType: " + FreeTypeMessage(status));
     }
     if (FT_Error status = FT_New_Face(_face->library, _path.c_str(), 0, &_face->face)) {
-        throw FontError("font '" + _path + "' cannot be read as a font: " + FreeTypeMessage(status));
+        throw FontError("font '" + _path +
+                        "' cannot be read as a font: " + FreeTypeMessage(status));
     }
     if (!FT_IS_SCALABLE(_face->face)) {
-        throw FontError("font '" + _path + "' is a bitmap font; a scalable (TrueType/OpenType) font is needed");
+        throw FontError("font '" + _path +
+                        "' is a bitmap font; a scalable (TrueType/OpenType) font is needed");
     }
     if (FT_Error status = FT_Set_Pixel_Sizes(_face->face, 0, static_cast<FT_UInt>(pixelSize))) {
-        throw FontError("font '" + _path + "': cannot set pixelSize " + std::to_string(pixelSize) + ": " +
-                        FreeTypeMessage(status));
+        throw FontError("font '" + _path + "': cannot set pixelSize " + std::to_string(pixelSize) +
+                        ": " + FreeTypeMessage(status));
     }
     _replacementGlyph = FT_Get_Char_Index(_face->face, 0xFFFD);  // 0 (.notdef) when absent
 }
@@ -115,8 +117,8 @@ RasterizedGlyph Font::Rasterize(std::uint32_t glyphIndex) const {
         status = FT_Render_Glyph(face->glyph, FT_RENDER_MODE_LIGHT);
     }
     if (status != 0) {
-        throw FontError("font '" + _path + "': cannot render glyph " + std::to_string(glyphIndex) + ": " +
-                        FreeTypeMessage(status));
+        throw FontError("font '" + _path + "': cannot render glyph " + std::to_string(glyphIndex) +
+                        ": " + FreeTypeMessage(status));
     }
 
     const FT_GlyphSlot slot = face->glyph;
@@ -131,14 +133,18 @@ RasterizedGlyph Font::Rasterize(std::uint32_t glyphIndex) const {
     glyph.bearingX = slot->bitmap_left;
     glyph.bearingY = slot->bitmap_top;
     glyph.advance = FromFixed26(slot->advance.x);
-    glyph.coverage.resize(static_cast<std::size_t>(glyph.width) * static_cast<std::size_t>(glyph.height));
+    glyph.coverage.resize(static_cast<std::size_t>(glyph.width) *
+                          static_cast<std::size_t>(glyph.height));
     // Gray mode gives one byte per pixel; the pitch may pad rows (or be negative for bottom-up).
     for (int row = 0; row < glyph.height; ++row) {
-        const unsigned char* source = bitmap.pitch >= 0
-                                          ? bitmap.buffer + static_cast<std::ptrdiff_t>(row) * bitmap.pitch
-                                          : bitmap.buffer + static_cast<std::ptrdiff_t>(glyph.height - 1 - row) * -bitmap.pitch;
+        const unsigned char* source =
+            bitmap.pitch >= 0
+                ? bitmap.buffer + static_cast<std::ptrdiff_t>(row) * bitmap.pitch
+                : bitmap.buffer +
+                      static_cast<std::ptrdiff_t>(glyph.height - 1 - row) * -bitmap.pitch;
         if (glyph.width > 0) {
-            std::memcpy(glyph.coverage.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(glyph.width),
+            std::memcpy(glyph.coverage.data() +
+                            static_cast<std::size_t>(row) * static_cast<std::size_t>(glyph.width),
                         source, static_cast<std::size_t>(glyph.width));
         }
     }

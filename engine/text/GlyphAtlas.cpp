@@ -23,7 +23,8 @@ int AtLeastPowerOfTwo(int value, int minimum) {
 
 GlyphAtlas::GlyphAtlas(Font font, int pageSize) : _font(std::move(font)) {
     if (pageSize < 16 || pageSize > 8192) {
-        throw std::invalid_argument("GlyphAtlas: pageSize " + std::to_string(pageSize) + " is outside 16..8192");
+        throw std::invalid_argument("GlyphAtlas: pageSize " + std::to_string(pageSize) +
+                                    " is outside 16..8192");
     }
     const int biggest = std::max(_font.MaxGlyphWidth(), _font.MaxGlyphHeight()) + 2 * Padding;
     _pageSize = AtLeastPowerOfTwo(biggest, pageSize);
@@ -65,9 +66,11 @@ const AtlasGlyph& GlyphAtlas::Rasterized(std::uint32_t glyphIndex) {
         Place(raster.width, raster.height, glyph.page, glyph.x, glyph.y);
         Page& page = _pages[static_cast<std::size_t>(glyph.page)];
         for (int row = 0; row < raster.height; ++row) {
-            std::memcpy(&page.pixels[static_cast<std::size_t>(glyph.y + row) * static_cast<std::size_t>(_pageSize) +
+            std::memcpy(&page.pixels[static_cast<std::size_t>(glyph.y + row) *
+                                         static_cast<std::size_t>(_pageSize) +
                                      static_cast<std::size_t>(glyph.x)],
-                        &raster.coverage[static_cast<std::size_t>(row) * static_cast<std::size_t>(raster.width)],
+                        &raster.coverage[static_cast<std::size_t>(row) *
+                                         static_cast<std::size_t>(raster.width)],
                         static_cast<std::size_t>(raster.width));
         }
         ++page.revision;
@@ -100,7 +103,8 @@ void GlyphAtlas::Place(int width, int height, int& outPage, int& outX, int& outY
 
 GlyphAtlas::Page& GlyphAtlas::OpenPage() {
     Page& page = _pages.emplace_back();
-    page.pixels.assign(static_cast<std::size_t>(_pageSize) * static_cast<std::size_t>(_pageSize), 0);
+    page.pixels.assign(static_cast<std::size_t>(_pageSize) * static_cast<std::size_t>(_pageSize),
+                       0);
     page.shelfX = Padding;
     page.shelfY = Padding;
     return page;

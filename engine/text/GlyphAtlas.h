@@ -1,15 +1,15 @@
 #pragma once
 // Glyphs of one Font, rasterised on first use into 8-bit coverage pages for the renderer to
-// upload as single-channel textures (GL_R8 / GL_RED). A full page is never resized: a new page is opened, so a
-// glyph's page and UV rectangle never change once handed out and earlier layouts stay valid.
-// Main thread only.
-
-#include "engine/text/Font.h"
+// upload as single-channel textures (GL_R8 / GL_RED). A full page is never resized: a new page is
+// opened, so a glyph's page and UV rectangle never change once handed out and earlier layouts stay
+// valid. Main thread only.
 
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
 #include <vector>
+
+#include "engine/text/Font.h"
 
 namespace Engine {
 

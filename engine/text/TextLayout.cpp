@@ -1,11 +1,11 @@
 #include "engine/text/TextLayout.h"
 
-#include "engine/text/Utf8.h"
-
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <string>
+
+#include "engine/text/Utf8.h"
 
 namespace Engine {
 
@@ -38,7 +38,8 @@ void TextLayout::Decode(std::string_view utf8) {
 }
 
 float TextLayout::KerningBefore(const AtlasGlyph* previous, const AtlasGlyph& glyph) const {
-    return previous != nullptr ? _atlas.GetFont().Kerning(previous->glyphIndex, glyph.glyphIndex) : 0.0f;
+    return previous != nullptr ? _atlas.GetFont().Kerning(previous->glyphIndex, glyph.glyphIndex)
+                               : 0.0f;
 }
 
 void TextLayout::BreakLines(float maxWidth) {
@@ -102,7 +103,8 @@ void TextLayout::BreakLines(float maxWidth) {
 
         _spans.push_back(span);
         if (span.endsWithNewline && next == count) {
-            _spans.push_back(Span{count, count, 0.0f, false});  // text ending in '\n' ends on an empty line
+            _spans.push_back(
+                Span{count, count, 0.0f, false});  // text ending in '\n' ends on an empty line
         }
         start = next;
     }
@@ -117,11 +119,13 @@ TextSize TextLayout::SizeOfSpans(float lineAdvance) const {
     for (const Span& span : _spans) {
         size.width = std::max(size.width, span.width);
     }
-    size.height = static_cast<float>(_spans.size() - 1) * lineAdvance + (font.Ascender() - font.Descender());
+    size.height =
+        static_cast<float>(_spans.size() - 1) * lineAdvance + (font.Ascender() - font.Descender());
     return size;
 }
 
-void TextLayout::Layout(std::string_view utf8, const TextLayoutOptions& options, TextLayoutResult& outResult) {
+void TextLayout::Layout(std::string_view utf8, const TextLayoutOptions& options,
+                        TextLayoutResult& outResult) {
     if (!std::isfinite(options.lineSpacing) || options.lineSpacing <= 0.0f) {
         throw std::invalid_argument("TextLayoutOptions.lineSpacing must be above 0, got " +
                                     std::to_string(options.lineSpacing));
@@ -140,9 +144,15 @@ void TextLayout::Layout(std::string_view utf8, const TextLayoutOptions& options,
     const float boxHeight = options.boxHeight > 0.0f ? options.boxHeight : outResult.size.height;
     float top = 0.0f;
     switch (options.vertical) {
-        case VerticalAlignment::Top: top = 0.0f; break;
-        case VerticalAlignment::Middle: top = (boxHeight - outResult.size.height) * 0.5f; break;
-        case VerticalAlignment::Bottom: top = boxHeight - outResult.size.height; break;
+        case VerticalAlignment::Top:
+            top = 0.0f;
+            break;
+        case VerticalAlignment::Middle:
+            top = (boxHeight - outResult.size.height) * 0.5f;
+            break;
+        case VerticalAlignment::Bottom:
+            top = boxHeight - outResult.size.height;
+            break;
     }
     top = Snap(top);
     outResult.originY = top;
@@ -152,12 +162,19 @@ void TextLayout::Layout(std::string_view utf8, const TextLayoutOptions& options,
         const Span& span = _spans[lineIndex];
         float left = 0.0f;
         switch (options.horizontal) {
-            case HorizontalAlignment::Left: left = 0.0f; break;
-            case HorizontalAlignment::Center: left = (boxWidth - span.width) * 0.5f; break;
-            case HorizontalAlignment::Right: left = boxWidth - span.width; break;
+            case HorizontalAlignment::Left:
+                left = 0.0f;
+                break;
+            case HorizontalAlignment::Center:
+                left = (boxWidth - span.width) * 0.5f;
+                break;
+            case HorizontalAlignment::Right:
+                left = boxWidth - span.width;
+                break;
         }
         left = Snap(left);
-        const float baseline = Snap(top + font.Ascender() + static_cast<float>(lineIndex) * lineAdvance);
+        const float baseline =
+            Snap(top + font.Ascender() + static_cast<float>(lineIndex) * lineAdvance);
         outResult.originX = std::min(outResult.originX, left);
 
         TextLine line;

@@ -11,12 +11,12 @@
 // Main thread only. Laying out into a reused TextLayoutResult with glyphs already in the
 // atlas does not allocate once the buffers have grown to the text's size.
 
-#include "engine/text/GlyphAtlas.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
+
+#include "engine/text/GlyphAtlas.h"
 
 namespace Engine {
 
@@ -51,9 +51,9 @@ struct TextLine {
     std::size_t byteBegin = 0;
     std::size_t byteEnd = 0;
     bool endsWithNewline = false;
-    float x = 0.0f;          // left edge of the line after alignment
+    float x = 0.0f;  // left edge of the line after alignment
     float baselineY = 0.0f;
-    float width = 0.0f;      // advance width without hanging spaces
+    float width = 0.0f;  // advance width without hanging spaces
 };
 
 struct TextSize {
@@ -64,7 +64,7 @@ struct TextSize {
 struct TextLayoutResult {
     std::vector<GlyphQuad> quads;
     std::vector<TextLine> lines;
-    TextSize size;       // of the text itself, independent of the box
+    TextSize size;         // of the text itself, independent of the box
     float originX = 0.0f;  // top-left of the text block inside the box after alignment
     float originY = 0.0f;
 };
@@ -77,7 +77,8 @@ public:
 
     // Replaces outResult's contents, reusing its buffers. Throws std::invalid_argument naming
     // the option when lineSpacing is not a positive number.
-    void Layout(std::string_view utf8, const TextLayoutOptions& options, TextLayoutResult& outResult);
+    void Layout(std::string_view utf8, const TextLayoutOptions& options,
+                TextLayoutResult& outResult);
     TextLayoutResult Layout(std::string_view utf8, const TextLayoutOptions& options = {});
 
     // Size the text takes with the given wrap width (0: no wrapping) at single line spacing.

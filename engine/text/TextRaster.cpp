@@ -10,13 +10,15 @@ namespace Engine {
 RasterImage::RasterImage(int width_, int height_, int channels_)
     : width(width_), height(height_), channels(channels_) {
     if (width < 1 || height < 1) {
-        throw std::invalid_argument("RasterImage: width and height must be at least 1, got " + std::to_string(width) +
-                                    "x" + std::to_string(height));
+        throw std::invalid_argument("RasterImage: width and height must be at least 1, got " +
+                                    std::to_string(width) + "x" + std::to_string(height));
     }
     if (channels != 1 && channels != 4) {
-        throw std::invalid_argument("RasterImage: channels must be 1 or 4, got " + std::to_string(channels));
+        throw std::invalid_argument("RasterImage: channels must be 1 or 4, got " +
+                                    std::to_string(channels));
     }
-    pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * static_cast<std::size_t>(channels),
+    pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) *
+                      static_cast<std::size_t>(channels),
                   0);
 }
 
@@ -50,12 +52,13 @@ void Composite(std::uint8_t* pixel, int channels, float coverage, RgbaColor colo
 
 }  // namespace
 
-void TextRaster::Draw(const TextLayoutResult& layout, const GlyphAtlas& atlas, RasterImage& ioImage, RgbaColor color,
-                      int offsetX, int offsetY) {
+void TextRaster::Draw(const TextLayoutResult& layout, const GlyphAtlas& atlas, RasterImage& ioImage,
+                      RgbaColor color, int offsetX, int offsetY) {
     const float pageSize = static_cast<float>(atlas.PageSize());
     const int pageLimit = atlas.PageSize() - 1;
     for (const GlyphQuad& quad : layout.quads) {
-        if (quad.page < 0 || quad.page >= atlas.PageCount() || quad.x1 <= quad.x0 || quad.y1 <= quad.y0) {
+        if (quad.page < 0 || quad.page >= atlas.PageCount() || quad.x1 <= quad.x0 ||
+            quad.y1 <= quad.y0) {
             continue;
         }
         const std::uint8_t* page = atlas.PagePixels(quad.page);
@@ -66,18 +69,23 @@ void TextRaster::Draw(const TextLayoutResult& layout, const GlyphAtlas& atlas, R
         // Nearest texel at each pixel centre, so a quad drawn at its natural size copies the
         // glyph exactly and a stretched one still samples inside its rectangle.
         for (int y = std::max(top, 0); y < std::min(bottom, ioImage.height); ++y) {
-            const float fy = (static_cast<float>(y - offsetY) + 0.5f - quad.y0) / (quad.y1 - quad.y0);
-            const int texelY = std::clamp(static_cast<int>((quad.uv.v0 + fy * (quad.uv.v1 - quad.uv.v0)) * pageSize), 0,
-                                          pageLimit);
+            const float fy =
+                (static_cast<float>(y - offsetY) + 0.5f - quad.y0) / (quad.y1 - quad.y0);
+            const int texelY = std::clamp(
+                static_cast<int>((quad.uv.v0 + fy * (quad.uv.v1 - quad.uv.v0)) * pageSize), 0,
+                pageLimit);
             for (int x = std::max(left, 0); x < std::min(right, ioImage.width); ++x) {
-                const float fx = (static_cast<float>(x - offsetX) + 0.5f - quad.x0) / (quad.x1 - quad.x0);
+                const float fx =
+                    (static_cast<float>(x - offsetX) + 0.5f - quad.x0) / (quad.x1 - quad.x0);
                 const int texelX = std::clamp(
-                    static_cast<int>((quad.uv.u0 + fx * (quad.uv.u1 - quad.uv.u0)) * pageSize), 0, pageLimit);
-                const std::uint8_t coverage =
-                    page[static_cast<std::size_t>(texelY) * static_cast<std::size_t>(atlas.PageSize()) +
-                         static_cast<std::size_t>(texelX)];
+                    static_cast<int>((quad.uv.u0 + fx * (quad.uv.u1 - quad.uv.u0)) * pageSize), 0,
+                    pageLimit);
+                const std::uint8_t coverage = page[static_cast<std::size_t>(texelY) *
+                                                       static_cast<std::size_t>(atlas.PageSize()) +
+                                                   static_cast<std::size_t>(texelX)];
                 if (coverage != 0) {
-                    Composite(ioImage.At(x, y), ioImage.channels, static_cast<float>(coverage) / 255.0f, color);
+                    Composite(ioImage.At(x, y), ioImage.channels,
+                              static_cast<float>(coverage) / 255.0f, color);
                 }
             }
         }

@@ -1,13 +1,14 @@
 #pragma once
 // Draws a laid-out text on the CPU, sampling the atlas pages through the quads' UVs as the
-// renderer does (nearest texel). For tests and debugging images; the game draws through the renderer.
-
-#include "engine/text/GlyphAtlas.h"
-#include "engine/text/TextLayout.h"
+// renderer does (nearest texel). For tests and debugging images; the game draws through the
+// renderer.
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#include "engine/text/GlyphAtlas.h"
+#include "engine/text/TextLayout.h"
 
 namespace Engine {
 
@@ -22,7 +23,8 @@ struct RasterImage {
     std::vector<std::uint8_t> pixels;
 
     std::size_t Index(int x, int y) const {
-        return (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) *
+        return (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                static_cast<std::size_t>(x)) *
                static_cast<std::size_t>(channels);
     }
     std::uint8_t* At(int x, int y) { return &pixels[Index(x, y)]; }

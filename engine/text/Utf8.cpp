@@ -43,7 +43,8 @@ char32_t DecodeNext(std::string_view text, std::size_t& ioOffset) {
             return Replacement;  // truncated at the end of the text
         }
         const auto byte = static_cast<unsigned char>(text[ioOffset]);
-        const bool valid = i == 0 ? (byte >= secondLow && byte <= secondHigh) : IsContinuation(byte);
+        const bool valid =
+            i == 0 ? (byte >= secondLow && byte <= secondHigh) : IsContinuation(byte);
         if (!valid) {
             return Replacement;  // the offending byte starts the next code point
         }
@@ -90,9 +91,12 @@ std::string Repair(std::string_view text) {
         std::size_t start = offset;
         char32_t codePoint = DecodeNext(text, offset);
         // A genuine U+FFFD in the input is valid and copied like any other sequence.
-        bool genuine = codePoint != Replacement || text.substr(start, offset - start) == "\xEF\xBF\xBD";
-        if (genuine) result.append(text.substr(start, offset - start));
-        else Append(result, Replacement);
+        bool genuine =
+            codePoint != Replacement || text.substr(start, offset - start) == "\xEF\xBF\xBD";
+        if (genuine)
+            result.append(text.substr(start, offset - start));
+        else
+            Append(result, Replacement);
     }
     return result;
 }
@@ -138,7 +142,8 @@ std::size_t CountCodePoints(std::string_view text) {
 
 std::size_t CountUtf16Units(std::string_view text) {
     std::size_t count = 0;
-    for (std::size_t offset = 0; offset < text.size();) count += DecodeNext(text, offset) > 0xFFFF ? 2 : 1;
+    for (std::size_t offset = 0; offset < text.size();)
+        count += DecodeNext(text, offset) > 0xFFFF ? 2 : 1;
     return count;
 }
 

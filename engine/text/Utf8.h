@@ -39,6 +39,7 @@ std::size_t ByteOffset(std::string_view text, std::size_t codePointIndex);
 
 // The bytes of `count` code points starting at code point `first`, clamped to the text.
 // The result views `text`; it starts and ends on code point boundaries.
-std::string_view Slice(std::string_view text, std::size_t first, std::size_t count = std::string_view::npos);
+std::string_view Slice(std::string_view text, std::size_t first,
+                       std::size_t count = std::string_view::npos);
 
 }  // namespace Engine::Utf8

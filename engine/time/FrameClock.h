@@ -19,7 +19,9 @@ public:
     double UnscaledTime() const { return _unscaledTime; }
     float TimeScale() const { return _timeScale; }
     // Negative, NaN and infinite scales stop time: any of them would poison every later time.
-    void SetTimeScale(float scale) { _timeScale = scale >= 0.0f && std::isfinite(scale) ? scale : 0.0f; }
+    void SetTimeScale(float scale) {
+        _timeScale = scale >= 0.0f && std::isfinite(scale) ? scale : 0.0f;
+    }
     uint64_t FrameCount() const { return _frameCount; }
     int TargetFrameRate() const { return _targetFrameRate; }
     // -1: as fast as the platform allows.

@@ -97,9 +97,11 @@ void UiPointerSystem::BeginFrame(World& world) {
     if (input && input->IsReplaying()) {
         _handing.clear();
         if (const InputFrame* frame = input->ReplayFrame())
-            for (const UiPress& p : frame->presses) _handing.push_back({p.down, {p.position, p.pointerId}});
+            for (const UiPress& p : frame->presses)
+                _handing.push_back({p.down, {p.position, p.pointerId}});
     } else if (input && input->IsRecording()) {
-        for (const Queued& q : _handing) input->RecordPress({q.down, q.event.position, q.event.pointerId});
+        for (const Queued& q : _handing)
+            input->RecordPress({q.down, q.event.position, q.event.pointerId});
     }
     for (const Queued& q : _handing) {
         if (q.down)

@@ -1,10 +1,11 @@
 #include "fuzz/targets/FuzzTargets.h"
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string_view>
-#include <unistd.h>
 
 #include "app/CommandLine.h"
 #include "engine/EngineComponents.h"
@@ -43,7 +44,7 @@ void Quiet() {
 
 int Level(const uint8_t* data, std::size_t size) {
     Quiet();
-    static Engine::ComponentRegistry& registry = [] () -> Engine::ComponentRegistry& {
+    static Engine::ComponentRegistry& registry = []() -> Engine::ComponentRegistry& {
         static Engine::ComponentRegistry r;
         Engine::RegisterEngineComponents(r);
         Game::RegisterComponents(r);
@@ -58,8 +59,8 @@ int Level(const uint8_t* data, std::size_t size) {
 int Settings(const uint8_t* data, std::size_t size) {
     Quiet();
     // A folder of this process's own, emptied each time: a damaged file is moved aside.
-    static const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("duskroom-fuzz-settings-" + std::to_string(getpid()));
+    static const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                             ("duskroom-fuzz-settings-" + std::to_string(getpid()));
     static const struct Cleanup {
         ~Cleanup() {
             std::error_code ignored;
@@ -70,8 +71,8 @@ int Settings(const uint8_t* data, std::size_t size) {
     std::filesystem::remove_all(dir, ec);
     std::filesystem::create_directories(dir, ec);
     const std::string path = Engine::Settings::PathIn(dir.string());
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(data),
-                                                static_cast<std::streamsize>(size));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     Engine::Settings settings(path);
     settings.SetFloat("volume", settings.GetFloat("volume", 1.0f));
     return 0;
@@ -94,7 +95,8 @@ int StoryConfig(const uint8_t* data, std::size_t size) {
     nlohmann::json json = nlohmann::json::parse(Text(data, size), nullptr, false);
     if (json.is_discarded()) return 0;
     // No sound files: every clip the configuration names fails to load, as a missing one would.
-    static Engine::AssetCache clips((std::filesystem::temp_directory_path() / "duskroom-fuzz-no-assets").string());
+    static Engine::AssetCache clips(
+        (std::filesystem::temp_directory_path() / "duskroom-fuzz-no-assets").string());
     try {
         (void)::StoryConfig::FromJson(json, "story/fuzz.json", clips);
     } catch (const Engine::AssetError&) {
@@ -132,8 +134,12 @@ int CommandLine(const uint8_t* data, std::size_t size) {
 
 const std::vector<NamedTarget>& Targets() {
     static const std::vector<NamedTarget> targets = {
-        {"level", Level},           {"settings", Settings}, {"replay", Replay},
-        {"obj", ObjMesh},           {"story", StoryConfig}, {"text", TextLayout},
+        {"level", Level},
+        {"settings", Settings},
+        {"replay", Replay},
+        {"obj", ObjMesh},
+        {"story", StoryConfig},
+        {"text", TextLayout},
         {"commandline", CommandLine},
     };
     return targets;

@@ -15,7 +15,8 @@ public:
 
     template <class List>
     static void Describe(List& f) {
-        f.Field("_sceneName", &LoadSceneAction::_sceneName).Field("_delay", &LoadSceneAction::_delay);
+        f.Field("_sceneName", &LoadSceneAction::_sceneName)
+            .Field("_delay", &LoadSceneAction::_delay);
     }
 
 private:

@@ -3,9 +3,8 @@
 // wherever the object stands then and ending exactly on its point. A leg of no duration is passed
 // over. Keeps no state between runs.
 
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "game/interaction/ActionBehaviour.h"
 

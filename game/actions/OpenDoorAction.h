@@ -6,7 +6,6 @@
 // `_collider` the collider on it.
 
 #include <cstdint>
-
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/physics/Collider.h"

@@ -9,7 +9,8 @@ void OpenSlidingDoorAction::Prepare() {
     _prepared = true;
     if (!_transform) _transform = GetSceneObject().GetRef();
     if (!_collider)
-        if (auto* collider = GetComponent<Engine::Collider>()) _collider = collider->GetRefAs<Engine::Collider>();
+        if (auto* collider = GetComponent<Engine::Collider>())
+            _collider = collider->GetRefAs<Engine::Collider>();
     if (auto* door = _transform.Get()) _closedPosition = door->GetTransform().LocalPosition();
 }
 
@@ -26,7 +27,8 @@ Engine::Routine OpenSlidingDoorAction::UseDoor(bool open) {
     _collider->SetEnabled(false);
     // mix lands exactly on `end` at 1, so every opening reaches the same position.
     auto move = [this, start, end](float progress) {
-        _transform->GetTransform().SetLocalPosition(glm::mix(start, end, glm::clamp(progress, 0.0f, 1.0f)));
+        _transform->GetTransform().SetLocalPosition(
+            glm::mix(start, end, glm::clamp(progress, 0.0f, 1.0f)));
     };
     // Made before the await: gcc 12 destroys a job argument written inside the co_await twice.
     Engine::Routine slideRoutine = Core::Utils::DoForTime(move, _openDuration);

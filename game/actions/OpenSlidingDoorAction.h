@@ -5,7 +5,6 @@
 // `_transform` is the action's own object and `_collider` the collider on it.
 
 #include <cstdint>
-
 #include <glm/glm.hpp>
 
 #include "engine/physics/Collider.h"

@@ -11,12 +11,14 @@ void PlaySoundAction::Prepare() {
     if (_prepared) return;
     _prepared = true;
     if (!_audioSource)
-        if (auto* source = GetComponent<Engine::AudioSource>()) _audioSource = source->GetRefAs<Engine::AudioSource>();
+        if (auto* source = GetComponent<Engine::AudioSource>())
+            _audioSource = source->GetRefAs<Engine::AudioSource>();
 }
 
 void PlaySoundAction::Run() {
     if (_clips.empty()) {
-        Engine::Log::Error("No clips in PlaySoundAction on object " + GetSceneObject().Name(), this);
+        Engine::Log::Error("No clips in PlaySoundAction on object " + GetSceneObject().Name(),
+                           this);
         return;
     }
     // Before the delay: a second run is ignored even while the first one still waits.
@@ -33,7 +35,9 @@ Engine::Routine PlaySoundAction::Play() {
     if (source.IsPlaying() && _startType == StartType::WaitPrevious) co_return;
     std::shared_ptr<Engine::AudioClip> clip = ChooseClip();
     if (!clip) {
-        Engine::Log::Error("PlaySoundAction on " + GetSceneObject().Path() + ": an entry of _clips names no clip", this);
+        Engine::Log::Error(
+            "PlaySoundAction on " + GetSceneObject().Path() + ": an entry of _clips names no clip",
+            this);
         co_return;
     }
     source.SetPitch(_pitch.GetValue());

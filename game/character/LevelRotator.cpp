@@ -17,7 +17,8 @@
 namespace Game::Character {
 
 std::string LevelRotator::RotationText(char axis, float degrees) {
-    return std::string(1, axis) + ": " + std::to_string(Engine::Math::RoundToEvenInt(degrees)) + "\u00B0";
+    return std::string(1, axis) + ": " + std::to_string(Engine::Math::RoundToEvenInt(degrees)) +
+           "\u00B0";
 }
 
 static float ValueOf(const Engine::Ref<Engine::Slider>& slider) {
@@ -41,7 +42,8 @@ void LevelRotator::OnStart() {
     if (Engine::PhysicsWorld* physics = Engine::PhysicsWorld::Of(GetWorld()))
         originalGravity = physics->Gravity();
     else
-        Engine::Log::Error(Path() + ": there is no physics world whose gravity it could turn", this);
+        Engine::Log::Error(Path() + ": there is no physics world whose gravity it could turn",
+                           this);
     Engine::Cursor::SetLockState(Engine::CursorLockMode::Locked);
 
     auto self = GetRefAs<LevelRotator>();
@@ -56,11 +58,13 @@ void LevelRotator::OnStart() {
 void LevelRotator::OnDestroy() {
     const Engine::Ref<Engine::Slider>* sliders[] = {&xRotSlider, &yRotSlider, &zRotSlider};
     for (int i = 0; i < 3; ++i)
-        if (Engine::Slider* slider = sliders[i]->Get()) slider->RemoveValueChangedListener(_listenerIds[i]);
+        if (Engine::Slider* slider = sliders[i]->Get())
+            slider->RemoveValueChangedListener(_listenerIds[i]);
 }
 
 void LevelRotator::OnUpdate() {
-    if (showHideMenuKey != Engine::KeyCode::None && Engine::Input::GetKeyDown(showHideMenuKey)) ShowHideMenu();
+    if (showHideMenuKey != Engine::KeyCode::None && Engine::Input::GetKeyDown(showHideMenuKey))
+        ShowHideMenu();
 }
 
 void LevelRotator::ShowHideMenu() {
@@ -69,7 +73,8 @@ void LevelRotator::ShowHideMenu() {
     panel.SetActive(shown);
     SetEnableComponents(!shown);
     GetWorld().Clock().SetTimeScale(shown ? 0.0f : 1.0f);
-    Engine::Cursor::SetLockState(shown ? Engine::CursorLockMode::Confined : Engine::CursorLockMode::Locked);
+    Engine::Cursor::SetLockState(shown ? Engine::CursorLockMode::Confined
+                                       : Engine::CursorLockMode::Locked);
 }
 
 void LevelRotator::SetEnableComponents(bool enabled) {
@@ -82,8 +87,10 @@ void LevelRotator::SetEnableComponents(bool enabled) {
                 break;
             }
     Engine::World& world = GetWorld();
-    if (auto* character = world.FindComponent<SimpleCharacterController>()) character->SetEnabled(enabled);
-    for (MovingPlatform* platform : world.FindComponents<MovingPlatform>()) platform->SetEnabled(enabled);
+    if (auto* character = world.FindComponent<SimpleCharacterController>())
+        character->SetEnabled(enabled);
+    for (MovingPlatform* platform : world.FindComponents<MovingPlatform>())
+        platform->SetEnabled(enabled);
 }
 
 void LevelRotator::HandleRotationChange() {

@@ -5,9 +5,8 @@
 // character, the main camera's orbit and every moving platform are switched off. The rotator
 // listens to its own sliders, so moving one turns the level at once.
 
-#include <string>
-
 #include <glm/glm.hpp>
+#include <string>
 
 #include "engine/input/KeyCode.h"
 #include "engine/input/KeyCodeNames.h"

@@ -64,7 +64,8 @@ void SimpleCharacterController::SetGroundedIndicatorColor(bool isGrounded) {
     static const int ColorId = Engine::ShaderProperty::Id("_Color");
     _indicatorColor =
         isGrounded ? glm::vec4(0.0f, 1.0f, 0.0f, 1.0f) : glm::vec4(0.0f, 0.0f, 1.0f, 1.0f);
-    if (Engine::MeshRenderer* indicator = groundedIndicator.Get()) indicator->GetMaterial()->SetColor(ColorId, _indicatorColor);
+    if (Engine::MeshRenderer* indicator = groundedIndicator.Get())
+        indicator->GetMaterial()->SetColor(ColorId, _indicatorColor);
 }
 
 bool SimpleCharacterController::IsOnMovingPlatform(Engine::Collider* groundCollider,

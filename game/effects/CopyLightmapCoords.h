@@ -12,7 +12,8 @@ namespace Game::Effects {
 class CopyLightmapCoords : public Engine::Component {
 public:
     static void Describe(Engine::FieldList<CopyLightmapCoords>& f) {
-        f.Field("_renderer", &CopyLightmapCoords::_renderer).Field("_other", &CopyLightmapCoords::_other);
+        f.Field("_renderer", &CopyLightmapCoords::_renderer)
+            .Field("_other", &CopyLightmapCoords::_other);
     }
 
     void OnCreate() override;

@@ -16,7 +16,8 @@ void Fan::OnEnable() {
 
 void Fan::OnUpdate() {
     // Wrapped in double: the raw angle grows without bound and a float would blur it in hours.
-    const float turned = static_cast<float>(std::fmod((GetWorld().Clock().Time() - startTime) * speed, 360.0));
+    const float turned =
+        static_cast<float>(std::fmod((GetWorld().Clock().Time() - startTime) * speed, 360.0));
     GetTransform().SetLocalEulerAngles({startAngle.x, startAngle.y - turned, startAngle.z});
 }
 

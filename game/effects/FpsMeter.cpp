@@ -28,7 +28,8 @@ void FpsMeter::OnUpdate() {
     Engine::TextLabel* label = _text.Get();
     if (!label) return;
     label->SetColor(fpsGradient.Evaluate((average - 50.0f) / 10.0f));
-    label->SetText(std::to_string(Engine::Math::RoundToEvenInt(average)) + "\nmin " + std::to_string(min));
+    label->SetText(std::to_string(Engine::Math::RoundToEvenInt(average)) + "\nmin " +
+                   std::to_string(min));
 }
 
 }  // namespace Game::Effects

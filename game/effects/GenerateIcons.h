@@ -16,7 +16,8 @@ namespace Game::Effects {
 class GenerateIcons : public Engine::Component {
 public:
     static void Describe(Engine::FieldList<GenerateIcons>& f) {
-        f.Field("_materials", &GenerateIcons::_materials).Field("_meshRenderer", &GenerateIcons::_meshRenderer);
+        f.Field("_materials", &GenerateIcons::_materials)
+            .Field("_meshRenderer", &GenerateIcons::_meshRenderer);
     }
 
     const std::vector<std::shared_ptr<Engine::Material>>& Materials() const { return _materials; }

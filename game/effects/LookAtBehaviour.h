@@ -11,7 +11,8 @@ namespace Game::Effects {
 class LookAtBehaviour : public Engine::Component {
 public:
     static void Describe(Engine::FieldList<LookAtBehaviour>& f) {
-        f.Field("_transform", &LookAtBehaviour::_transform).Field("_target", &LookAtBehaviour::_target);
+        f.Field("_transform", &LookAtBehaviour::_transform)
+            .Field("_target", &LookAtBehaviour::_target);
     }
 
     void OnCreate() override;

@@ -16,7 +16,8 @@ void LookAtLaser::OnCreate() {
 
 void LookAtLaser::OnStart() {
     if (!_target)
-        if (Engine::Camera* camera = Engine::Camera::Main()) _target = camera->GetSceneObject().GetRef();
+        if (Engine::Camera* camera = Engine::Camera::Main())
+            _target = camera->GetSceneObject().GetRef();
 }
 
 float LookAtLaser::RollAngle() const {
@@ -30,7 +31,8 @@ float LookAtLaser::RollAngle() const {
 
 void LookAtLaser::OnUpdate() {
     if (!_transform || !_source || !_target) return;
-    _transform->GetTransform().SetLocalRotation(OffsetRotation * Engine::Math::Euler(RollAngle(), 0.0f, 0.0f));
+    _transform->GetTransform().SetLocalRotation(OffsetRotation *
+                                                Engine::Math::Euler(RollAngle(), 0.0f, 0.0f));
 }
 
 }  // namespace Game::Effects

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-
 #include <string>
 
 #include "engine/log/Log.h"
@@ -15,10 +14,12 @@ namespace Game::Effects {
 void MoveFromTo::OnCreate() {
     if (!_transform) _transform = GetSceneObject().GetRef();
     if (!_from)
-        if (Engine::SceneObject* moving = _transform.Get()) _from = moving->GetTransform().Position();
+        if (Engine::SceneObject* moving = _transform.Get())
+            _from = moving->GetTransform().Position();
     if (!(_duration > 0.0f))
-        Engine::Log::Error(Path() + ": _duration must be above 0 (it is " + std::to_string(_duration) +
-                               "); the object stays where it is", this);
+        Engine::Log::Error(Path() + ": _duration must be above 0 (it is " +
+                               std::to_string(_duration) + "); the object stays where it is",
+                           this);
 }
 
 float MoveFromTo::Share(float time, float duration) {

@@ -3,9 +3,8 @@
 // `_to` a quarter of `_duration` later, `_from` at three quarters, and is back half-way after
 // `_duration`. Left out, `_transform` is this object and `_from` where it stands when created.
 
-#include <optional>
-
 #include <glm/glm.hpp>
+#include <optional>
 
 #include "engine/level/Fields.h"
 #include "engine/scene/Component.h"

@@ -31,7 +31,9 @@ public:
 
     void OnStart() override;
 
-    const std::vector<std::shared_ptr<Engine::Material>>& SkyboxMaterials() const { return _skyboxMaterials; }
+    const std::vector<std::shared_ptr<Engine::Material>>& SkyboxMaterials() const {
+        return _skyboxMaterials;
+    }
 
 private:
     Engine::Routine Animate();

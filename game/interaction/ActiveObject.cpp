@@ -20,10 +20,17 @@ void ActiveObject::Activate() {
     ActivateResult result = OnActivate();
     RunActions(result);
     switch (result) {
-        case ActivateResult::Viewed: Progress::SetFound(_elementType); return;
-        case ActivateResult::Collected: Progress::SetCollected(_elementType); return;
-        case ActivateResult::Activated: Progress::SetActivated(_elementType); return;
-        case ActivateResult::Disabled: return;
+        case ActivateResult::Viewed:
+            Progress::SetFound(_elementType);
+            return;
+        case ActivateResult::Collected:
+            Progress::SetCollected(_elementType);
+            return;
+        case ActivateResult::Activated:
+            Progress::SetActivated(_elementType);
+            return;
+        case ActivateResult::Disabled:
+            return;
     }
     throw std::logic_error("unknown Activate result in " + Core::Model::EnumText(_elementType));
 }
@@ -33,18 +40,22 @@ void ActiveObject::RunActions(ActivateResult result) {
         if (_actions[i].Trigger != result) continue;
         // Held for the call: nothing the action does can free it under us.
         std::shared_ptr<Game::ActionBehaviour> behaviour = _actions[i].Behaviour.Weak().lock();
-        const Engine::Object* context = behaviour ? static_cast<const Engine::Object*>(behaviour.get()) : this;
+        const Engine::Object* context =
+            behaviour ? static_cast<const Engine::Object*>(behaviour.get()) : this;
         Engine::RunGuarded(context, [&] {
             if (!behaviour)
-                throw Engine::MissingReferenceError("action " + std::to_string(i) + " of " + Path() +
+                throw Engine::MissingReferenceError("action " + std::to_string(i) + " of " +
+                                                    Path() +
                                                     " has no behaviour (missing or destroyed)");
             behaviour->Run();
         });
     }
 }
 
-std::string ActiveObject::FailConditionText(ConditionType failedType, Core::Model::ElementType elementType) const {
-    return "Failed condition: " + Core::Model::EnumText(elementType) + " is not " + Core::Model::EnumText(failedType);
+std::string ActiveObject::FailConditionText(ConditionType failedType,
+                                            Core::Model::ElementType elementType) const {
+    return "Failed condition: " + Core::Model::EnumText(elementType) + " is not " +
+           Core::Model::EnumText(failedType);
 }
 
 bool ActiveObject::CheckCondition() {
@@ -62,8 +73,10 @@ bool ActiveObject::CheckCondition() {
 }
 
 void ActiveObject::ShowNotify() {
-    if (Core::Language::IsRussian() && _notifyTextRu) Game::Story::Subtitles::Show(*_notifyTextRu);
-    else Game::Story::Subtitles::Show(_notifyTextEng);
+    if (Core::Language::IsRussian() && _notifyTextRu)
+        Game::Story::Subtitles::Show(*_notifyTextRu);
+    else
+        Game::Story::Subtitles::Show(_notifyTextEng);
 }
 
 void ActiveObject::ShowNotify(const std::string& eng, const std::string& rus) {

@@ -24,7 +24,8 @@ void MainMenu::OnStart() {
     _lastScene = GameSettings::Store(Path()).GetString(SaveProgress::Key, "");
     // A stale or damaged saved name would fade the menu to black and load nothing.
     if (!_lastScene.empty() && !GetWorld().HasLevel(_lastScene)) {
-        Engine::Log::Warning("saved level \"" + _lastScene + "\" does not exist; no continue", this);
+        Engine::Log::Warning("saved level \"" + _lastScene + "\" does not exist; no continue",
+                             this);
         _lastScene.clear();
     }
     if (_lastScene.empty())

@@ -66,7 +66,8 @@ void EndlessStairs::OnStart() {
     if (!_stairs.empty() && _stairs.front()) {
         _clonedMaterial = _stairs.front()->GetMaterial();
         for (const auto& piece : _stairs)
-            if (Engine::MeshRenderer* renderer = piece.Get()) renderer->SetMaterial(_clonedMaterial);
+            if (Engine::MeshRenderer* renderer = piece.Get())
+                renderer->SetMaterial(_clonedMaterial);
     }
 
     // Handles, not `this`: the volumes may outlive the stairs.
@@ -218,8 +219,8 @@ Engine::Routine EndlessStairs::AnimatePosition(Engine::Ref<Engine::SceneObject> 
 namespace Engine {
 
 void FieldCodec<Game::EndlessStairs::SignText>::Read(const Json& j,
-                                                      Game::EndlessStairs::SignText& out,
-                                                      ReadContext& ctx) {
+                                                     Game::EndlessStairs::SignText& out,
+                                                     ReadContext& ctx) {
     if (j.is_string()) {
         out.Eng = j.get<std::string>();
         out.Ru = out.Eng;

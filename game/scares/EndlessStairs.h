@@ -14,11 +14,10 @@
 // level: the new state's name, then "OnEnter " / "OnExit " followed by the state's name.
 
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/level/Fields.h"

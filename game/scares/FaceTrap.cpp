@@ -30,7 +30,8 @@ Engine::Routine FaceTrap::Shake() {
     ScreamSource->Play();
     co_await Engine::Seconds(TimeBeforeShow);
     EndGame::HeartBeat::IncreaseHeartBeat();
-    Engine::Routine pulse = MaterialPulse(_wallMaterial, Transition, TimeToShow, Duration, TimeToHide);
+    Engine::Routine pulse =
+        MaterialPulse(_wallMaterial, Transition, TimeToShow, Duration, TimeToHide);
     co_await std::move(pulse);
 }
 

@@ -1,12 +1,11 @@
 #include "game/scares/GirlFromPicture.h"
 
-#include "game/story/StoryTeller.h"
-
 #include "core/Utils.h"
 #include "engine/math/Math.h"
 #include "engine/scene/World.h"
 #include "game/death/DieController.h"
 #include "game/death/HeartBeat.h"
+#include "game/story/StoryTeller.h"
 
 namespace Game::Scares {
 
@@ -55,7 +54,8 @@ void GirlFromPicture::OnVisible() {
 void GirlFromPicture::OnDie(EndGame::DieReason reason) {
     if (reason != EndGame::DieReason::GirlFromPicture) return;
     // The narrator remarks on the death a second later; the teller's routine outlives her.
-    if (Story::StoryTeller::HasInstance()) Story::StoryTeller::Instance().Play(StoryConfig::ReplyId::RoomDeath, 1.0f);
+    if (Story::StoryTeller::HasInstance())
+        Story::StoryTeller::Instance().Play(StoryConfig::ReplyId::RoomDeath, 1.0f);
     EndGame::DieController::Unsubscribe(*this);
     GetWorld().Destroy(GetSceneObject());
 }

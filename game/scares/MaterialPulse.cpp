@@ -6,8 +6,8 @@
 
 namespace Game {
 
-Engine::Routine MaterialPulse(std::shared_ptr<Engine::Material> material, int propertyId, float riseTime,
-                              float holdTime, float fallTime) {
+Engine::Routine MaterialPulse(std::shared_ptr<Engine::Material> material, int propertyId,
+                              float riseTime, float holdTime, float fallTime) {
     Engine::Routine rise = Core::Utils::DoForTime(
         [material, propertyId](float p) { material->SetFloat(propertyId, p); }, riseTime);
     co_await std::move(rise);

@@ -9,7 +9,7 @@
 
 namespace Game {
 
-Engine::Routine MaterialPulse(std::shared_ptr<Engine::Material> material, int propertyId, float riseTime,
-                              float holdTime, float fallTime);
+Engine::Routine MaterialPulse(std::shared_ptr<Engine::Material> material, int propertyId,
+                              float riseTime, float holdTime, float fallTime);
 
 }  // namespace Game

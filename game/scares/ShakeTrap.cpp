@@ -30,7 +30,8 @@ Engine::Routine ShakeTrap::ShowFace() {
     ScreamSource->Play();
     co_await Engine::Seconds(TimeBeforeShow);
     EndGame::HeartBeat::IncreaseHeartBeat();
-    Engine::Routine pulse = MaterialPulse(_shakeMaterial, PowerId, TimeToShow, Duration, TimeToHide);
+    Engine::Routine pulse =
+        MaterialPulse(_shakeMaterial, PowerId, TimeToShow, Duration, TimeToHide);
     co_await std::move(pulse);
 }
 

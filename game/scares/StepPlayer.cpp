@@ -40,7 +40,8 @@ void StepPlayer::OnUpdate() {
 void StepPlayer::PlayStep() {
     Engine::PhysicsWorld* physics = Engine::PhysicsWorld::Of(GetWorld());
     if (!physics) return;
-    const glm::vec3 origin = _transform->GetTransform().Position() + glm::vec3(0.0f, ProbeLift, 0.0f);
+    const glm::vec3 origin =
+        _transform->GetTransform().Position() + glm::vec3(0.0f, ProbeLift, 0.0f);
     Engine::RaycastHit hit;
     // Trigger volumes are not ground: a step inside one reads the floor under it.
     if (!physics->Raycast(origin, glm::vec3(0.0f, -1.0f, 0.0f), ProbeLength, ProbeMask, hit,
@@ -51,7 +52,8 @@ void StepPlayer::PlayStep() {
     const std::string& tag = ground->GetSceneObject().Tag();
     for (const GroundSteps& entry : _groundSteps) {
         if (entry.Name != tag) continue;
-        auto& clip = entry.Steps[static_cast<std::size_t>(Engine::Random::Range(0, static_cast<int>(entry.Steps.size())))];
+        auto& clip = entry.Steps[static_cast<std::size_t>(
+            Engine::Random::Range(0, static_cast<int>(entry.Steps.size())))];
         _stepAudioSource->SetPitch(_pitchRange.GetValue());
         _stepAudioSource->PlayOneShot(clip);
     }
@@ -61,7 +63,8 @@ void StepPlayer::PlayStep() {
 
 namespace Engine {
 
-void FieldCodec<Game::StepPlayer::GroundSteps>::Read(const Json& j, Game::StepPlayer::GroundSteps& out,
+void FieldCodec<Game::StepPlayer::GroundSteps>::Read(const Json& j,
+                                                     Game::StepPlayer::GroundSteps& out,
                                                      ReadContext& ctx) {
     static const std::vector<FieldReader> readers = [] {
         FieldList<Game::StepPlayer::GroundSteps> list;
@@ -70,7 +73,8 @@ void FieldCodec<Game::StepPlayer::GroundSteps>::Read(const Json& j, Game::StepPl
     }();
     ReadFields(readers, &out, j, ctx, "StepPlayer.GroundSteps");
     FieldScope scope(ctx, "Steps");
-    if (out.Steps.empty()) ctx.Fail("ground \"" + out.Name + "\" has no step sounds; give it at least one clip");
+    if (out.Steps.empty())
+        ctx.Fail("ground \"" + out.Name + "\" has no step sounds; give it at least one clip");
     for (std::size_t i = 0; i < out.Steps.size(); ++i)
         if (!out.Steps[i]) {
             FieldScope item(ctx, i);

@@ -6,11 +6,10 @@
 // attachment volume carries it) steps are used up silently. One ray per step, none per frame.
 
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "core/RangeConfig.h"
 #include "engine/audio/AudioClip.h"

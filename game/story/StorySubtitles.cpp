@@ -54,7 +54,8 @@ Engine::Routine StorySubtitles::AnimateText(std::string text, float duration) {
     const std::size_t total = GroupIntoPieces();  // > 0: ShowText lets no blank text through
 
     SetLabel(_toShow.front());
-    Engine::Routine fadeIn = Core::Utils::DoForTime([this](float progress) { SetAlpha(progress); }, _showTime);
+    Engine::Routine fadeIn =
+        Core::Utils::DoForTime([this](float progress) { SetAlpha(progress); }, _showTime);
     co_await std::move(fadeIn);
     for (std::size_t i = 0; i < _toShow.size(); ++i) {
         SetLabel(_toShow[i]);
@@ -63,7 +64,8 @@ Engine::Routine StorySubtitles::AnimateText(std::string text, float duration) {
         // A negative or broken duration shows each piece for one frame instead of never ending.
         co_await Engine::Seconds(std::isfinite(share) && share > 0.0 ? share : 0.0);
     }
-    Engine::Routine fadeOut = Core::Utils::DoForTime([this](float progress) { SetAlpha(1.0f - progress); }, _showTime);
+    Engine::Routine fadeOut =
+        Core::Utils::DoForTime([this](float progress) { SetAlpha(1.0f - progress); }, _showTime);
     co_await std::move(fadeOut);
     _currentText.reset();
 }

@@ -2,8 +2,8 @@
 // The narrator. Plays a reply at most once in its life: cuts off the reply still speaking, plays
 // the reply's clip in the player's language on its source (a Russian player without a Russian
 // clip hears the English one, with a warning), shows the reply's text in that language on the
-// story subtitle line, spread over the length of the clip that plays, and reports "PlayStory" to analytics. Other code
-// reaches the teller created last through Instance().
+// story subtitle line, spread over the length of the clip that plays, and reports "PlayStory" to
+// analytics. Other code reaches the teller created last through Instance().
 
 #include <memory>
 #include <set>

@@ -25,11 +25,12 @@ void Subtitles::ShowText(const std::string& text) {
 Engine::Routine Subtitles::AnimateText(std::string text) {
     _currentText = text;
     _subtitleText->SetText(text);
-    Engine::Routine fadeIn = Core::Utils::DoForTime([this](float progress) { _canvasGroup->SetAlpha(progress); }, _showTime);
+    Engine::Routine fadeIn = Core::Utils::DoForTime(
+        [this](float progress) { _canvasGroup->SetAlpha(progress); }, _showTime);
     co_await std::move(fadeIn);
     co_await Engine::Seconds(_duration);
-    Engine::Routine fadeOut =
-        Core::Utils::DoForTime([this](float progress) { _canvasGroup->SetAlpha(1.0f - progress); }, _showTime);
+    Engine::Routine fadeOut = Core::Utils::DoForTime(
+        [this](float progress) { _canvasGroup->SetAlpha(1.0f - progress); }, _showTime);
     co_await std::move(fadeOut);
     _currentText.reset();
 }

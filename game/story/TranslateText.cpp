@@ -7,7 +7,8 @@ namespace Game::Story {
 
 void TranslateText::OnCreate() {
     if (_text) return;
-    if (auto* label = GetComponent<Engine::TextLabel>()) _text = label->GetRefAs<Engine::TextLabel>();
+    if (auto* label = GetComponent<Engine::TextLabel>())
+        _text = label->GetRefAs<Engine::TextLabel>();
 }
 
 void TranslateText::OnStart() { _text->SetText(Core::Language::IsRussian() ? _ru : _eng); }

@@ -18,7 +18,9 @@ public:
 
     template <class List>
     static void Describe(List& f) {
-        f.Field("_text", &TranslateText::_text).Field("_ru", &TranslateText::_ru).Field("_eng", &TranslateText::_eng);
+        f.Field("_text", &TranslateText::_text)
+            .Field("_ru", &TranslateText::_ru)
+            .Field("_eng", &TranslateText::_eng);
     }
 
 private:

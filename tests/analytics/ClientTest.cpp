@@ -150,7 +150,8 @@ TEST_F(ClientTest, EveryRecordReachesTheServiceInItsFormatInBatchesOfTheSetSize)
     EXPECT_EQ(events[1]["user_properties"], Json::object()) << "none set yet";
     EXPECT_EQ(events[7]["user_properties"],
               (Json{{"s", "text"}, {"i", -7}, {"f", 1.25}, {"b", true}}));
-    EXPECT_TRUE(capture->Contains(Engine::LogLevel::Information, "12 records uploaded in 2 batches"));
+    EXPECT_TRUE(
+        capture->Contains(Engine::LogLevel::Information, "12 records uploaded in 2 batches"));
 }
 
 TEST_F(ClientTest, A400NamingInvalidEventsDropsExactlyThoseAndDeliversTheRest) {
@@ -162,8 +163,7 @@ TEST_F(ClientTest, A400NamingInvalidEventsDropsExactlyThoseAndDeliversTheRest) {
     for (const char* type : {"A", "Broken", "B", "Broken", "C"}) client->LogEvent(type);
     client->UploadEvents();
     client->WaitForUploads();
-    EXPECT_EQ(service.AcceptedTypes(),
-              (std::vector<std::string>{"session_start", "A", "B", "C"}));
+    EXPECT_EQ(service.AcceptedTypes(), (std::vector<std::string>{"session_start", "A", "B", "C"}));
     EXPECT_EQ(client->PendingCount(), 0u);
     EXPECT_EQ(LinesWith("refused"), 1u);
     EXPECT_TRUE(capture->Contains(Engine::LogLevel::Warning,
@@ -181,9 +181,9 @@ TEST_F(ClientTest, OtherRefusalsDropTheBatchWithACountAndTheQueueGoesOn) {
         client->UploadEvents();
         client->WaitForUploads();
         EXPECT_EQ(client->PendingCount(), 0u);
-        EXPECT_TRUE(capture->Contains(Engine::LogLevel::Warning,
-                                      "records, dropped: the service refused a batch (HTTP " +
-                                          std::to_string(status) + ")"));
+        EXPECT_TRUE(capture->Contains(
+            Engine::LogLevel::Warning,
+            "records, dropped: the service refused a batch (HTTP " + std::to_string(status) + ")"));
         client->LogEvent("After");
         client->UploadEvents();
         client->WaitForUploads();
@@ -592,9 +592,9 @@ TEST_F(ClientTest, ClosingDuringAnUploadAbandonsItAndKeepsItsRecords) {
     service.Server().Release();
 
     auto next = Make();
-    EXPECT_EQ(Types(next->PendingRecords()),
-              (std::vector<std::string>{"session_start", "InFlight", "session_end",
-                                        "session_start"}));
+    EXPECT_EQ(
+        Types(next->PendingRecords()),
+        (std::vector<std::string>{"session_start", "InFlight", "session_end", "session_start"}));
 }
 
 TEST_F(ClientTest, ARecordThatCannotBeWrittenAsJsonIsDroppedWithAnErrorAndTheRestGoOn) {
@@ -647,8 +647,8 @@ TEST_F(ClientTest, QueuedRecordsOutliveTheClientAndTheNextRunSendsThem) {
     second->UploadEvents();
     second->WaitForUploads();
     auto events = service.Accepted();
-    EXPECT_EQ(Types(events), (std::vector<std::string>{"session_start", "BeforeExit",
-                                                       "session_end", "session_start"}));
+    EXPECT_EQ(Types(events), (std::vector<std::string>{"session_start", "BeforeExit", "session_end",
+                                                       "session_start"}));
     EXPECT_NE(events[0]["session_id"], events[3]["session_id"]);
     second.reset();
 

@@ -118,8 +118,9 @@ private:
             return false;
         }
         static const std::set<std::string> known = {
-            "event_type", "device_id", "session_id", "time",       "event_properties",
-            "user_properties", "insert_id", "platform", "os_name", "app_version", "language"};
+            "event_type",       "device_id",       "session_id", "time",
+            "event_properties", "user_properties", "insert_id",  "platform",
+            "os_name",          "app_version",     "language"};
         bool ok = true;
         for (const auto& [name, value] : event.items())
             if (!known.count(name)) {
@@ -226,7 +227,8 @@ private:
                                  {{"eps_threshold", 30}, {"throttled_devices", {{device, count}}}});
                 }
             }
-            for (const Json& event : events) _deviceTimes[event.value("device_id", "")].push_back(now);
+            for (const Json& event : events)
+                _deviceTimes[event.value("device_id", "")].push_back(now);
         }
         for (const Json& event : events) {
             if (!event.is_object() || !event.contains("insert_id")) continue;

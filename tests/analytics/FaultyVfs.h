@@ -45,8 +45,8 @@ public:
 
 private:
     struct File {
-        sqlite3_file base;         // our methods
-        sqlite3_file* real;        // the system VFS's file, right after this struct
+        sqlite3_file base;   // our methods
+        sqlite3_file* real;  // the system VFS's file, right after this struct
     };
 
     static sqlite3_vfs* Base() {
@@ -102,11 +102,25 @@ private:
 
     static int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags,
                     int* outFlags) {
-        static const sqlite3_io_methods methods = {
-            2,         Close,     Read,         Write,     Truncate,   Sync,
-            FileSize,  Lock,      Unlock,       CheckReservedLock,     FileControl,
-            SectorSize, DeviceCharacteristics,  ShmMap,    ShmLock,    ShmBarrier,
-            ShmUnmap,  nullptr,   nullptr};
+        static const sqlite3_io_methods methods = {2,
+                                                   Close,
+                                                   Read,
+                                                   Write,
+                                                   Truncate,
+                                                   Sync,
+                                                   FileSize,
+                                                   Lock,
+                                                   Unlock,
+                                                   CheckReservedLock,
+                                                   FileControl,
+                                                   SectorSize,
+                                                   DeviceCharacteristics,
+                                                   ShmMap,
+                                                   ShmLock,
+                                                   ShmBarrier,
+                                                   ShmUnmap,
+                                                   nullptr,
+                                                   nullptr};
         auto* wrapper = reinterpret_cast<File*>(file);
         wrapper->real = reinterpret_cast<sqlite3_file*>(wrapper + 1);
         std::memset(wrapper->real, 0, static_cast<std::size_t>(Base()->szOsFile));

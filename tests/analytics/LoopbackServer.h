@@ -1,8 +1,9 @@
 #pragma once
 // A tiny HTTP/1.1 server on 127.0.0.1 for upload tests: one thread accepts connections one at a
 // time, reads a request (headers and a Content-Length body), records it and answers with the
-// status the test chose, or what its responder makes of the request. It can hold an answer until the test releases it, to show that the
-// caller does not wait for the network. Plain http, loopback only: tests never leave the machine.
+// status the test chose, or what its responder makes of the request. It can hold an answer until
+// the test releases it, to show that the caller does not wait for the network. Plain http, loopback
+// only: tests never leave the machine.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -11,11 +12,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
-#include <functional>
 #include <cctype>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <stdexcept>
 #include <string>

@@ -26,10 +26,29 @@ TEST(CommandLine, NoArgumentsGiveTheDefaults) {
 }
 
 TEST(CommandLine, EveryFlagSetsItsOption) {
-    auto parsed = ParseCommandLine({"--level", "StartRoom", "--headless", "--frames", "10", "--fixed-dt", "0.02",
-                                    "--seed", "18446744073709551615", "--data", "/d", "--user-dir", "/u", "--log",
-                                    "run.log", "--trace", "run.jsonl", "--lang", "ru", "--levels", "/l",
-                                    "--walkthrough", "w.json"});
+    auto parsed = ParseCommandLine({"--level",
+                                    "StartRoom",
+                                    "--headless",
+                                    "--frames",
+                                    "10",
+                                    "--fixed-dt",
+                                    "0.02",
+                                    "--seed",
+                                    "18446744073709551615",
+                                    "--data",
+                                    "/d",
+                                    "--user-dir",
+                                    "/u",
+                                    "--log",
+                                    "run.log",
+                                    "--trace",
+                                    "run.jsonl",
+                                    "--lang",
+                                    "ru",
+                                    "--levels",
+                                    "/l",
+                                    "--walkthrough",
+                                    "w.json"});
     ASSERT_EQ("", parsed.error);
     const Options& o = parsed.options;
     EXPECT_EQ("StartRoom", o.level);
@@ -47,7 +66,8 @@ TEST(CommandLine, EveryFlagSetsItsOption) {
 }
 
 TEST(CommandLine, ValuesMayFollowAnEqualsSign) {
-    auto parsed = ParseCommandLine({"--level=Level 2", "--frames=0", "--lang=en", "--seed=0", "--fixed-dt=1e-3"});
+    auto parsed = ParseCommandLine(
+        {"--level=Level 2", "--frames=0", "--lang=en", "--seed=0", "--fixed-dt=1e-3"});
     ASSERT_EQ("", parsed.error);
     EXPECT_EQ("Level 2", parsed.options.level);
     EXPECT_EQ(0, parsed.options.frames);
@@ -81,38 +101,43 @@ TEST_P(CommandLineError, NamesTheFlagOnOneLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     BadInput, CommandLineError,
-    testing::Values(
-        BadArguments{{"--bogus"}, "unknown flag --bogus"}, BadArguments{{"-x"}, "unknown flag -x"},
-        BadArguments{{"--headless", "--levle", "A"}, "unknown flag --levle"},
-        BadArguments{{"stray"}, "unexpected argument \"stray\""},
-        BadArguments{{"--frames"}, "--frames: missing value"},
-        BadArguments{{"--level", "--headless"}, "--level: missing value"},
-        BadArguments{{"--frames", "-1"}, "--frames: needs a whole number"},
-        BadArguments{{"--frames", "1.5"}, "--frames: needs a whole number"},
-        BadArguments{{"--frames", " 5"}, "--frames: needs a whole number"},
-        BadArguments{{"--frames", "+5"}, "--frames: needs a whole number"},
-        BadArguments{{"--frames", "99999999999999999999"}, "--frames: needs a whole number"},
-        BadArguments{{"--frames", "1\n2"}, "--frames: needs a whole number of frames, not \"1\\x0A2\""},
-        BadArguments{{"--level", "Cell\xff\xfe"}, "--level: \"Cell\\xFF\\xFE\" is not a level name"},
-        BadArguments{{"--fixed-dt", "0"}, "--fixed-dt: needs seconds"},
-        BadArguments{{"--fixed-dt", "-0.1"}, "--fixed-dt: needs seconds"},
-        BadArguments{{"--fixed-dt", "11"}, "--fixed-dt: needs seconds"},
-        BadArguments{{"--fixed-dt", "nan"}, "--fixed-dt: needs seconds"},
-        BadArguments{{"--fixed-dt", "inf"}, "--fixed-dt: needs seconds"},
-        BadArguments{{"--fixed-dt", "0x1p-4"}, "--fixed-dt: needs seconds"},
-        BadArguments{{"--fixed-dt", "1e-400"}, "--fixed-dt: needs seconds"},
-        BadArguments{{"--fixed-dt="}, "--fixed-dt: needs seconds"},
-        BadArguments{{"--seed", "-1"}, "--seed: needs a non-negative whole number"},
-        BadArguments{{"--seed", "18446744073709551616"}, "--seed: needs a non-negative whole number"},
-        BadArguments{{"--seed", "0x10"}, "--seed: needs a non-negative whole number"},
-        BadArguments{{"--level", "../x"}, "--level: \"../x\" is not a level name"},
-        BadArguments{{"--level", "a/b"}, "--level: \"a/b\" is not a level name"},
-        BadArguments{{"--level="}, "--level: \"\" is not a level name"},
-        BadArguments{{"--lang", "de"}, "--lang: needs en or ru, not \"de\""},
-        BadArguments{{"--lang", "EN"}, "--lang: needs en or ru"},
-        BadArguments{{"--headless=yes"}, "--headless: takes no value"},
-        BadArguments{{"--data="}, "--data: needs a folder"},
-        BadArguments{{"--user-dir="}, "--user-dir: needs a folder"},
-        BadArguments{{"--log="}, "--log: needs a file"}, BadArguments{{"--trace="}, "--trace: needs a file"}));
+    testing::Values(BadArguments{{"--bogus"}, "unknown flag --bogus"},
+                    BadArguments{{"-x"}, "unknown flag -x"},
+                    BadArguments{{"--headless", "--levle", "A"}, "unknown flag --levle"},
+                    BadArguments{{"stray"}, "unexpected argument \"stray\""},
+                    BadArguments{{"--frames"}, "--frames: missing value"},
+                    BadArguments{{"--level", "--headless"}, "--level: missing value"},
+                    BadArguments{{"--frames", "-1"}, "--frames: needs a whole number"},
+                    BadArguments{{"--frames", "1.5"}, "--frames: needs a whole number"},
+                    BadArguments{{"--frames", " 5"}, "--frames: needs a whole number"},
+                    BadArguments{{"--frames", "+5"}, "--frames: needs a whole number"},
+                    BadArguments{{"--frames", "99999999999999999999"},
+                                 "--frames: needs a whole number"},
+                    BadArguments{{"--frames", "1\n2"},
+                                 "--frames: needs a whole number of frames, not \"1\\x0A2\""},
+                    BadArguments{{"--level", "Cell\xff\xfe"},
+                                 "--level: \"Cell\\xFF\\xFE\" is not a level name"},
+                    BadArguments{{"--fixed-dt", "0"}, "--fixed-dt: needs seconds"},
+                    BadArguments{{"--fixed-dt", "-0.1"}, "--fixed-dt: needs seconds"},
+                    BadArguments{{"--fixed-dt", "11"}, "--fixed-dt: needs seconds"},
+                    BadArguments{{"--fixed-dt", "nan"}, "--fixed-dt: needs seconds"},
+                    BadArguments{{"--fixed-dt", "inf"}, "--fixed-dt: needs seconds"},
+                    BadArguments{{"--fixed-dt", "0x1p-4"}, "--fixed-dt: needs seconds"},
+                    BadArguments{{"--fixed-dt", "1e-400"}, "--fixed-dt: needs seconds"},
+                    BadArguments{{"--fixed-dt="}, "--fixed-dt: needs seconds"},
+                    BadArguments{{"--seed", "-1"}, "--seed: needs a non-negative whole number"},
+                    BadArguments{{"--seed", "18446744073709551616"},
+                                 "--seed: needs a non-negative whole number"},
+                    BadArguments{{"--seed", "0x10"}, "--seed: needs a non-negative whole number"},
+                    BadArguments{{"--level", "../x"}, "--level: \"../x\" is not a level name"},
+                    BadArguments{{"--level", "a/b"}, "--level: \"a/b\" is not a level name"},
+                    BadArguments{{"--level="}, "--level: \"\" is not a level name"},
+                    BadArguments{{"--lang", "de"}, "--lang: needs en or ru, not \"de\""},
+                    BadArguments{{"--lang", "EN"}, "--lang: needs en or ru"},
+                    BadArguments{{"--headless=yes"}, "--headless: takes no value"},
+                    BadArguments{{"--data="}, "--data: needs a folder"},
+                    BadArguments{{"--user-dir="}, "--user-dir: needs a folder"},
+                    BadArguments{{"--log="}, "--log: needs a file"},
+                    BadArguments{{"--trace="}, "--trace: needs a file"}));
 
 }  // namespace

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "tests/app/RunProcess.h"
@@ -53,7 +53,8 @@ protected:
 };
 
 TEST_F(DuskroomProgram, RunsTheGivenFramesHeadlessAndExitsZero) {
-    auto result = Run({"--headless", "--frames", "10", "--level", "Sandbox", "--data", Repo, "--levels", DemoLevels});
+    auto result = Run({"--headless", "--frames", "10", "--level", "Sandbox", "--data", Repo,
+                       "--levels", DemoLevels});
     EXPECT_EQ(0, result.exitCode) << result.err;
     EXPECT_EQ("", result.err);
     // Without --data the assets are found from where the program is.
@@ -80,8 +81,10 @@ TEST_F(DuskroomProgram, ABadFlagOrValueExitsTwoWithOneLineNamingTheFlag) {
         // Values that parse but do not fit this machine are the flag's fault too.
         {{"--headless", "--frames", "1", "--data", "/nonexistent-duskroom-data"}, "--data"},
         {{"--headless", "--frames", "1", "--data", Repo, "--level", "NoSuchLevel"}, "--level"},
-        {{"--headless", "--frames", "1", "--data", Repo, "--trace", "/nonexistent-dir/t.jsonl"}, "--trace"},
-        {{"--headless", "--frames", "1", "--data", Repo, "--log", "/nonexistent-dir/run.log"}, "--log"},
+        {{"--headless", "--frames", "1", "--data", Repo, "--trace", "/nonexistent-dir/t.jsonl"},
+         "--trace"},
+        {{"--headless", "--frames", "1", "--data", Repo, "--log", "/nonexistent-dir/run.log"},
+         "--log"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.flag);
@@ -95,23 +98,28 @@ TEST_F(DuskroomProgram, ABadFlagOrValueExitsTwoWithOneLineNamingTheFlag) {
 }
 
 TEST_F(DuskroomProgram, ABrokenLevelExitsOneNamingFileObjectAndField) {
-    auto result = Run({"--headless", "--frames", "1", "--data", DataFrom(CheckLevels / "broken"), "--level", "Cell"});
+    auto result = Run({"--headless", "--frames", "1", "--data", DataFrom(CheckLevels / "broken"),
+                       "--level", "Cell"});
     EXPECT_EQ(1, result.exitCode);
-    EXPECT_NE(std::string::npos, result.err.find("Cell.json: object \"Cell/Brick\", field \"position[1]\""))
+    EXPECT_NE(std::string::npos,
+              result.err.find("Cell.json: object \"Cell/Brick\", field \"position[1]\""))
         << result.err;
 }
 
 TEST_F(DuskroomProgram, TraceHasALineForEveryLogEntryAndLevelLoad) {
     auto trace = scratch / "trace.jsonl";
     auto log = scratch / "run.log";
-    auto result = Run({"--headless", "--frames", "3", "--fixed-dt", "0.5", "--data", DataFrom(CheckLevels / "good"),
-                       "--trace", trace.string(), "--log", log.string()});
+    auto result =
+        Run({"--headless", "--frames", "3", "--fixed-dt", "0.5", "--data",
+             DataFrom(CheckLevels / "good"), "--trace", trace.string(), "--log", log.string()});
     ASSERT_EQ(0, result.exitCode) << result.err;
-    EXPECT_NE(std::string::npos, TestSupport::ReadWholeFile(log).find("[information] no level \"MainMenu\""));
+    EXPECT_NE(std::string::npos,
+              TestSupport::ReadWholeFile(log).find("[information] no level \"MainMenu\""));
     auto lines = Lines(TestSupport::ReadWholeFile(trace));
     ASSERT_FALSE(lines.empty());
     for (const auto& line : lines)
-        for (const char* key : {"kind", "frame", "time", "activeLevel", "severity", "text", "context"})
+        for (const char* key :
+             {"kind", "frame", "time", "activeLevel", "severity", "text", "context"})
             EXPECT_TRUE(line.contains(key)) << key << " missing in " << line.dump();
 
     // No --level and no MainMenu yet: the first level file, and a log line saying so.
@@ -119,9 +127,11 @@ TEST_F(DuskroomProgram, TraceHasALineForEveryLogEntryAndLevelLoad) {
         return l["kind"] == "log" && l["severity"] == "information" &&
                l["text"].get<std::string>().find("starting with \"Corridor\"") != std::string::npos;
     }));
-    auto loads = std::count_if(lines.begin(), lines.end(), [](const Json& l) { return l["kind"] == "levelLoad"; });
+    auto loads = std::count_if(lines.begin(), lines.end(),
+                               [](const Json& l) { return l["kind"] == "levelLoad"; });
     EXPECT_EQ(1, loads);
-    auto load = std::find_if(lines.begin(), lines.end(), [](const Json& l) { return l["kind"] == "levelLoad"; });
+    auto load = std::find_if(lines.begin(), lines.end(),
+                             [](const Json& l) { return l["kind"] == "levelLoad"; });
     ASSERT_NE(lines.end(), load);
     EXPECT_EQ("Corridor", (*load)["text"]);
     EXPECT_EQ("Corridor", (*load)["activeLevel"]);
@@ -130,14 +140,15 @@ TEST_F(DuskroomProgram, TraceHasALineForEveryLogEntryAndLevelLoad) {
 }
 
 TEST_F(DuskroomProgram, ADamagedSettingsFileIsSetAsideAndItsWarningReachesEverySink) {
-    // A number too large for a double: not a parse error to the JSON reader, but damage all the same.
+    // A number too large for a double: not a parse error to the JSON reader, but damage all the
+    // same.
     fs::create_directories(scratch / "user");
     { std::ofstream(scratch / "user" / "settings.json") << "{\"a\": 1e400}"; }
     auto trace = scratch / "trace.jsonl";
     auto log = scratch / "run.log";
     const std::string data = DataFrom(CheckLevels / "good");
-    auto result = Run({"--headless", "--frames", "2", "--data", data, "--trace",
-                       trace.string(), "--log", log.string()});
+    auto result = Run({"--headless", "--frames", "2", "--data", data, "--trace", trace.string(),
+                       "--log", log.string()});
     ASSERT_EQ(0, result.exitCode) << result.err;
     const std::string warning = "settings: " + (scratch / "user" / "settings.json").string();
     EXPECT_NE(std::string::npos, result.err.find(warning)) << result.err;
@@ -156,8 +167,8 @@ TEST_F(DuskroomProgram, SameSeedAndStepsGiveTheSameTrace) {
     std::string traces[2];
     for (int run = 0; run < 2; ++run) {
         auto trace = scratch / ("trace" + std::to_string(run) + ".jsonl");
-        auto result = Run({"--headless", "--frames", "30", "--fixed-dt", "0.02", "--seed", "7", "--data", Repo,
-                           "--trace", trace.string()});
+        auto result = Run({"--headless", "--frames", "30", "--fixed-dt", "0.02", "--seed", "7",
+                           "--data", Repo, "--trace", trace.string()});
         ASSERT_EQ(0, result.exitCode) << result.err;
         traces[run] = TestSupport::ReadWholeFile(trace);
     }

@@ -29,12 +29,14 @@ TEST_P(LevelWalkthroughs, TheBotPlaysTheLevelToTheNextOne) {
         TestSupport::BuiltProgram("app/duskroom"),
         {"--headless", "--fixed-dt", "0.0333", "--seed", "3", "--lang", "en", "--level", c.level,
          "--walkthrough", std::string(DUSKROOM_SOURCE_DIR "/walkthroughs/") + c.level + ".json",
-         "--user-dir", (scratch / "user").string(), "--log", (scratch / "log.txt").string(), "--frames", "9000"},
+         "--user-dir", (scratch / "user").string(), "--log", (scratch / "log.txt").string(),
+         "--frames", "9000"},
         scratch / "run");
     const std::string log = TestSupport::ReadWholeFile(scratch / "log.txt");
     ASSERT_EQ(result.exitCode, 0) << result.err << log;
     EXPECT_NE(log.find("finished at frame"), std::string::npos) << log;
-    for (const std::string& line : c.expected) EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+    for (const std::string& line : c.expected)
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
     EXPECT_EQ(log.find("[error]"), std::string::npos) << log;
     EXPECT_EQ(log.find("[exception]"), std::string::npos) << log;
     fs::remove_all(scratch);
@@ -42,17 +44,21 @@ TEST_P(LevelWalkthroughs, TheBotPlaysTheLevelToTheNextOne) {
 
 INSTANTIATE_TEST_SUITE_P(
     Levels, LevelWalkthroughs,
-    testing::Values(
-        Case{"prison",
-             {"waitReply \"PrisonStart\"", "waitReply \"PrisonLock\"", "waitReply \"PrisonTouchRat\"",
-              "waitProgress {\"Found\":\"PrisonRatNote\"}", "waitProgress {\"Activated\":\"PrisonBrick\"}",
-              "waitReply \"PrisonFoundBrick\"", "waitReply \"PrisonFoundCache\"",
-              "waitProgress {\"Collected\":\"PrisonScrewdriver\"}", "waitControls false",
-              "expectLevel \"Hexagons\""}},
-        Case{"Hexagons",
-             {"waitReply \"HexStart\"", "waitReply \"HexFirstRune\"", "waitProgress {\"Activated\":\"HexRune5\"}",
-              "waitReply \"HexAllRunes\"", "expectLevel \"Corridor\""}},
-        Case{"Epilogue", {"waitReply \"EpilogueStart\"", "waitReply \"EpilogueComplete\"", "expectLevel \"MainMenu\""}}),
+    testing::Values(Case{"prison",
+                         {"waitReply \"PrisonStart\"", "waitReply \"PrisonLock\"",
+                          "waitReply \"PrisonTouchRat\"",
+                          "waitProgress {\"Found\":\"PrisonRatNote\"}",
+                          "waitProgress {\"Activated\":\"PrisonBrick\"}",
+                          "waitReply \"PrisonFoundBrick\"", "waitReply \"PrisonFoundCache\"",
+                          "waitProgress {\"Collected\":\"PrisonScrewdriver\"}",
+                          "waitControls false", "expectLevel \"Hexagons\""}},
+                    Case{"Hexagons",
+                         {"waitReply \"HexStart\"", "waitReply \"HexFirstRune\"",
+                          "waitProgress {\"Activated\":\"HexRune5\"}", "waitReply \"HexAllRunes\"",
+                          "expectLevel \"Corridor\""}},
+                    Case{"Epilogue",
+                         {"waitReply \"EpilogueStart\"", "waitReply \"EpilogueComplete\"",
+                          "expectLevel \"MainMenu\""}}),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.level); });
 
 }  // namespace

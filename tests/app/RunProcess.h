@@ -3,11 +3,10 @@
 // stderr. Used by the tests that exercise duskroom and duskroom-check as a user would.
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -48,8 +47,10 @@ inline ProcessResult RunProcess(const std::string& program, const std::vector<st
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
 
     std::vector<std::string> storage{program};
     storage.insert(storage.end(), args.begin(), args.end());
@@ -83,7 +84,8 @@ inline ProcessResult RunProcess(const std::string& program, const std::vector<st
 // A fresh, empty folder for one test, named after it and its process so that parallel tests,
 // also those of other checkouts running at the same time, never share one.
 inline std::filesystem::path ScratchFolder(const std::string& name) {
-    auto path = std::filesystem::path(testing::TempDir()) / ("duskroom_" + name + "_" + std::to_string(::getpid()));
+    auto path = std::filesystem::path(testing::TempDir()) /
+                ("duskroom_" + name + "_" + std::to_string(::getpid()));
     std::filesystem::remove_all(path);
     std::filesystem::create_directories(path);
     return path;

@@ -16,12 +16,16 @@ class ScopedEnv {
 public:
     ScopedEnv(const char* name, const char* value) : _name(name) {
         if (const char* old = std::getenv(name)) _old = old;
-        if (value) setenv(name, value, 1);
-        else unsetenv(name);
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
     }
     ~ScopedEnv() {
-        if (_old) setenv(_name, _old->c_str(), 1);
-        else unsetenv(_name);
+        if (_old)
+            setenv(_name, _old->c_str(), 1);
+        else
+            unsetenv(_name);
     }
 
 private:
@@ -53,10 +57,13 @@ TEST(Runner, DataDirIsNextToTheExecutableOrOneUpOrTheSourceTree) {
     fs::create_directories(root / "far" / "a" / "b");
 
     EXPECT_EQ("/given", App::FindDataDir("/given", "/anything/duskroom"));
-    EXPECT_EQ((root / "beside").string(), App::FindDataDir("", (root / "beside" / "duskroom").string()));
-    EXPECT_EQ((root / "up").string(), App::FindDataDir("", (root / "up" / "bin" / "duskroom").string()));
+    EXPECT_EQ((root / "beside").string(),
+              App::FindDataDir("", (root / "beside" / "duskroom").string()));
+    EXPECT_EQ((root / "up").string(),
+              App::FindDataDir("", (root / "up" / "bin" / "duskroom").string()));
     // Two folders up is not "next to the executable": the source tree is used instead.
-    EXPECT_EQ(DUSKROOM_SOURCE_DIR, App::FindDataDir("", (root / "far" / "a" / "b" / "duskroom").string()));
+    EXPECT_EQ(DUSKROOM_SOURCE_DIR,
+              App::FindDataDir("", (root / "far" / "a" / "b" / "duskroom").string()));
     fs::remove_all(root);
 }
 

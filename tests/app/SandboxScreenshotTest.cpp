@@ -37,12 +37,12 @@ TEST(SandboxScreenshot, Frame120ShowsTheLitRoomTheNoteAndTheControls) {
     fs::path scratch = TestSupport::ScratchFolder("sandbox_screenshot");
     fs::path shot = fs::path(DUSKROOM_BINARY_DIR) / "render-test" / "sandbox-120.png";
     fs::create_directories(shot.parent_path());
-    auto result =
-        TestSupport::RunProcess(TestSupport::BuiltProgram("app/duskroom"),
-                                {"--headless", "--level", "Sandbox", "--screenshot", shot.string(),
-                                 "--frames", "120", "--fixed-dt", "0.016", "--seed", "1", "--lang",
-                                 "en", "--data", Repo, "--levels", DUSKROOM_FIXTURES_DIR "/levels/demo", "--user-dir", (scratch / "user").string()},
-                                scratch);
+    auto result = TestSupport::RunProcess(
+        TestSupport::BuiltProgram("app/duskroom"),
+        {"--headless", "--level", "Sandbox", "--screenshot", shot.string(), "--frames", "120",
+         "--fixed-dt", "0.016", "--seed", "1", "--lang", "en", "--data", Repo, "--levels",
+         DUSKROOM_FIXTURES_DIR "/levels/demo", "--user-dir", (scratch / "user").string()},
+        scratch);
     if (result.exitCode == 1 && result.err.find("cannot draw") != std::string::npos) {
         if (std::getenv("DUSKROOM_REQUIRE_OFFSCREEN")) FAIL() << result.err;
         GTEST_SKIP() << "offscreen drawing is unavailable here: " << result.err;
@@ -89,8 +89,8 @@ TEST(SandboxScreenshot, ScreenshotFlagErrorsNameTheFlag) {
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = c.args;
-        args.insert(args.end(), {"--data", Repo, "--levels", DUSKROOM_FIXTURES_DIR "/levels/demo", "--user-dir",
-                                 (scratch / "user").string()});
+        args.insert(args.end(), {"--data", Repo, "--levels", DUSKROOM_FIXTURES_DIR "/levels/demo",
+                                 "--user-dir", (scratch / "user").string()});
         auto result =
             TestSupport::RunProcess(TestSupport::BuiltProgram("app/duskroom"), args, scratch);
         EXPECT_EQ(result.exitCode, 2) << c.expected;

@@ -41,9 +41,11 @@ TEST(TraceSink, WritesEveryLogEntryWithFrameTimeLevelSeverityTextAndContext) {
     }
     auto lines = ReadLines(file);
     ASSERT_EQ(3u, lines.size());
-    EXPECT_EQ(Json::parse(R"({"kind": "log", "frame": 2, "time": 0.5, "activeLevel": "", "severity": "error",
+    EXPECT_EQ(
+        Json::parse(
+            R"({"kind": "log", "frame": 2, "time": 0.5, "activeLevel": "", "severity": "error",
                               "text": "the door \"sticks\"\nat frame 2", "context": "Room/Door:Marked"})"),
-              lines[0]);
+        lines[0]);
     EXPECT_EQ("levelLoad", lines[1]["kind"]);
     EXPECT_EQ("Cellar", lines[1]["text"]);
     EXPECT_TRUE(lines[2]["context"].is_null());

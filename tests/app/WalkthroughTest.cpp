@@ -53,19 +53,24 @@ TEST(WalkthroughFile, ABadStepNamesTheFileTheStepAndTheField) {
         {R"({ "steps": [] })", "w.json: expected an object with a non-empty \"steps\" list"},
         {R"({ "steps": [ { "wait": 1 } ], "speed": 2 })", "w.json: unknown field \"speed\""},
         {R"({ "steps": [ { "wait": 1 }, { "jump": 1 } ] })", "w.json: step 2: says nothing to do"},
-        {R"({ "steps": [ { "wait": 1, "walk": [0, 0] } ] })", "w.json: step 1, field \"walk\": a step does one thing"},
-        {R"({ "steps": [ { "walk": [0] } ] })", "w.json: step 1, field \"walk\": expected a point [x, z]"},
-        {R"({ "steps": [ { "walk": [[0, 0], [1, "a"]] } ] })", "w.json: step 1, field \"walk[1][1]\": expected a number"},
+        {R"({ "steps": [ { "wait": 1, "walk": [0, 0] } ] })",
+         "w.json: step 1, field \"walk\": a step does one thing"},
+        {R"({ "steps": [ { "walk": [0] } ] })",
+         "w.json: step 1, field \"walk\": expected a point [x, z]"},
+        {R"({ "steps": [ { "walk": [[0, 0], [1, "a"]] } ] })",
+         "w.json: step 1, field \"walk[1][1]\": expected a number"},
         {R"({ "steps": [ { "use": "Room/Piano", "within": 1 } ] })",
          "w.json: step 1, field \"within\": is not a field of a \"use\" step"},
-        {R"({ "steps": [ { "wait": 1, "timeout": -1 } ] })", "w.json: step 1, field \"timeout\": must lie between"},
+        {R"({ "steps": [ { "wait": 1, "timeout": -1 } ] })",
+         "w.json: step 1, field \"timeout\": must lie between"},
         {R"({ "steps": [ { "waitReply": "RoomPiano3" } ] })",
          "w.json: step 1, field \"waitReply\": \"RoomPiano3\" is not a narrator reply"},
         {R"({ "steps": [ { "waitProgress": { "Used": "Piano" } } ] })",
          "w.json: step 1, field \"waitProgress.Used\": must be Found, Collected or Activated"},
         {R"({ "steps": [ { "waitProgress": { "Found": "Pianola" } } ] })",
          "w.json: step 1, field \"waitProgress.Found\": \"Pianola\" is not a puzzle element"},
-        {R"({ "steps": [ { "tap": "" } ] })", "w.json: step 1, field \"tap\": expected a non-empty string"},
+        {R"({ "steps": [ { "tap": "" } ] })",
+         "w.json: step 1, field \"tap\": expected a non-empty string"},
     };
     for (const Case& c : cases) {
         Walkthrough w;
@@ -84,8 +89,9 @@ protected:
         return TestSupport::RunProcess(
             TestSupport::BuiltProgram("app/duskroom"),
             {"--headless", "--fixed-dt", "0.0333", "--seed", "3", "--lang", "en", "--levels",
-             DUSKROOM_FIXTURES_DIR "/levels/demo", "--level", "Sandbox", "--walkthrough", walkthrough.string(),
-             "--user-dir", (scratch / "user").string(), "--log", (scratch / "log.txt").string(), "--frames", "3000"},
+             DUSKROOM_FIXTURES_DIR "/levels/demo", "--level", "Sandbox", "--walkthrough",
+             walkthrough.string(), "--user-dir", (scratch / "user").string(), "--log",
+             (scratch / "log.txt").string(), "--frames", "3000"},
             scratch / "run");
     }
 
@@ -96,7 +102,8 @@ TEST_F(WalkthroughProgram, TheBotSolvesTheSandboxThroughStickPadAndUseButton) {
     auto result = Play(DUSKROOM_FIXTURES_DIR "/walkthroughs/Sandbox.json");
     ASSERT_EQ(result.exitCode, 0) << result.err;
     std::string log = TestSupport::ReadWholeFile(scratch / "log.txt");
-    EXPECT_NE(log.find("walkthrough: step 11 done: waitLog \"OPEN DOOR\""), std::string::npos) << log;
+    EXPECT_NE(log.find("walkthrough: step 11 done: waitLog \"OPEN DOOR\""), std::string::npos)
+        << log;
     EXPECT_NE(log.find("finished at frame"), std::string::npos);
     EXPECT_EQ(log.find("[error]"), std::string::npos) << log;
     EXPECT_EQ(log.find("[exception]"), std::string::npos) << log;
@@ -108,15 +115,18 @@ TEST_F(WalkthroughProgram, AStepThatTimesOutExitsOneNamingTheStepAndItsWait) {
         { "waitProgress": { "Activated": "Piano" }, "timeout": 1 } ] })";
     auto result = Play(file);
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_NE(result.err.find("step 2 (waitProgress {\"Activated\":\"Piano\"}) timed out after 1.0 s waiting for "
-                              "Piano to be Activated in the progress store"),
-              std::string::npos)
+    EXPECT_NE(
+        result.err.find(
+            "step 2 (waitProgress {\"Activated\":\"Piano\"}) timed out after 1.0 s waiting for "
+            "Piano to be Activated in the progress store"),
+        std::string::npos)
         << result.err;
     // An object that is not there: the message says so.
     std::ofstream(file) << R"({ "steps": [ { "use": "Room/Piano", "timeout": 0.5 } ] })";
     result = Play(file);
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_NE(result.err.find("waiting for the object \"Room/Piano\", which is not in the level"), std::string::npos)
+    EXPECT_NE(result.err.find("waiting for the object \"Room/Piano\", which is not in the level"),
+              std::string::npos)
         << result.err;
 }
 

@@ -30,8 +30,10 @@ protected:
     ~LanguageEnvironment() override {
         for (const char* name : Names) {
             auto it = _saved.find(name);
-            if (it != _saved.end()) setenv(name, it->second.c_str(), 1);
-            else unsetenv(name);
+            if (it != _saved.end())
+                setenv(name, it->second.c_str(), 1);
+            else
+                unsetenv(name);
         }
         Language::ResetForTests();
     }
@@ -49,10 +51,11 @@ TEST(LanguageLocale, RussianBelarusianAndUkrainianReadAsRussian) {
         const char* locale;
         bool russian;
     };
-    const Case cases[] = {{"ru", true},        {"ru_RU.UTF-8", true}, {"be_BY@latin", true}, {"uk_UA.KOI8-U", true},
-                          {"uk-UA", true},     {"RU_ru", true},       {"ukr", true},         {"en_US.UTF-8", false},
-                          {"de_DE", false},    {"C", false},          {"C.UTF-8", false},    {"POSIX", false},
-                          {"", false},         {"rue", false},        {"bem_ZM", false},     {"russian", false}};
+    const Case cases[] = {
+        {"ru", true},     {"ru_RU.UTF-8", true}, {"be_BY@latin", true}, {"uk_UA.KOI8-U", true},
+        {"uk-UA", true},  {"RU_ru", true},       {"ukr", true},         {"en_US.UTF-8", false},
+        {"de_DE", false}, {"C", false},          {"C.UTF-8", false},    {"POSIX", false},
+        {"", false},      {"rue", false},        {"bem_ZM", false},     {"russian", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.locale);
         EXPECT_EQ(Language::IsRussianLocale(c.locale), c.russian);
@@ -112,12 +115,15 @@ TEST_F(LanguageEnvironment, TheLangFlagOfTheGameFixesTheLanguageForTheRun) {
         const char* system;
         bool russian;
     };
-    for (Case c : {Case{"ru", "en_US.UTF-8", true}, Case{"en", "uk_UA.UTF-8", false}, Case{"", "uk_UA.UTF-8", true}}) {
+    for (Case c : {Case{"ru", "en_US.UTF-8", true}, Case{"en", "uk_UA.UTF-8", false},
+                   Case{"", "uk_UA.UTF-8", true}}) {
         SCOPED_TRACE(c.flag);
         Set({{"LANG", c.system}});
         Language::ResetForTests();
-        std::vector<std::string> args{"--headless", "--levels", DUSKROOM_FIXTURES_DIR "/levels/demo", "--level",
-                                      "InteractionDemo", "--frames", "3"};
+        std::vector<std::string> args{
+            "--headless", "--levels",        DUSKROOM_FIXTURES_DIR "/levels/demo",
+            "--level",    "InteractionDemo", "--frames",
+            "3"};
         if (*c.flag) args.insert(args.end(), {"--lang", c.flag});
         App::ParseResult parsed = App::ParseCommandLine(args);
         ASSERT_EQ(parsed.error, "");

@@ -25,7 +25,8 @@ TEST(RangeConfig, LerpClampsItsArgument) {
         float t, expected;
     };
     RangeConfig range(2.0f, 4.0f);
-    for (Case c : {Case{-0.5f, 2.0f}, Case{0.0f, 2.0f}, Case{0.25f, 2.5f}, Case{1.0f, 4.0f}, Case{1.5f, 4.0f}}) {
+    for (Case c : {Case{-0.5f, 2.0f}, Case{0.0f, 2.0f}, Case{0.25f, 2.5f}, Case{1.0f, 4.0f},
+                   Case{1.5f, 4.0f}}) {
         SCOPED_TRACE(c.t);
         EXPECT_FLOAT_EQ(range.Lerp(c.t), c.expected);
     }
@@ -65,11 +66,13 @@ TEST(RangeConfig, IsReadFromAuthoredFields) {
     Engine::World world;
     Engine::ReadContext ctx("Test.json", world);
     RangeConfig range;
-    Engine::FieldCodec<RangeConfig>::Read(nlohmann::json::parse(R"({"_min": 0.8, "_max": 1.2})"), range, ctx);
+    Engine::FieldCodec<RangeConfig>::Read(nlohmann::json::parse(R"({"_min": 0.8, "_max": 1.2})"),
+                                          range, ctx);
     EXPECT_FLOAT_EQ(range.Min(), 0.8f);
     EXPECT_FLOAT_EQ(range.Max(), 1.2f);
-    EXPECT_THROW(Engine::FieldCodec<RangeConfig>::Read(nlohmann::json::parse(R"({"min": 1})"), range, ctx),
-                 Engine::LevelError);
+    EXPECT_THROW(
+        Engine::FieldCodec<RangeConfig>::Read(nlohmann::json::parse(R"({"min": 1})"), range, ctx),
+        Engine::LevelError);
 }
 
 }  // namespace

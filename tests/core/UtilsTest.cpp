@@ -30,7 +30,8 @@ protected:
     std::vector<float> Run(float duration, std::vector<double> deltas) {
         std::vector<float> values;
         owner.next = [&, duration](InFrame& c) {
-            Utils::DoCoroutineJob(c, [&](float p) { values.push_back(p); }, duration);
+            Utils::DoCoroutineJob(
+                c, [&](float p) { values.push_back(p); }, duration);
         };
         for (double d : deltas) world.Step(d);
         return values;
@@ -58,7 +59,8 @@ TEST_F(UtilsTest, DoForTimeCallsOncePerFrameFromZeroToExactlyOne) {
         SCOPED_TRACE(c.name);
         std::vector<float> values = Run(c.duration, c.deltas);
         ASSERT_EQ(values.size(), c.expected.size());
-        for (std::size_t i = 0; i < values.size(); ++i) EXPECT_FLOAT_EQ(values[i], c.expected[i]) << "call " << i;
+        for (std::size_t i = 0; i < values.size(); ++i)
+            EXPECT_FLOAT_EQ(values[i], c.expected[i]) << "call " << i;
         EXPECT_EQ(values.front(), c.expected.front());  // exactly, not nearly
         EXPECT_EQ(values.back(), 1.0f);
         EXPECT_EQ(world.Routines().RunningCount(), 0u);
@@ -86,7 +88,10 @@ TEST_F(UtilsTest, DoForTimeIsNotStartedUntilAskedTo) {
 
 TEST_F(UtilsTest, DoForTimeHoldsWhileTimeIsStopped) {
     std::vector<float> values;
-    owner.next = [&](InFrame& c) { Utils::DoCoroutineJob(c, [&](float p) { values.push_back(p); }, 1.0f); };
+    owner.next = [&](InFrame& c) {
+        Utils::DoCoroutineJob(
+            c, [&](float p) { values.push_back(p); }, 1.0f);
+    };
     world.Step(0.25);
     world.Clock().SetTimeScale(0.0f);
     for (int i = 0; i < 50; ++i) world.Step(0.25);
@@ -105,7 +110,8 @@ TEST_F(UtilsTest, AnAwaitingRoutineResumesInTheStepTheJobEnds) {
     std::vector<std::string> trace;
     auto sequence = [&]() -> Engine::Routine {
         trace.push_back("start");
-        co_await Utils::DoForTime([&](float p) { trace.push_back(std::to_string(static_cast<int>(p * 10))); }, 1.0f);
+        co_await Utils::DoForTime(
+            [&](float p) { trace.push_back(std::to_string(static_cast<int>(p * 10))); }, 1.0f);
         trace.push_back("after");
     };
     owner.next = [&](InFrame& c) { c.StartRoutine(sequence()); };
@@ -118,7 +124,10 @@ TEST_F(UtilsTest, AnAwaitingRoutineResumesInTheStepTheJobEnds) {
 
 TEST_F(UtilsTest, DoAfterDelayCallsOnceAfterTheDelayOfScaledTime) {
     int calls = 0;
-    owner.next = [&](InFrame& c) { Utils::DoAfterDelay(c, [&] { ++calls; }, 1.0f); };
+    owner.next = [&](InFrame& c) {
+        Utils::DoAfterDelay(
+            c, [&] { ++calls; }, 1.0f);
+    };
     world.Step(0.4);  // started at t = 0.4: due at 1.4
     world.Step(0.4);
     world.Step(0.4);
@@ -132,7 +141,8 @@ TEST_F(UtilsTest, DoAfterDelayCallsOnceAfterTheDelayOfScaledTime) {
 TEST_F(UtilsTest, DoAfterDelayOfZeroWaitsForALaterFrame) {
     int calls = 0;
     owner.next = [&](InFrame& c) {
-        Utils::DoAfterDelay(c, [&] { ++calls; }, 0.0f);
+        Utils::DoAfterDelay(
+            c, [&] { ++calls; }, 0.0f);
         EXPECT_EQ(calls, 0);
     };
     world.Step(0.1);
@@ -144,8 +154,10 @@ TEST_F(UtilsTest, DoAfterDelayOfZeroWaitsForALaterFrame) {
 TEST_F(UtilsTest, JobsEndWithTheirOwnersObject) {
     int delayed = 0, progressed = 0;
     owner.next = [&](InFrame& c) {
-        Utils::DoAfterDelay(c, [&] { ++delayed; }, 0.5f);
-        Utils::DoCoroutineJob(c, [&](float) { ++progressed; }, 1.0f);
+        Utils::DoAfterDelay(
+            c, [&] { ++delayed; }, 0.5f);
+        Utils::DoCoroutineJob(
+            c, [&](float) { ++progressed; }, 1.0f);
     };
     world.Step(0.1);
     owner.GetSceneObject().SetActive(false);

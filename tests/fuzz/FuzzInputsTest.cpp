@@ -32,7 +32,8 @@ std::vector<fs::path> Inputs(const std::string& target) {
     auto add = [&](const fs::path& dir, const std::string& extension) {
         if (!fs::is_directory(dir)) return;
         for (const auto& entry : fs::recursive_directory_iterator(dir))
-            if (entry.is_regular_file() && (extension.empty() || entry.path().extension() == extension))
+            if (entry.is_regular_file() &&
+                (extension.empty() || entry.path().extension() == extension))
                 files.push_back(entry.path());
     };
     for (const auto& [dir, extension] : Seeds.at(target)) add(dir, extension);

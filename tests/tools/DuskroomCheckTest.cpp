@@ -15,11 +15,13 @@ const fs::path CheckLevels = fs::path(DUSKROOM_FIXTURES_DIR) / "levels" / "check
 class DuskroomCheck : public testing::Test {
 protected:
     void SetUp() override {
-        scratch = TestSupport::ScratchFolder(std::string("check_") +
-                                             testing::UnitTest::GetInstance()->current_test_info()->name());
+        scratch = TestSupport::ScratchFolder(
+            std::string("check_") + testing::UnitTest::GetInstance()->current_test_info()->name());
     }
     void TearDown() override { fs::remove_all(scratch); }
-    TestSupport::ProcessResult Run(const std::vector<std::string>& args) { return RunProcess(Check, args, scratch); }
+    TestSupport::ProcessResult Run(const std::vector<std::string>& args) {
+        return RunProcess(Check, args, scratch);
+    }
 
     fs::path scratch;
 };
@@ -33,22 +35,26 @@ TEST_F(DuskroomCheck, AFolderOfGoodLevelsPasses) {
 TEST_F(DuskroomCheck, ABrokenLevelFailsNamingFileObjectAndField) {
     auto result = Run({(CheckLevels / "broken").string()});
     EXPECT_EQ(1, result.exitCode);
-    const std::string expected = (CheckLevels / "broken" / "Cell.json").string() +
-                                 ": object \"Cell/Brick\", field \"position[1]\": expected a number, got a string";
+    const std::string expected =
+        (CheckLevels / "broken" / "Cell.json").string() +
+        ": object \"Cell/Brick\", field \"position[1]\": expected a number, got a string";
     EXPECT_NE(std::string::npos, result.out.find(expected)) << result.out;
     EXPECT_NE(std::string::npos, result.out.find("2 level(s) checked, 1 bad")) << result.out;
-    EXPECT_EQ(std::string::npos, result.out.find("Corridor.json")) << "the good level is not reported";
+    EXPECT_EQ(std::string::npos, result.out.find("Corridor.json"))
+        << "the good level is not reported";
 }
 
 TEST_F(DuskroomCheck, ALevelNameWithoutAFileIsReportedWithTheReferringFileObjectAndField) {
     auto result = Run({(CheckLevels / "references").string()});
     EXPECT_EQ(1, result.exitCode) << result.out;
     const std::string hall = (CheckLevels / "references" / "Hall.json").string();
-    for (const std::string& line :
-         {hall + ": object \"Hall/Exit\", component LoadLevelTrigger, field \"_level\": level \"Cellar\" has no level file",
-          hall + ": object \"Swarm\", component RatSpawner, field \"NextLevel\": level \"Hexagons\" has no level file"})
+    for (const std::string& line : {hall + ": object \"Hall/Exit\", component LoadLevelTrigger, "
+                                           "field \"_level\": level \"Cellar\" has no level file",
+                                    hall + ": object \"Swarm\", component RatSpawner, field "
+                                           "\"NextLevel\": level \"Hexagons\" has no level file"})
         EXPECT_NE(std::string::npos, result.out.find(line + "\n")) << result.out;
-    EXPECT_EQ(std::string::npos, result.out.find("\"Attic\"")) << "an existing level, even from an inactive object";
+    EXPECT_EQ(std::string::npos, result.out.find("\"Attic\""))
+        << "an existing level, even from an inactive object";
     EXPECT_EQ(std::string::npos, result.out.find("Attic.json")) << result.out;
     EXPECT_NE(std::string::npos, result.out.find("2 level(s) checked, 1 bad")) << result.out;
 }

@@ -5,9 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "engine/EngineComponents.h"
 #include "engine/level/ComponentRegistry.h"
@@ -63,7 +62,8 @@ protected:
 TEST_F(HexFieldCommand, WritesNineHundredColumnsOnTheLatticeThatLoadAsTheGameLoadsThem) {
     auto result = Run();
     ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
-    EXPECT_NE(result.out.find("900 columns written into \"Field\""), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("900 columns written into \"Field\""), std::string::npos)
+        << result.out;
 
     auto& registry = Engine::ComponentRegistry::Global();
     Engine::RegisterEngineComponents(registry);
@@ -80,7 +80,11 @@ TEST_F(HexFieldCommand, WritesNineHundredColumnsOnTheLatticeThatLoadAsTheGameLoa
     struct Case {
         const char* name;
         float x, z;
-    } cases[] = {{"0  0", 0, 0}, {"0  1", 0.65f, -0.375f}, {"1  0", 0.65f, 0.375f}, {"29  29", 37.67f, 0}, {"7  20", 17.54f, -4.875f}};
+    } cases[] = {{"0  0", 0, 0},
+                 {"0  1", 0.65f, -0.375f},
+                 {"1  0", 0.65f, 0.375f},
+                 {"29  29", 37.67f, 0},
+                 {"7  20", 17.54f, -4.875f}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Engine::SceneObject* column = world.Find(std::string("Room/Field/") + c.name);
@@ -89,10 +93,12 @@ TEST_F(HexFieldCommand, WritesNineHundredColumnsOnTheLatticeThatLoadAsTheGameLoa
         EXPECT_NEAR(p.x, c.x, 0.006f);
         EXPECT_NEAR(p.y, 0.0f, 1e-6f);
         EXPECT_NEAR(p.z, c.z, 0.006f);
-        EXPECT_NEAR(std::fmod(column->GetTransform().EulerAngles().y - 30.0f + 360.0f, 60.0f), 0.0f, 0.06f);
+        EXPECT_NEAR(std::fmod(column->GetTransform().EulerAngles().y - 30.0f + 360.0f, 60.0f), 0.0f,
+                    0.06f);
         EXPECT_EQ(column->GetTransform().LocalScale(), glm::vec3(1.7f, 3, 1.7f));
         EXPECT_EQ(column->GetComponents<Engine::MeshRenderer>().size(), 1u);
-        EXPECT_NE(column->GetComponent<Engine::BoxCollider>(), nullptr) << "every template component is copied";
+        EXPECT_NE(column->GetComponent<Engine::BoxCollider>(), nullptr)
+            << "every template component is copied";
     }
 }
 
@@ -111,15 +117,18 @@ TEST_F(HexFieldCommand, ALevelWithoutAFieldOrWithABadTemplateIsRefusedAndLeftAlo
     Write(noField);
     auto result = Run();
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_NE(result.err.find("no object has a RandomizeCubes with a _prefab"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("no object has a RandomizeCubes with a _prefab"), std::string::npos)
+        << result.err;
     EXPECT_EQ(Read(), noField);
 
-    const std::string badTemplate = R"({ "name": "Hall", "objects": [ { "name": "Field", "components": [
+    const std::string badTemplate =
+        R"({ "name": "Hall", "objects": [ { "name": "Field", "components": [
         { "type": "RandomizeCubes", "fields": { "_prefab": "Nowhere" } } ] } ] })";
     Write(badTemplate);
     result = Run();
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_NE(result.err.find("field _prefab: no object \"Nowhere\""), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("field _prefab: no object \"Nowhere\""), std::string::npos)
+        << result.err;
     EXPECT_EQ(Read(), badTemplate);
 
     EXPECT_EQ(RunProcess(Command, {}, scratch).exitCode, 2) << "no file named";

@@ -25,7 +25,8 @@ const fs::path Source = DUSKROOM_SOURCE_DIR;
 const fs::path Assets = Source / "assets";
 
 bool EndsWith(const std::string& text, const std::string& suffix) {
-    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+    return text.size() >= suffix.size() &&
+           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 nlohmann::json ReadJson(const fs::path& file) {
@@ -38,7 +39,9 @@ nlohmann::json ReadJson(const fs::path& file) {
 // What one asset path decodes to, or why it does not.
 class AssetProbe {
 public:
-    AssetProbe() : _previousRoot(Engine::RenderAssets::Root()) { Engine::RenderAssets::SetRoot(Assets.string()); }
+    AssetProbe() : _previousRoot(Engine::RenderAssets::Root()) {
+        Engine::RenderAssets::SetRoot(Assets.string());
+    }
     ~AssetProbe() { Engine::RenderAssets::SetRoot(_previousRoot); }
 
     // Empty when `path` loads as what its name says it is.
@@ -49,7 +52,8 @@ public:
         if (EndsWith(path, ".obj")) {
             auto mesh = Engine::ObjReader::ReadFile(file, path, error);
             if (!mesh) return error;
-            if (mesh->uvs.size() != mesh->positions.size() || mesh->normals.size() != mesh->positions.size())
+            if (mesh->uvs.size() != mesh->positions.size() ||
+                mesh->normals.size() != mesh->positions.size())
                 return "a vertex without a normal or uv";
             return {};
         }
@@ -64,7 +68,8 @@ public:
                 return e.what();
             }
         }
-        if (path.rfind("materials/", 0) == 0 && EndsWith(path, ".json")) return LoadMaterial(ReadJson(file), path);
+        if (path.rfind("materials/", 0) == 0 && EndsWith(path, ".json"))
+            return LoadMaterial(ReadJson(file), path);
         return {};  // other data (story configuration) is read by its own loader with the level
     }
 
@@ -83,13 +88,16 @@ private:
 };
 
 // Every string in a level that names a file, and every inline material, with where it is.
-void Collect(const nlohmann::json& j, const std::string& where, std::set<std::pair<std::string, std::string>>& paths,
+void Collect(const nlohmann::json& j, const std::string& where,
+             std::set<std::pair<std::string, std::string>>& paths,
              std::vector<std::pair<std::string, nlohmann::json>>& inlineMaterials) {
     if (j.is_object()) {
         if (j.contains("shader")) inlineMaterials.emplace_back(where, j);
-        for (auto& [key, value] : j.items()) Collect(value, where + "." + key, paths, inlineMaterials);
+        for (auto& [key, value] : j.items())
+            Collect(value, where + "." + key, paths, inlineMaterials);
     } else if (j.is_array()) {
-        for (std::size_t i = 0; i < j.size(); ++i) Collect(j[i], where + "[" + std::to_string(i) + "]", paths, inlineMaterials);
+        for (std::size_t i = 0; i < j.size(); ++i)
+            Collect(j[i], where + "[" + std::to_string(i) + "]", paths, inlineMaterials);
     } else if (j.is_string()) {
         const std::string s = j.get<std::string>();
         for (const char* ext : {".obj", ".png", ".jpg", ".wav", ".ogg", ".json"})
@@ -110,7 +118,8 @@ TEST(ShippedAssets, EveryAssetALevelNamesLoads) {
         std::vector<std::pair<std::string, nlohmann::json>> inlineMaterials;
         Collect(level, entry.path().filename().string(), paths, inlineMaterials);
         named += paths.size();
-        for (const auto& [path, where] : paths) EXPECT_EQ(probe.Load(path), "") << where << ": " << path;
+        for (const auto& [path, where] : paths)
+            EXPECT_EQ(probe.Load(path), "") << where << ": " << path;
         for (const auto& [where, material] : inlineMaterials)
             EXPECT_EQ(probe.LoadMaterial(material, where), "") << where;
     }

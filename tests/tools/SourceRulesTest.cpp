@@ -32,7 +32,8 @@ std::vector<fs::path> ProjectSources() {
 // std::function, a string built for an argument): a double free at run time. The routine must be
 // made in a local first and then awaited.
 TEST(SourceRules, NoTemporaryWithADestructorInsideACoAwait) {
-    const std::regex unsafe(R"(co_await\s+[^;]*(\[[^\]]*\]\s*\(|"|std::string\s*\(|std::function))");
+    const std::regex unsafe(
+        R"(co_await\s+[^;]*(\[[^\]]*\]\s*\(|"|std::string\s*\(|std::function))");
     std::vector<std::string> offences;
     for (const fs::path& file : ProjectSources()) {
         std::ifstream in(file);
@@ -43,12 +44,14 @@ TEST(SourceRules, NoTemporaryWithADestructorInsideACoAwait) {
         source = std::regex_replace(source, std::regex(R"(//[^\n]*)"), "");
         for (std::sregex_iterator it(source.begin(), source.end(), unsafe), end; it != end; ++it) {
             auto line = 1 + std::count(source.begin(), source.begin() + it->position(), '\n');
-            offences.push_back(fs::relative(file, DUSKROOM_SOURCE_DIR).string() + ":" + std::to_string(line));
+            offences.push_back(fs::relative(file, DUSKROOM_SOURCE_DIR).string() + ":" +
+                               std::to_string(line));
         }
     }
     std::string list;
     for (auto& o : offences) list += "\n  " + o;
-    EXPECT_TRUE(offences.empty()) << "make the routine in a local and co_await std::move(it):" << list;
+    EXPECT_TRUE(offences.empty()) << "make the routine in a local and co_await std::move(it):"
+                                  << list;
 }
 
 // The game and the core helpers stand on engine types only: a backend header reached from them,
@@ -56,7 +59,8 @@ TEST(SourceRules, NoTemporaryWithADestructorInsideACoAwait) {
 TEST(SourceRules, GameAndCoreReachNoBackendHeader) {
     const std::regex projectInclude(R"re(#include\s+"([^"]+)")re");
     const std::regex systemInclude(R"(#include\s+<([^>]+)>)");
-    const std::regex backend(R"(^(SDL|GL/|GLES|EGL|KHR/|AL/|btBullet|Bullet|BulletCollision|LinearMath|curl/|sqlite3|ft2build|freetype|sndfile|vorbis))");
+    const std::regex backend(
+        R"(^(SDL|GL/|GLES|EGL|KHR/|AL/|btBullet|Bullet|BulletCollision|LinearMath|curl/|sqlite3|ft2build|freetype|sndfile|vorbis))");
     const fs::path root(DUSKROOM_SOURCE_DIR);
 
     auto includesOf = [](const fs::path& file, const std::regex& pattern) {
@@ -74,7 +78,8 @@ TEST(SourceRules, GameAndCoreReachNoBackendHeader) {
         for (auto& entry : fs::recursive_directory_iterator(root / folder)) {
             auto ext = entry.path().extension();
             if (ext != ".cpp" && ext != ".h") continue;
-            // Walk the project headers this file reaches; report the first backend header on each path.
+            // Walk the project headers this file reaches; report the first backend header on each
+            // path.
             std::set<std::string> seen;
             std::vector<std::pair<fs::path, std::string>> pending{{entry.path(), ""}};
             while (!pending.empty()) {
@@ -82,13 +87,16 @@ TEST(SourceRules, GameAndCoreReachNoBackendHeader) {
                 pending.pop_back();
                 for (const std::string& header : includesOf(file, systemInclude)) {
                     if (std::regex_search(header, backend)) {
-                        offences.push_back(fs::relative(entry.path(), root).string() + " reaches <" + header + ">" + via);
+                        offences.push_back(fs::relative(entry.path(), root).string() +
+                                           " reaches <" + header + ">" + via);
                     }
                 }
                 for (const std::string& header : includesOf(file, projectInclude)) {
                     fs::path next = root / header;
                     if (!fs::exists(next)) next = file.parent_path() / header;
-                    if (!fs::exists(next) || !seen.insert(fs::weakly_canonical(next).string()).second) continue;
+                    if (!fs::exists(next) ||
+                        !seen.insert(fs::weakly_canonical(next).string()).second)
+                        continue;
                     pending.push_back({next, " through " + header});
                 }
             }

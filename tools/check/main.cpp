@@ -7,9 +7,9 @@
 #include <string>
 
 #include "app/Runner.h"
+#include "engine/EngineComponents.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/level/AssetCache.h"
-#include "engine/EngineComponents.h"
 #include "engine/level/ComponentRegistry.h"
 #include "engine/level/LevelLoader.h"
 #include "engine/log/Log.h"
@@ -25,7 +25,9 @@ int main(int argc, char** argv) {
     }
     std::string dataDir = argc == 2 ? "" : App::FindDataDir("", App::ExecutablePath(argv[0]));
     if (argc < 2 && dataDir.empty()) {
-        std::fprintf(stderr, "duskroom-check: no levels folder next to the executable or in the source tree\n");
+        std::fprintf(
+            stderr,
+            "duskroom-check: no levels folder next to the executable or in the source tree\n");
         return 2;
     }
     std::string dir = argc == 2 ? argv[1] : (std::filesystem::path(dataDir) / "levels").string();
@@ -57,7 +59,8 @@ int main(int argc, char** argv) {
     for (const auto& name : names) {
         if (!Engine::LevelLoader::IsValidLevelName(name)) {
             std::printf("%s: \"%s\" is not a valid level name\n",
-                        (std::filesystem::path(dir) / (name + ".json")).string().c_str(), name.c_str());
+                        (std::filesystem::path(dir) / (name + ".json")).string().c_str(),
+                        name.c_str());
             ++bad;
             continue;
         }
@@ -72,9 +75,10 @@ int main(int argc, char** argv) {
         bool missing = false;
         for (const Game::LevelReference& ref : Game::FindLevelReferences(result.roots)) {
             if (loader.HasLevel(ref.level)) continue;
-            std::printf("%s: object \"%s\", component %s, field \"%s\": level \"%s\" has no level file\n",
-                        (std::filesystem::path(dir) / (name + ".json")).string().c_str(), ref.object.c_str(),
-                        ref.component.c_str(), ref.field.c_str(), ref.level.c_str());
+            std::printf(
+                "%s: object \"%s\", component %s, field \"%s\": level \"%s\" has no level file\n",
+                (std::filesystem::path(dir) / (name + ".json")).string().c_str(),
+                ref.object.c_str(), ref.component.c_str(), ref.field.c_str(), ref.level.c_str());
             missing = true;
         }
         if (missing) ++bad;

@@ -2,9 +2,8 @@
 // Level text that stays small and readable: a value that fits on one line is written on one line
 // (so a column or a component is one line), anything longer is broken into indented entries.
 
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace Tools {
 
@@ -35,7 +34,8 @@ inline void WriteCompact(const nlohmann::ordered_json& value, int indent, std::s
         if (value.is_object()) out += nlohmann::ordered_json(it.key()).dump() + ": ";
         WriteCompact(*it, indent + 2, out);
     }
-    out += "\n" + std::string(static_cast<std::size_t>(indent), ' ') + (value.is_object() ? "}" : "]");
+    out +=
+        "\n" + std::string(static_cast<std::size_t>(indent), ' ') + (value.is_object() ? "}" : "]");
 }
 
 inline std::string CompactJson(const nlohmann::ordered_json& value) {

@@ -9,11 +9,10 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <utility>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/EngineComponents.h"
 #include "engine/audio/AudioClip.h"
@@ -37,8 +36,8 @@ Json* FindField(Json& objects, std::string& prefab) {
     for (Json& object : objects) {
         if (object.contains("components"))
             for (const Json& component : object["components"])
-                if (component.value("type", "") == "RandomizeCubes" && component.contains("fields") &&
-                    component["fields"].contains("_prefab")) {
+                if (component.value("type", "") == "RandomizeCubes" &&
+                    component.contains("fields") && component["fields"].contains("_prefab")) {
                     prefab = component["fields"]["_prefab"].get<std::string>();
                     return &object;
                 }
@@ -143,7 +142,8 @@ int main(int argc, char** argv) {
     Engine::World world;
     world.SetLevelSource(&source);
     Engine::Random::Seed(seed);
-    if (std::string error = world.LoadLevelNow(path.stem().string()); !error.empty()) return Fail(error);
+    if (std::string error = world.LoadLevelNow(path.stem().string()); !error.empty())
+        return Fail(error);
     auto* cubes = world.FindComponent<Game::Hexagons::RandomizeCubes>();
     if (!cubes) return Fail(file + ": the field did not load");
     try {

@@ -12,11 +12,15 @@ void OneFrame(void* frame) {
     if (!shown) {
         // The page takes its loading screen down and notes the time.
         shown = true;
-        EM_ASM({ if (Module.duskroomFirstFrame) Module.duskroomFirstFrame(); });
+        EM_ASM({
+            if (Module.duskroomFirstFrame) Module.duskroomFirstFrame();
+        });
     }
     if (more) return;
     emscripten_cancel_main_loop();
-    EM_ASM({ if (Module.duskroomEnded) Module.duskroomEnded(); });
+    EM_ASM({
+        if (Module.duskroomEnded) Module.duskroomEnded();
+    });
 }
 }  // namespace
 

@@ -2,7 +2,8 @@
 
 namespace Engine {
 
-GLuint CompileShaderStage(GLenum stage, const std::string& source, const std::string& label, std::string& outError) {
+GLuint CompileShaderStage(GLenum stage, const std::string& source, const std::string& label,
+                          std::string& outError) {
     GLuint shader = glCreateShader(stage);
     const char* text = source.c_str();
     glShaderSource(shader, 1, &text, nullptr);
@@ -19,7 +20,8 @@ GLuint CompileShaderStage(GLenum stage, const std::string& source, const std::st
     return shader;
 }
 
-GLuint LinkShaderProgram(GLuint vertex, GLuint fragment, const std::string& label, std::string& outError) {
+GLuint LinkShaderProgram(GLuint vertex, GLuint fragment, const std::string& label,
+                         std::string& outError) {
     GLuint program = glCreateProgram();
     glAttachShader(program, vertex);
     glAttachShader(program, fragment);

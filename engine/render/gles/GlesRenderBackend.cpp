@@ -7,8 +7,8 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
-#include <limits>
 #include <glm/gtc/matrix_transform.hpp>
+#include <limits>
 #include <sstream>
 
 #include "engine/log/Log.h"
@@ -910,7 +910,9 @@ void GlesRenderBackend::Draw(const RenderFrame& frame) {
             const Material* material = renderer->SharedMaterial().get();
             const MeshData* mesh = static_cast<MeshRenderer*>(renderer)->Mesh().get();
             std::size_t b = 0;
-            while (b < _batchCount && (_batches[b].material != material || _batches[b].mesh != mesh)) ++b;
+            while (b < _batchCount &&
+                   (_batches[b].material != material || _batches[b].mesh != mesh))
+                ++b;
             if (b == _batchCount) {
                 if (_batchCount == _batches.size()) _batches.emplace_back();
                 _batches[b].material = material;

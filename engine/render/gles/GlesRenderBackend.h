@@ -94,7 +94,8 @@ private:
         uint64_t Key() const {
             uint64_t k = uint64_t(lights);
             for (int v : {spots, pointShadows, spotShadows}) k = k * 16 + uint64_t(v);
-            for (bool b : {textured, twoSided, smooth, normalMap, emissionMap, specular, fog, instanced})
+            for (bool b :
+                 {textured, twoSided, smooth, normalMap, emissionMap, specular, fog, instanced})
                 k = k * 2 + (b ? 1 : 0);
             return k;
         }

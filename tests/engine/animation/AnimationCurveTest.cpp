@@ -69,10 +69,16 @@ TEST(GradientTest, BlendsBetweenKeysAndHoldsTheEndColours) {
     struct Case {
         float time;
         glm::vec4 color;
-    } cases[] = {{-3, {1, 0, 0, 1}}, {0, {1, 0, 0, 1}},       {0.25f, {0.5f, 0.5f, 0, 1}},
-                 {0.5f, {0, 1, 0, 1}}, {0.75f, {0, 0.5f, 0.5f, 0.5f}}, {1, {0, 0, 1, 0}}, {4, {0, 0, 1, 0}}};
+    } cases[] = {{-3, {1, 0, 0, 1}},
+                 {0, {1, 0, 0, 1}},
+                 {0.25f, {0.5f, 0.5f, 0, 1}},
+                 {0.5f, {0, 1, 0, 1}},
+                 {0.75f, {0, 0.5f, 0.5f, 0.5f}},
+                 {1, {0, 0, 1, 0}},
+                 {4, {0, 0, 1, 0}}};
     for (auto& c : cases)
-        for (int i = 0; i < 4; ++i) EXPECT_NEAR(ramp.Evaluate(c.time)[i], c.color[i], 1e-6f) << "at " << c.time;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR(ramp.Evaluate(c.time)[i], c.color[i], 1e-6f) << "at " << c.time;
     EXPECT_EQ(Gradient().Evaluate(0.5f), glm::vec4(1.0f));
     EXPECT_THROW(Gradient({{0.5f, {}}, {0.5f, {}}}), std::invalid_argument);
 }
@@ -94,8 +100,8 @@ public:
     Result Build(Engine::World& world, const std::string& name) override {
         return _loader.BuildFromText(
             world, name + ".json",
-            R"({ "objects": [ { "name": "Sky", "components": [ { "type": "CurveHolder", "fields": )" + fields +
-                " } ] } ] }");
+            R"({ "objects": [ { "name": "Sky", "components": [ { "type": "CurveHolder", "fields": )" +
+                fields + " } ] } ] }");
     }
 
 private:
@@ -143,13 +149,16 @@ TEST_F(CurveFieldTest, BadCurvesAndRampsNameTheFieldAndTheKey) {
     } cases[] = {
         {R"({ "_curve": [ { "time": 0, "value": 0 }, { "time": 0, "value": 1 } ] })",
          R"(field "_curve[1]": key times must increase)"},
-        {R"({ "_curve": { "keys": [ { "time": 0 } ] } })", R"(field "_curve.keys[0]": a curve key needs "value")"},
+        {R"({ "_curve": { "keys": [ { "time": 0 } ] } })",
+         R"(field "_curve.keys[0]": a curve key needs "value")"},
         {R"({ "_curve": { "keys": [ { "time": 0, "value": 0, "slope": 1 } ] } })",
          R"(field "_curve.keys[0].slope": unknown field of a curve key)"},
-        {R"({ "_curve": { "tangents": "Wavy", "keys": [] } })", R"(field "_curve.tangents": unknown value "Wavy")"},
+        {R"({ "_curve": { "tangents": "Wavy", "keys": [] } })",
+         R"(field "_curve.tangents": unknown value "Wavy")"},
         {R"({ "_curve": { "points": [] } })", R"(field "_curve.points": unknown field of a curve)"},
         {R"({ "_curve": 3 })", R"(field "_curve": expected a list of curve keys, got an integer)"},
-        {R"({ "_ramp": [ { "time": 0, "color": "red" } ] })", R"(field "_ramp[0].color": expected a colour)"},
+        {R"({ "_ramp": [ { "time": 0, "color": "red" } ] })",
+         R"(field "_ramp[0].color": expected a colour)"},
         {R"({ "_ramp": [ { "time": 1, "color": "#FFFFFF" }, { "time": 0.5, "color": "#000000" } ] })",
          R"(field "_ramp[1]": key times must increase)"},
     };

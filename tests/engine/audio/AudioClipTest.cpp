@@ -96,7 +96,8 @@ TEST(AudioClip, AFileThatIsMissingOrCannotBeDecodedIsAnErrorNamingItsPath) {
         assets.Load<AudioClip>(std::string("good.wav\0.txt", 13));
         ADD_FAILURE() << "loaded";
     } catch (const AssetError& e) {
-        EXPECT_NE(std::string(e.what()).find("\"good.wav\\x00.txt\" holds a NUL byte"), std::string::npos)
+        EXPECT_NE(std::string(e.what()).find("\"good.wav\\x00.txt\" holds a NUL byte"),
+                  std::string::npos)
             << e.what();
     }
     EXPECT_EQ(assets.LoadedCount(), 0u);

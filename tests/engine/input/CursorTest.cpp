@@ -17,7 +17,8 @@ TEST(CursorTest, TheApplierHearsTheCurrentModeWhenInstalledAndEveryChangeAfter) 
     Cursor::SetLockState(CursorLockMode::None);
     Cursor::SetApplier(nullptr);
     Cursor::SetLockState(CursorLockMode::Locked);  // remembered without an applier
-    EXPECT_EQ(told, (std::vector<CursorLockMode>{CursorLockMode::Locked, CursorLockMode::Confined, CursorLockMode::None}));
+    EXPECT_EQ(told, (std::vector<CursorLockMode>{CursorLockMode::Locked, CursorLockMode::Confined,
+                                                 CursorLockMode::None}));
     EXPECT_EQ(Cursor::LockState(), CursorLockMode::Locked);
     Cursor::SetLockState(CursorLockMode::None);
 }

@@ -254,7 +254,8 @@ TEST(ReplayReader, RejectsMalformedFilesWithTheLineAndField) {
          "x.replay line 1: unsupported replay version"},
         {"broken JSON", header + "{\"keys\":[1,\n", "x.replay line 2: not valid JSON"},
         // Frames read before the fault are dropped whatever the fault.
-        {"broken JSON after a frame", header + "{}\n{\"keys\":[1,\n", "x.replay line 3: not valid JSON"},
+        {"broken JSON after a frame", header + "{}\n{\"keys\":[1,\n",
+         "x.replay line 3: not valid JSON"},
         {"a number too large after a frame", header + "{}\n{\"joystick\":[1e400,0]}\n",
          "x.replay line 3: not valid JSON"},
         {"bad key", header + "{}\n{\"keys\":[9999]}\n",

@@ -109,7 +109,8 @@ TEST_F(LevelLoadTest, TheFailureNamesFileObjectAndField) {
     EXPECT_NE("", world.LoadLevelNow("Broken"));
     ASSERT_EQ(1u, capture->entries.size());
     const std::string& text = capture->entries[0].text;
-    EXPECT_NE(std::string::npos, text.find("Broken.json: object \"Room/Door\", component Probe, field \"_target\""))
+    EXPECT_NE(std::string::npos,
+              text.find("Broken.json: object \"Room/Door\", component Probe, field \"_target\""))
         << text;
 }
 
@@ -123,12 +124,14 @@ TEST_F(LevelLoadTest, LoadingTheSameLevelAgainBuildsItFresh) {
     EXPECT_EQ(1u, Count("create Room:Tracker"));
     // The kept one stays, and the level brings its own copy (bootstrap objects remove theirs).
     auto roots = world.Roots();
-    EXPECT_EQ(2, std::count_if(roots.begin(), roots.end(), [](auto& r) { return r->Name() == "Keeper"; }));
+    EXPECT_EQ(2, std::count_if(roots.begin(), roots.end(),
+                               [](auto& r) { return r->Name() == "Keeper"; }));
 }
 
 TEST_F(LevelLoadTest, LevelLoadedListenersHearOnlySuccessfulLoads) {
     std::vector<std::string> heard;
-    world.levelLoaded.push_back([&](const std::string& name) { heard.push_back(name + " " + world.ActiveLevelName()); });
+    world.levelLoaded.push_back(
+        [&](const std::string& name) { heard.push_back(name + " " + world.ActiveLevelName()); });
     ScopedCapture capture;  // keeps the expected error off the console
     world.LoadLevel("Broken");
     world.Step(0.1);

@@ -105,7 +105,8 @@ public:
         createdWithTarget = _target.IsValid();
         if (auto* marker = _marker.Get()) markerIdAtCreate = marker->_id;
         speedAtCreate = _speed;
-        if (!_expectInWorld.empty()) expectedObjectExisted = GetWorld().Find(_expectInWorld) != nullptr;
+        if (!_expectInWorld.empty())
+            expectedObjectExisted = GetWorld().Find(_expectInWorld) != nullptr;
     }
 };
 
@@ -115,7 +116,8 @@ public:
     std::string _loadOnUpdate;
     std::string _loadNowOnUpdate;  // the same through LoadLevelNow
     static void Describe(Engine::FieldList<Tracker>& f) {
-        f.Field("_loadOnUpdate", &Tracker::_loadOnUpdate).Field("_loadNowOnUpdate", &Tracker::_loadNowOnUpdate);
+        f.Field("_loadOnUpdate", &Tracker::_loadOnUpdate)
+            .Field("_loadNowOnUpdate", &Tracker::_loadNowOnUpdate);
     }
 
     void OnCreate() override { Events().push_back("create " + Path()); }
@@ -138,7 +140,9 @@ struct Fragile {
 
 template <>
 struct Engine::FieldCodec<LevelTest::Fragile> {
-    static void Read(const Json&, LevelTest::Fragile&, ReadContext&) { throw std::runtime_error("fragile codec broke"); }
+    static void Read(const Json&, LevelTest::Fragile&, ReadContext&) {
+        throw std::runtime_error("fragile codec broke");
+    }
 };
 
 namespace LevelTest {

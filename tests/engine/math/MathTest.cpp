@@ -21,10 +21,12 @@ void ExpectNear(const glm::vec3& expected, const glm::vec3& actual, float tolera
 }
 
 // The same rotation, either sign of the quaternion.
-void ExpectSameRotation(const glm::quat& expected, const glm::quat& actual, float tolerance = 1e-5f) {
+void ExpectSameRotation(const glm::quat& expected, const glm::quat& actual,
+                        float tolerance = 1e-5f) {
     EXPECT_NEAR(std::abs(glm::dot(expected, actual)), 1.0f, tolerance)
-        << "expected (" << expected.w << ", " << expected.x << ", " << expected.y << ", " << expected.z
-        << ") got (" << actual.w << ", " << actual.x << ", " << actual.y << ", " << actual.z << ")";
+        << "expected (" << expected.w << ", " << expected.x << ", " << expected.y << ", "
+        << expected.z << ") got (" << actual.w << ", " << actual.x << ", " << actual.y << ", "
+        << actual.z << ")";
 }
 
 const glm::vec3 Back{0, 0, -1};
@@ -45,7 +47,8 @@ TEST(MathEuler, SingleTurnsMoveTheAxesTheLeftHandedWay) {
         {{0, -90, 0}, Math::Forward, Left},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "Euler(" << c.euler.x << ", " << c.euler.y << ", " << c.euler.z << ")");
+        SCOPED_TRACE(testing::Message()
+                     << "Euler(" << c.euler.x << ", " << c.euler.y << ", " << c.euler.z << ")");
         ExpectNear(c.expected, Math::Euler(c.euler) * c.direction);
     }
 }
@@ -69,13 +72,16 @@ TEST(MathEuler, MatchesTheMatrixWorkedOutByHand) {
     glm::mat3 m = glm::mat3_cast(Math::Euler(30, 45, 60));
     for (int row = 0; row < 3; ++row)
         for (int column = 0; column < 3; ++column)
-            EXPECT_NEAR(rows[row][column], m[column][row], Tolerance) << "row " << row << " column " << column;
+            EXPECT_NEAR(rows[row][column], m[column][row], Tolerance)
+                << "row " << row << " column " << column;
 }
 
 TEST(MathEuler, RoundTripsThroughToEuler) {
-    const glm::vec3 cases[] = {{30, 45, 60}, {0, 0, 0}, {10, 200, 300}, {350, 1, 179}, {89, 10, 20}, {271, 5, 6}};
+    const glm::vec3 cases[] = {{30, 45, 60},  {0, 0, 0},    {10, 200, 300},
+                               {350, 1, 179}, {89, 10, 20}, {271, 5, 6}};
     for (const auto& euler : cases) {
-        SCOPED_TRACE(testing::Message() << "(" << euler.x << ", " << euler.y << ", " << euler.z << ")");
+        SCOPED_TRACE(testing::Message()
+                     << "(" << euler.x << ", " << euler.y << ", " << euler.z << ")");
         ExpectNear(euler, Math::ToEuler(Math::Euler(euler)), 2e-3f);
     }
 }
@@ -88,7 +94,8 @@ TEST(MathEuler, ToEulerAtGimbalLockStillGivesTheSameRotation) {
     // At x = +-90 only y - z (or y + z) is defined: the angles may differ, the rotation may not.
     const glm::vec3 cases[] = {{90, 30, 0}, {90, 90, 90}, {270, 40, 10}, {90, 0, 45}};
     for (const auto& euler : cases) {
-        SCOPED_TRACE(testing::Message() << "(" << euler.x << ", " << euler.y << ", " << euler.z << ")");
+        SCOPED_TRACE(testing::Message()
+                     << "(" << euler.x << ", " << euler.y << ", " << euler.z << ")");
         glm::quat q = Math::Euler(euler);
         ExpectSameRotation(q, Math::Euler(Math::ToEuler(q)));
     }
@@ -96,7 +103,8 @@ TEST(MathEuler, ToEulerAtGimbalLockStillGivesTheSameRotation) {
 
 TEST(MathAngleAxis, TurnsClockwiseLookingAlongTheAxis) {
     ExpectNear(Math::Right, Math::AngleAxis(90, Math::Up) * Math::Forward);
-    ExpectNear(Math::Right, Math::AngleAxis(90, {0, 5, 0}) * Math::Forward);  // axis length does not matter
+    ExpectNear(Math::Right,
+               Math::AngleAxis(90, {0, 5, 0}) * Math::Forward);  // axis length does not matter
     ExpectNear(Math::Up, Math::AngleAxis(-90, Math::Right) * Math::Forward);
 }
 
@@ -139,25 +147,28 @@ TEST(MathFromToRotation, TakesOneDirectionOntoTheOther) {
         glm::vec3 from, to;
     };
     const Case cases[] = {
-        {Math::Forward, Math::Up}, {Math::Forward, {3, 0, 0}}, {{1, 2, 3}, {-2, 0.5f, 1}},
-        {Math::Forward, Back},  // opposite: any half turn will do
-        {Math::Right, Left},    {Math::Up, Math::Up},
+        {Math::Forward, Math::Up},  {Math::Forward, {3, 0, 0}},
+        {{1, 2, 3}, {-2, 0.5f, 1}}, {Math::Forward, Back},  // opposite: any half turn will do
+        {Math::Right, Left},        {Math::Up, Math::Up},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "(" << c.from.x << "," << c.from.y << "," << c.from.z << ") -> (" << c.to.x
-                                        << "," << c.to.y << "," << c.to.z << ")");
+        SCOPED_TRACE(testing::Message()
+                     << "(" << c.from.x << "," << c.from.y << "," << c.from.z << ") -> (" << c.to.x
+                     << "," << c.to.y << "," << c.to.z << ")");
         glm::quat q = Math::FromToRotation(c.from, c.to);
         ExpectNear(glm::normalize(c.to), q * glm::normalize(c.from));
     }
     // The shortest turn: forward to right is a quarter turn about up, nothing else.
-    ExpectSameRotation(Math::AngleAxis(90, Math::Up), Math::FromToRotation(Math::Forward, Math::Right));
+    ExpectSameRotation(Math::AngleAxis(90, Math::Up),
+                       Math::FromToRotation(Math::Forward, Math::Right));
     ExpectSameRotation(Math::Identity, Math::FromToRotation(glm::vec3(0), Math::Up));
 }
 
 TEST(MathNlerp, InterpolatesAlongTheShorterArcWithClampedT) {
     glm::quat a = Math::Identity, b = Math::AngleAxis(90, Math::Up);
     ExpectSameRotation(Math::AngleAxis(45, Math::Up), Math::Nlerp(a, b, 0.5f));
-    ExpectSameRotation(Math::AngleAxis(45, Math::Up), Math::Nlerp(a, -b, 0.5f));  // same rotation, other sign
+    ExpectSameRotation(Math::AngleAxis(45, Math::Up),
+                       Math::Nlerp(a, -b, 0.5f));  // same rotation, other sign
     ExpectSameRotation(b, Math::Nlerp(a, b, 3.0f));
     ExpectSameRotation(a, Math::Nlerp(a, b, -1.0f));
     EXPECT_NEAR(1.0f, glm::length(Math::Nlerp(a, b, 0.3f)), Tolerance);
@@ -169,12 +180,9 @@ TEST(MathSignedAngle, IsPositiveTurningForwardToRightAboutUp) {
         float expected;
     };
     const Case cases[] = {
-        {Math::Forward, Math::Right, Math::Up, 90},
-        {Math::Forward, Left, Math::Up, -90},
-        {Math::Forward, Math::Right, Down, -90},
-        {Math::Forward, {1, 0, 1}, Math::Up, 45},
-        {Math::Up, Math::Forward, Math::Right, 90},
-        {Math::Forward, Math::Forward, Math::Up, 0},
+        {Math::Forward, Math::Right, Math::Up, 90}, {Math::Forward, Left, Math::Up, -90},
+        {Math::Forward, Math::Right, Down, -90},    {Math::Forward, {1, 0, 1}, Math::Up, 45},
+        {Math::Up, Math::Forward, Math::Right, 90}, {Math::Forward, Math::Forward, Math::Up, 0},
         {Math::Forward, glm::vec3(0), Math::Up, 0},
     };
     for (const auto& c : cases) {
@@ -216,9 +224,20 @@ TEST(MathRounding, RoundsHalfToEven) {
     struct Case {
         float value, expected;
     };
-    const Case cases[] = {{0.5f, 0},  {1.5f, 2},   {2.5f, 2},   {3.5f, 4},   {-1.5f, -2}, {-2.5f, -2},
-                          {-0.5f, 0}, {0.49999997f, 0}, {0.50000006f, 1}, {2.4f, 2}, {2.6f, 3}, {-2.6f, -3},
-                          {8388609.0f, 8388609.0f}, {0, 0}};
+    const Case cases[] = {{0.5f, 0},
+                          {1.5f, 2},
+                          {2.5f, 2},
+                          {3.5f, 4},
+                          {-1.5f, -2},
+                          {-2.5f, -2},
+                          {-0.5f, 0},
+                          {0.49999997f, 0},
+                          {0.50000006f, 1},
+                          {2.4f, 2},
+                          {2.6f, 3},
+                          {-2.6f, -3},
+                          {8388609.0f, 8388609.0f},
+                          {0, 0}};
     for (const auto& c : cases) {
         EXPECT_EQ(c.expected, Math::RoundToEven(c.value)) << c.value;
         EXPECT_EQ(static_cast<int>(c.expected), Math::RoundToEvenInt(c.value)) << c.value;

@@ -220,7 +220,8 @@ TEST_F(Triggers, OnlyPairsWithAMovingSideStartAndAStartedPairLastsWhileTheyOverl
     cart.GetTransform().SetPosition({8, 0, 0});
     Box("Load", {8, 0, 0}, {0.5f, 0.5f, 0.5f}, 0, false, &cart);
     Frames(2);
-    EXPECT_THAT(*log, ElementsAre("Zone enter Player")) << "standing still, floor and crate stay quiet";
+    EXPECT_THAT(*log, ElementsAre("Zone enter Player"))
+        << "standing still, floor and crate stay quiet";
 
     log->clear();
     crate.GetTransform().SetPosition({0.2f, 0, 0});  // moved by the game

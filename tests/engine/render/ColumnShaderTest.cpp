@@ -185,6 +185,7 @@ TEST_F(ColumnShader, ColumnsOfOneMaterialGoOutInOneInstancedDrawThatLooksLikeThe
                 if (std::abs(int(instanced.At(x, y)[c]) - int(single.At(x, y)[c])) > 3) ++differing;
     EXPECT_LT(differing, single.Width() * single.Height() / 200)
         << "each instance has its own pose, phase and scale";
-    EXPECT_GT(TopRow(instanced, RightX), TopRow(instanced, LeftX) + 8) << "the instance under the wave sinks";
+    EXPECT_GT(TopRow(instanced, RightX), TopRow(instanced, LeftX) + 8)
+        << "the instance under the wave sinks";
     EXPECT_FALSE(capture->Contains(LogLevel::Error, ""));
 }

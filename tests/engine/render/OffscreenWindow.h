@@ -32,11 +32,11 @@ inline Engine::Window* SharedOffscreenWindow(std::string& outError) {
 
 // Where offscreen drawing is unavailable: a failure where it is required (CI sets
 // DUSKROOM_REQUIRE_OFFSCREEN), a skip elsewhere. A macro, since both must return from the caller.
-#define DUSKROOM_SKIP_UNLESS_OFFSCREEN(window, error)                                            \
-    if (!(window)) {                                                                           \
-        if (std::getenv("DUSKROOM_REQUIRE_OFFSCREEN"))                                         \
+#define DUSKROOM_SKIP_UNLESS_OFFSCREEN(window, error)                                             \
+    if (!(window)) {                                                                              \
+        if (std::getenv("DUSKROOM_REQUIRE_OFFSCREEN"))                                            \
             FAIL() << "offscreen GLES 3.0 drawing is required here but unavailable: " << (error); \
-        GTEST_SKIP() << "offscreen GLES 3.0 drawing is unavailable: " << (error);               \
+        GTEST_SKIP() << "offscreen GLES 3.0 drawing is unavailable: " << (error);                 \
     }
 
 // Compares `actual` with the stored reference: small rasterisation differences between drivers

@@ -1,13 +1,13 @@
-#include "engine/text/Font.h"
-#include "engine/text/FontError.h"
-#include "engine/text/GlyphAtlas.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <set>
 #include <string>
 #include <utility>
+
+#include "engine/text/Font.h"
+#include "engine/text/FontError.h"
+#include "engine/text/GlyphAtlas.h"
 
 namespace {
 
@@ -29,7 +29,8 @@ TEST(Font, AFontThatCannotBeLoadedGivesAnErrorNamingThePath) {
     EXPECT_NE(ErrorOf(missing, 24).find("not found"), std::string::npos);
     EXPECT_NE(ErrorOf(notAFont, 24).find(notAFont), std::string::npos) << ErrorOf(notAFont, 24);
     EXPECT_NE(ErrorOf(directory, 24).find(directory), std::string::npos);
-    EXPECT_NE(ErrorOf(notAFont, 24).find("unknown file format"), std::string::npos) << "FreeType's reason is kept";
+    EXPECT_NE(ErrorOf(notAFont, 24).find("unknown file format"), std::string::npos)
+        << "FreeType's reason is kept";
     EXPECT_NE(ErrorOf(Engine::Font::DefaultPath, 0).find("pixelSize"), std::string::npos);
     EXPECT_NE(ErrorOf(Engine::Font::DefaultPath, -5).find("pixelSize"), std::string::npos);
 }
@@ -37,15 +38,17 @@ TEST(Font, AFontThatCannotBeLoadedGivesAnErrorNamingThePath) {
 TEST(Font, TheDefaultFontHasLatinAndCyrillicAndSaneMetrics) {
     Engine::Font font(32);
     EXPECT_EQ(font.Path(), Engine::Font::DefaultPath);
-    EXPECT_EQ(Engine::Font("", 12).Path(), Engine::Font::DefaultPath) << "an unset setting means the default";
+    EXPECT_EQ(Engine::Font("", 12).Path(), Engine::Font::DefaultPath)
+        << "an unset setting means the default";
     for (char32_t codePoint : std::u32string(U"AzЖяЁё€")) {
         EXPECT_NE(font.GlyphIndex(codePoint), 0u) << static_cast<unsigned>(codePoint);
     }
-    EXPECT_EQ(font.GlyphIndex(U'中'), 0u);  // DejaVu Sans has no CJK
+    EXPECT_EQ(font.GlyphIndex(U'中'), 0u);   // DejaVu Sans has no CJK
     EXPECT_NE(font.ReplacementGlyph(), 0u);  // it does have U+FFFD
     EXPECT_GT(font.Ascender(), 0.0f);
     EXPECT_LT(font.Descender(), 0.0f);
-    EXPECT_NEAR(font.LineHeight(), font.Ascender() - font.Descender(), 2.0f);  // both rounded to pixels
+    EXPECT_NEAR(font.LineHeight(), font.Ascender() - font.Descender(),
+                2.0f);  // both rounded to pixels
     EXPECT_LT(font.Kerning(font.GlyphIndex(U'A'), font.GlyphIndex(U'V')), 0.0f);
     EXPECT_EQ(font.Kerning(font.GlyphIndex(U'A'), 0), 0.0f);
 
@@ -85,7 +88,8 @@ TEST(GlyphAtlas, GlyphsAreCopiedIntoTheirOwnRectanglesOnce) {
         EXPECT_FLOAT_EQ(glyph.uv.v1 * size, static_cast<float>(glyph.y + glyph.height));
         for (int row = 0; row < glyph.height; ++row) {
             for (int column = 0; column < glyph.width; ++column) {
-                ASSERT_EQ(pixels[(glyph.y + row) * size + glyph.x + column], raster.coverage[row * raster.width + column])
+                ASSERT_EQ(pixels[(glyph.y + row) * size + glyph.x + column],
+                          raster.coverage[row * raster.width + column])
                     << "glyph " << glyph.glyphIndex;
             }
         }
@@ -105,7 +109,8 @@ TEST(GlyphAtlas, GlyphsAreCopiedIntoTheirOwnRectanglesOnce) {
 }
 
 TEST(GlyphAtlas, AFullPageOpensANewOneAndEarlierGlyphsKeepTheirPlace) {
-    Engine::GlyphAtlas atlas(Engine::Font(40), 16);  // rounded up to fit the biggest glyph: a handful per page
+    Engine::GlyphAtlas atlas(Engine::Font(40),
+                             16);  // rounded up to fit the biggest glyph: a handful per page
     const Engine::AtlasGlyph first = atlas.Glyph(U'A');
     const std::uint64_t firstRevision = atlas.PageRevision(0);
     for (char32_t codePoint = U'А'; codePoint <= U'я'; ++codePoint) {

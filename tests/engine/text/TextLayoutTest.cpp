@@ -1,10 +1,10 @@
-#include "engine/text/TextLayout.h"
-#include "engine/text/Utf8.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
+
+#include "engine/text/TextLayout.h"
+#include "engine/text/Utf8.h"
 
 namespace {
 
@@ -76,12 +76,16 @@ TEST_F(TextLayoutTest, CyrillicGetsOneRealGlyphQuadPerVisibleCharacterInOrder) {
         EXPECT_LT(quad.y0, result.lines[0].baselineY);
         EXPECT_LE(quad.y1, result.lines[0].baselineY - _font->Descender() + 1.0f);
         std::size_t offset = quad.sourceByte;
-        EXPECT_EQ(Engine::Utf8::DecodeNext(text, offset), visible[i]) << "sourceByte points at the code point";
+        EXPECT_EQ(Engine::Utf8::DecodeNext(text, offset), visible[i])
+            << "sourceByte points at the code point";
     }
 }
 
 TEST_F(TextLayoutTest, BrokenUtf8AndMissingGlyphsDrawTheReplacementInsteadOfFailing) {
-    const std::string text = "a\xFF" "b\xE2\x82" "日";
+    const std::string text =
+        "a\xFF"
+        "b\xE2\x82"
+        "日";
     const Engine::TextLayoutResult result = _layout.Layout(text);
     ASSERT_EQ(result.quads.size(), 5u);
     EXPECT_EQ(result.quads[1].codePoint, Engine::Utf8::Replacement);
@@ -102,15 +106,18 @@ TEST_F(TextLayoutTest, WrappingBreaksAtTheLastSpaceThatFitsAndKeepsEveryCodePoin
     };
     for (const Case& c : cases) {
         const std::string text = c.text;
-        const std::string firstWords = std::string(c.firstLine).substr(0, std::string(c.firstLine).find_last_not_of(' ') + 1);
+        const std::string firstWords =
+            std::string(c.firstLine).substr(0, std::string(c.firstLine).find_last_not_of(' ') + 1);
         const float fullWidth = _layout.Measure(text).width;
         const float firstWidth = _layout.Measure(firstWords).width;
         ASSERT_LT(firstWidth, fullWidth);
-        const float maxWidth = (firstWidth + fullWidth) / 2.0f;  // room for the first words, not all
+        const float maxWidth =
+            (firstWidth + fullWidth) / 2.0f;  // room for the first words, not all
 
         const Engine::TextLayoutResult result = _layout.Layout(text, {.maxWidth = maxWidth});
         ASSERT_EQ(result.lines.size(), 2u) << c.text;
-        EXPECT_EQ(text.substr(result.lines[0].byteBegin, result.lines[0].byteEnd - result.lines[0].byteBegin),
+        EXPECT_EQ(text.substr(result.lines[0].byteBegin,
+                              result.lines[0].byteEnd - result.lines[0].byteBegin),
                   c.firstLine);
         EXPECT_FLOAT_EQ(result.lines[0].width, firstWidth) << "hanging spaces add no width";
         EXPECT_EQ(Rejoin(text, result), text);
@@ -139,8 +146,10 @@ TEST_F(TextLayoutTest, AWordLongerThanTheLineIsBrokenBetweenCodePoints) {
     EXPECT_EQ(Rejoin(text, result), text);
     std::size_t codePoints = 0;
     for (const Engine::TextLine& line : result.lines) {
-        const std::string_view piece = std::string_view(text).substr(line.byteBegin, line.byteEnd - line.byteBegin);
-        EXPECT_EQ(Engine::Utf8::Decode(piece).find(Engine::Utf8::Replacement), std::u32string::npos);
+        const std::string_view piece =
+            std::string_view(text).substr(line.byteBegin, line.byteEnd - line.byteBegin);
+        EXPECT_EQ(Engine::Utf8::Decode(piece).find(Engine::Utf8::Replacement),
+                  std::u32string::npos);
         EXPECT_GT(piece.size(), 0u);
         EXPECT_LE(line.width, maxWidth);
         codePoints += Engine::Utf8::CountCodePoints(piece);
@@ -202,8 +211,10 @@ TEST_F(TextLayoutTest, AlignedTextSitsWhereItsAlignmentPutsItInTheBox) {
         {H::Right, V::Bottom, boxWidth - size.width, boxHeight - size.height},
     };
     for (const Case& c : cases) {
-        const Engine::TextLayoutResult result = _layout.Layout(
-            text, {.boxWidth = boxWidth, .boxHeight = boxHeight, .horizontal = c.horizontal, .vertical = c.vertical});
+        const Engine::TextLayoutResult result = _layout.Layout(text, {.boxWidth = boxWidth,
+                                                                      .boxHeight = boxHeight,
+                                                                      .horizontal = c.horizontal,
+                                                                      .vertical = c.vertical});
         EXPECT_NEAR(result.originX, c.expectedLeft, 0.5f);
         EXPECT_NEAR(result.originY, c.expectedTop, 0.5f);
         ASSERT_EQ(result.lines.size(), 2u);
@@ -216,9 +227,10 @@ TEST_F(TextLayoutTest, AlignedTextSitsWhereItsAlignmentPutsItInTheBox) {
     }
 
     // Centred ink is centred in the box to within the glyphs' side bearings.
-    const Engine::TextLayoutResult centred =
-        _layout.Layout("Привет, мир", {.boxWidth = boxWidth, .boxHeight = boxHeight, .horizontal = H::Center,
-                                       .vertical = V::Middle});
+    const Engine::TextLayoutResult centred = _layout.Layout("Привет, мир", {.boxWidth = boxWidth,
+                                                                            .boxHeight = boxHeight,
+                                                                            .horizontal = H::Center,
+                                                                            .vertical = V::Middle});
     const Bounds ink = InkBounds(centred);
     EXPECT_NEAR((ink.x0 + ink.x1) / 2, boxWidth / 2, 3.0f);
     EXPECT_NEAR((ink.y0 + ink.y1) / 2, boxHeight / 2, 0.15f * _font->LineHeight());

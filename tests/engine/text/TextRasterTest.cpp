@@ -1,6 +1,6 @@
-#include "engine/text/TextRaster.h"
-
 #include <gtest/gtest.h>
+
+#include "engine/text/TextRaster.h"
 
 // Static, so another test or tool embedding the writer cannot clash with these symbols.
 #define STB_IMAGE_WRITE_STATIC
@@ -83,7 +83,9 @@ TEST(TextRaster, DrawsEnglishAndRussianInsideTheirLayoutsAndWritesAPngToLookAt) 
     EXPECT_GT(lit, 2 * 10 * 20);
 
     const std::string path = std::string(DUSKROOM_BINARY_DIR) + "/text-hello.png";
-    ASSERT_NE(stbi_write_png(path.c_str(), image.width, image.height, 4, image.pixels.data(), image.width * 4), 0)
+    ASSERT_NE(stbi_write_png(path.c_str(), image.width, image.height, 4, image.pixels.data(),
+                             image.width * 4),
+              0)
         << path;
 }
 
@@ -98,7 +100,8 @@ TEST(TextRaster, AWrappedCentredParagraphStaysInsideItsBox) {
                                             .horizontal = Engine::HorizontalAlignment::Center,
                                             .vertical = Engine::VerticalAlignment::Middle};
     const Engine::TextLayoutResult result = layout.Layout(
-        "Дверь заперта. Ключ где-то рядом, AVATAR WAVE.\nSecond paragraph: Достопримечательностьдостопримечательность",
+        "Дверь заперта. Ключ где-то рядом, AVATAR WAVE.\nSecond paragraph: "
+        "Достопримечательностьдостопримечательность",
         options);
     EXPECT_GE(result.lines.size(), 5u);
     Engine::RasterImage image(width, height, 1);
@@ -110,7 +113,10 @@ TEST(TextRaster, AWrappedCentredParagraphStaysInsideItsBox) {
     EXPECT_LT(ink.y1, height);
 
     const std::string path = std::string(DUSKROOM_BINARY_DIR) + "/text-wrapped.png";
-    ASSERT_NE(stbi_write_png(path.c_str(), image.width, image.height, 1, image.pixels.data(), image.width), 0) << path;
+    ASSERT_NE(stbi_write_png(path.c_str(), image.width, image.height, 1, image.pixels.data(),
+                             image.width),
+              0)
+        << path;
 }
 
 TEST(TextRaster, DrawingIsClippedToTheImage) {

@@ -1,8 +1,8 @@
-#include "engine/text/Utf8.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "engine/text/Utf8.h"
 
 namespace {
 
@@ -25,15 +25,25 @@ TEST(Utf8, DecodesWellFormedAndIllFormedSequencesByTheMaximalSubpartRule) {
         {"highest code point", "\xF4\x8F\xBF\xBF", U"\U0010FFFF"},
         {"truncated two-byte at end", "a\xD0", {U'a', Replacement}},
         {"truncated three-byte at end is one replacement", "\xE2\x82", {Replacement}},
-        {"truncated four-byte keeps the following ascii", "\xF0\x9F\x98" "b", {Replacement, U'b'}},
+        {"truncated four-byte keeps the following ascii",
+         "\xF0\x9F\x98"
+         "b",
+         {Replacement, U'b'}},
         {"lead byte followed by lead byte", "\xD0\xD0\x9F", {Replacement, U'П'}},
         {"stray continuation bytes", "\x80\xBF", {Replacement, Replacement}},
         {"overlong two-byte", "\xC0\xAF", {Replacement, Replacement}},
         {"overlong three-byte", "\xE0\x80\xAF", {Replacement, Replacement, Replacement}},
-        {"overlong four-byte", "\xF0\x8F\xBF\xBF", {Replacement, Replacement, Replacement, Replacement}},
+        {"overlong four-byte",
+         "\xF0\x8F\xBF\xBF",
+         {Replacement, Replacement, Replacement, Replacement}},
         {"surrogate", "\xED\xA0\x80", {Replacement, Replacement, Replacement}},
-        {"above U+10FFFF", "\xF4\x90\x80\x80", {Replacement, Replacement, Replacement, Replacement}},
-        {"bytes that never appear", "\xFE\xFF" "z", {Replacement, Replacement, U'z'}},
+        {"above U+10FFFF",
+         "\xF4\x90\x80\x80",
+         {Replacement, Replacement, Replacement, Replacement}},
+        {"bytes that never appear",
+         "\xFE\xFF"
+         "z",
+         {Replacement, Replacement, U'z'}},
         {"cyrillic around garbage", "\xD0\xB0\xFF\xD0\xB1", {U'а', Replacement, U'б'}},
     };
     for (const DecodeCase& c : cases) {
@@ -43,7 +53,8 @@ TEST(Utf8, DecodesWellFormedAndIllFormedSequencesByTheMaximalSubpartRule) {
 }
 
 TEST(Utf8, EncodingRoundTripsEveryLengthBoundaryAndReplacesNonScalarValues) {
-    const std::u32string boundaries = {0x0, 0x7F, 0x80, 0x7FF, 0x800, 0xD7FF, 0xE000, 0xFFFF, 0x10000, 0x10FFFF};
+    const std::u32string boundaries = {0x0,    0x7F,   0x80,   0x7FF,   0x800,
+                                       0xD7FF, 0xE000, 0xFFFF, 0x10000, 0x10FFFF};
     const std::string encoded = Engine::Utf8::Encode(boundaries);
     EXPECT_EQ(encoded.size(), 1u + 1 + 2 + 2 + 3 + 3 + 3 + 3 + 4 + 4);
     EXPECT_EQ(Engine::Utf8::Decode(encoded), boundaries);
@@ -73,7 +84,9 @@ TEST(Utf8, SlicesByCodePointsNeverInsideASequence) {
     }
 
     // A broken sequence counts as the code points it decodes to and is sliced whole.
-    const std::string broken = "a\xE2\x82" "b";
+    const std::string broken =
+        "a\xE2\x82"
+        "b";
     EXPECT_EQ(Engine::Utf8::Slice(broken, 1, 1), "\xE2\x82");
     EXPECT_EQ(Engine::Utf8::Slice(broken, 2, 1), "b");
 }

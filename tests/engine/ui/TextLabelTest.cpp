@@ -30,7 +30,10 @@ TEST(TextLabel, RepairsMalformedUtf8WithoutDroppingTheRest) {
     const Case cases[] = {
         {"valid mixed text", "key ключ 🔑", "key ключ 🔑"},
         {"a genuine replacement character", "a" + R + "b", "a" + R + "b"},
-        {"a stray byte", "a\xFF" "b", "a" + R + "b"},
+        {"a stray byte",
+         "a\xFF"
+         "b",
+         "a" + R + "b"},
         {"a lone continuation byte", "\x80Я", R + "Я"},
         {"a cut-off letter at the end", "Ящи\xD0", "Ящи" + R},
         {"a cut-off letter before another", "\xD0Я", R + "Я"},

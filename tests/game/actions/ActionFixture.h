@@ -67,8 +67,9 @@ protected:
         levels.SetAssets(&assets);
         world.SetLevelSource(&levels);
         world.AddSystem(&audio);
-        audio.soundStarted.push_back(
-            [this](const Engine::SoundStarted& s) { played.push_back((s.oneShot ? "+" : "") + s.clip); });
+        audio.soundStarted.push_back([this](const Engine::SoundStarted& s) {
+            played.push_back((s.oneShot ? "+" : "") + s.clip);
+        });
         Engine::SceneObject& driver = world.CreateObject("Driver");
         driver.KeepOnLevelLoad();
         _inFrame = &driver.AddComponent<InFrame>();
@@ -81,8 +82,11 @@ protected:
                             AudioTest::Tone(8000, 1, seconds));
     }
 
-    void Define(const std::string& name, const std::vector<std::string>& objects) { levels.texts[name] = LevelOf(objects); }
-    // Replaces the level with "Test"; fails the test with the loader's message when it cannot be built.
+    void Define(const std::string& name, const std::vector<std::string>& objects) {
+        levels.texts[name] = LevelOf(objects);
+    }
+    // Replaces the level with "Test"; fails the test with the loader's message when it cannot be
+    // built.
     void Load(const std::vector<std::string>& objects) {
         Define("Test", objects);
         std::string error = world.LoadLevelNow("Test");

@@ -41,10 +41,12 @@ TEST_F(ActionWiringTest, AnObjectsActionsRunInListOrderPastAFailingOneAndLeaveTh
               { "type": "LoadSceneAction", "fields": { "_sceneName": "Corridor", "_delay": 1 } } ] })"});
     const glm::quat closed = Object("Wardrobe/Door").GetTransform().LocalRotation();
     bool lampOutInsideUse = false;
-    InNextFrame([&] {
-        Get<InteractiveObject>("Wardrobe").Activate();
-        lampOutInsideUse = !Object("Lamp").ActiveSelf();
-    }, 0.25);
+    InNextFrame(
+        [&] {
+            Get<InteractiveObject>("Wardrobe").Activate();
+            lampOutInsideUse = !Object("Lamp").ActiveSelf();
+        },
+        0.25);
     EXPECT_TRUE(lampOutInsideUse);
     EXPECT_TRUE(capture->Contains(LogLevel::Information, "OPEN DOOR"));
     EXPECT_EQ(played, (std::vector<std::string>{"sounds/creak.wav"}));
@@ -52,7 +54,8 @@ TEST_F(ActionWiringTest, AnObjectsActionsRunInListOrderPastAFailingOneAndLeaveTh
     EXPECT_TRUE(Core::Model::Progress::IsActivated(Core::Model::ElementType::PianoDoor));
 
     Steps(2, 0.25);
-    EXPECT_NEAR(Engine::Math::Angle(closed, Object("Wardrobe/Door").GetTransform().LocalRotation()), 100.0f, 1e-3f);
+    EXPECT_NEAR(Engine::Math::Angle(closed, Object("Wardrobe/Door").GetTransform().LocalRotation()),
+                100.0f, 1e-3f);
     EXPECT_TRUE(Get<Engine::Collider>("Wardrobe/Door").Enabled());
     EXPECT_EQ(world.ActiveLevelName(), "Test");
     Steps(2, 0.25);
@@ -76,18 +79,25 @@ TEST_F(ActionLevelErrorTest, BadAuthoredFieldsFailTheLevelNamingFileObjectAndFie
         {R"({ "type": "PlaySoundAction", "fields": { "_startType": "Sometimes", "_clips": ["sounds/a.wav"] } })",
          "_startType", "Sometimes"},
         {R"({ "type": "PlaySoundAction", "fields": { "_selectType": 7 } })", "_selectType", "7"},
-        {R"({ "type": "PlaySoundAction", "fields": { "_clips": ["sounds/a.wav", "sounds/gone.wav"] } })", "_clips[1]",
-         "sounds/gone.wav"},
-        {R"({ "type": "OpenDoorAction", "fields": { "_openDuration": "slow" } })", "_openDuration", "a number"},
-        {R"({ "type": "OpenDoorAction", "fields": { "_collider": "Nowhere" } })", "_collider", "Nowhere"},
-        {R"({ "type": "MoveAction", "fields": { "_points": [ { "Position": [1, 2] } ] } })", "_points[0]", "3 numbers"},
-        {R"({ "type": "EnableComponentAction", "fields": { "_colliders": ["Panel"] } })", "_colliders[0]", "Panel"},
-        {R"({ "type": "LoadSceneAction", "fields": { "_level": "Cellar" } })", "_level", "unknown field"},
+        {R"({ "type": "PlaySoundAction", "fields": { "_clips": ["sounds/a.wav", "sounds/gone.wav"] } })",
+         "_clips[1]", "sounds/gone.wav"},
+        {R"({ "type": "OpenDoorAction", "fields": { "_openDuration": "slow" } })", "_openDuration",
+         "a number"},
+        {R"({ "type": "OpenDoorAction", "fields": { "_collider": "Nowhere" } })", "_collider",
+         "Nowhere"},
+        {R"({ "type": "MoveAction", "fields": { "_points": [ { "Position": [1, 2] } ] } })",
+         "_points[0]", "3 numbers"},
+        {R"({ "type": "EnableComponentAction", "fields": { "_colliders": ["Panel"] } })",
+         "_colliders[0]", "Panel"},
+        {R"({ "type": "LoadSceneAction", "fields": { "_level": "Cellar" } })", "_level",
+         "unknown field"},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.component);
-        levels.texts["Bad"] = ActionTest::LevelOf({R"({ "name": "Panel" })", std::string(R"({ "name": "Hall", "children": [
-            { "name": "Switch", "components": [ )") + c.component + "] } ] }"});
+        levels.texts["Bad"] = ActionTest::LevelOf(
+            {R"({ "name": "Panel" })", std::string(R"({ "name": "Hall", "children": [
+            { "name": "Switch", "components": [ )") +
+                                           c.component + "] } ] }"});
         std::string error = world.LoadLevelNow("Bad");
         EXPECT_NE(error.find("Bad.json"), std::string::npos) << error;
         EXPECT_NE(error.find("Hall/Switch"), std::string::npos) << error;

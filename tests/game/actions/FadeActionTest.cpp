@@ -12,9 +12,10 @@ namespace {
 class FadeActionTest : public ActionTest::ActionFixture {
 protected:
     void LoadFade(const std::string& fields) {
-        Load({R"({ "name": "Curtain", "components": [ { "type": "FadeGroup", "fields": { "_alpha": 0.2 } } ] })",
-              R"({ "name": "Script", "components": [ { "type": "FadeAction", "fields": { "_group": "Curtain:FadeGroup", )" +
-                  fields + " } } ] }"});
+        Load(
+            {R"({ "name": "Curtain", "components": [ { "type": "FadeGroup", "fields": { "_alpha": 0.2 } } ] })",
+             R"({ "name": "Script", "components": [ { "type": "FadeAction", "fields": { "_group": "Curtain:FadeGroup", )" +
+                 fields + " } } ] }"});
     }
     float Alpha() { return Get<Engine::FadeGroup>("Curtain").Alpha(); }
 };
@@ -39,7 +40,8 @@ TEST_F(FadeActionTest, NoDurationSetsTheTargetAtOnceAndAMissingGroupIsAnError) {
     RunInNextFrame(Get<Game::FadeAction>("Script"));
     EXPECT_FLOAT_EQ(Alpha(), 0.0f);
 
-    Load({R"({ "name": "Script", "components": [ { "type": "FadeAction", "fields": { "_duration": 0 } } ] })"});
+    Load(
+        {R"({ "name": "Script", "components": [ { "type": "FadeAction", "fields": { "_duration": 0 } } ] })"});
     RunInNextFrame(Get<Game::FadeAction>("Script"));
     EXPECT_EQ(ExceptionCount(), 1) << "the missing group is reported, not dereferenced";
 }

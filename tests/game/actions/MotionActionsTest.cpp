@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
-#include <glm/gtc/quaternion.hpp>
 
 #include "engine/math/Math.h"
 #include "engine/physics/Collider.h"
@@ -26,8 +25,12 @@ using Engine::Math::Euler;
 
 class MotionActionsTest : public ActionTest::ActionFixture {
 protected:
-    glm::quat Rotation(const std::string& path) { return Object(path).GetTransform().LocalRotation(); }
-    glm::vec3 Position(const std::string& path) { return Object(path).GetTransform().LocalPosition(); }
+    glm::quat Rotation(const std::string& path) {
+        return Object(path).GetTransform().LocalRotation();
+    }
+    glm::vec3 Position(const std::string& path) {
+        return Object(path).GetTransform().LocalPosition();
+    }
     // Yaw of the door away from its closed pose, in degrees.
     float OpenedBy(const std::string& path, const glm::quat& closed) {
         return Engine::Math::Angle(closed, Rotation(path));
@@ -43,15 +46,16 @@ protected:
 void ExpectSameRotation(const glm::quat& actual, const glm::quat& expected) {
     // q and -q are one rotation.
     float sign = glm::dot(actual, expected) < 0.0f ? -1.0f : 1.0f;
-    for (int i = 0; i < 4; ++i) EXPECT_NEAR(sign * actual[i], expected[i], 1e-6f) << "component " << i;
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(sign * actual[i], expected[i], 1e-6f) << "component " << i;
 }
 
 // A door authored closed at yaw 30, with its collider; the action takes both by default.
 std::string HingedDoor(float duration, bool withCollider = true) {
     return R"({ "name": "Door", "rotation": [0, 30, 0], "components": [)" +
            std::string(withCollider ? R"({ "type": "BoxCollider" }, )" : "") +
-           R"({ "type": "OpenDoorAction", "fields": { "_openAngle": 90, "_openDuration": )" + std::to_string(duration) +
-           "} } ] }";
+           R"({ "type": "OpenDoorAction", "fields": { "_openAngle": 90, "_openDuration": )" +
+           std::to_string(duration) + "} } ] }";
 }
 
 TEST_F(MotionActionsTest, ADoorSwingsOpenAboutItsUpAxisAndBackToExactlyItsClosedRotation) {
@@ -81,7 +85,8 @@ TEST_F(MotionActionsTest, ADoorSwingsOpenAboutItsUpAxisAndBackToExactlyItsClosed
     EXPECT_EQ(ExceptionCount(), 0);
 }
 
-TEST_F(MotionActionsTest, ADoorUsedWhileItSwingsNeverPassesItsOpenAngleAndKeepsItsColliderOffUntilTheLastSwing) {
+TEST_F(MotionActionsTest,
+       ADoorUsedWhileItSwingsNeverPassesItsOpenAngleAndKeepsItsColliderOffUntilTheLastSwing) {
     Load({HingedDoor(1.0f)});
     const glm::quat closed = Rotation("Door");
     auto& door = Get<Game::OpenDoorAction>("Door");
@@ -103,7 +108,8 @@ TEST_F(MotionActionsTest, ADoorUsedWhileItSwingsNeverPassesItsOpenAngleAndKeepsI
     RunInNextFrame(door, 0.2);  // close
     Steps(5, 0.2);
     ExpectSameRotation(Rotation("Door"), closed);
-    EXPECT_EQ(DoorLines(), (std::vector<std::string>{"OPEN DOOR", "CLOSE DOOR", "OPEN DOOR", "CLOSE DOOR"}));
+    EXPECT_EQ(DoorLines(),
+              (std::vector<std::string>{"OPEN DOOR", "CLOSE DOOR", "OPEN DOOR", "CLOSE DOOR"}));
 }
 
 TEST_F(MotionActionsTest, ADoorWithNoDurationIsSetToItsEndPoseInsideRun) {
@@ -113,7 +119,8 @@ TEST_F(MotionActionsTest, ADoorWithNoDurationIsSetToItsEndPoseInsideRun) {
     bool openedAndColliderBack = false;
     InNextFrame([&] {
         door.Run();
-        openedAndColliderBack = std::abs(OpenedBy("Door", closed) - 90.0f) < 1e-3f && Get<Engine::Collider>("Door").Enabled();
+        openedAndColliderBack = std::abs(OpenedBy("Door", closed) - 90.0f) < 1e-3f &&
+                                Get<Engine::Collider>("Door").Enabled();
     });
     EXPECT_TRUE(openedAndColliderBack);
     InNextFrame([&] { door.Run(); });
@@ -129,7 +136,8 @@ TEST_F(MotionActionsTest, ADoorWithoutAColliderDoesNotMoveAndLogsAnException) {
     EXPECT_EQ(ExceptionCount(), 1);
 }
 
-TEST_F(MotionActionsTest, ASlidingDoorOpensToTheSamePlaceMeasuredFromItsClosedPositionAndLogsNothing) {
+TEST_F(MotionActionsTest,
+       ASlidingDoorOpensToTheSamePlaceMeasuredFromItsClosedPositionAndLogsNothing) {
     Load({R"({ "name": "Cabinet", "components": [ { "type": "OpenSlidingDoorAction", "fields": {
               "_transform": "Cabinet/Panel", "_collider": "Cabinet/Panel:BoxCollider",
               "_openOffset": [0.3, 0, -0.7], "_openDuration": 0.5 } } ],
@@ -157,8 +165,10 @@ TEST_F(MotionActionsTest, ASlidingDoorOpensToTheSamePlaceMeasuredFromItsClosedPo
     EXPECT_TRUE(DoorLines().empty());
 }
 
-TEST_F(MotionActionsTest, MovingWalksItsLegsFromWhereTheObjectStandsAndPassesOverLegsWithoutDuration) {
-    Load({R"({ "name": "Crate" })", R"({ "name": "Script", "components": [ { "type": "MoveAction", "fields": {
+TEST_F(MotionActionsTest,
+       MovingWalksItsLegsFromWhereTheObjectStandsAndPassesOverLegsWithoutDuration) {
+    Load({R"({ "name": "Crate" })",
+          R"({ "name": "Script", "components": [ { "type": "MoveAction", "fields": {
               "_transform": "Crate", "_delay": 0.25, "_points": [
                   { "Position": [1, 0, 0], "Duration": 0.5 }, { "Position": [5, 5, 5], "Duration": 0 },
                   { "Position": [-5, -5, -5], "Duration": -1 }, { "Position": [1, 0, 2], "Duration": 1 } ] } } ] })"});
@@ -168,7 +178,7 @@ TEST_F(MotionActionsTest, MovingWalksItsLegsFromWhereTheObjectStandsAndPassesOve
         Steps(1, 0.25);
         path.push_back(Position("Crate"));
     }
-    std::vector<glm::vec3> expected{{0, 0, 0},   {0.5f, 0, 0}, {1, 0, 0},    {1, 0, 0.5f},
+    std::vector<glm::vec3> expected{{0, 0, 0},    {0.5f, 0, 0}, {1, 0, 0},    {1, 0, 0.5f},
                                     {1, 0, 1.0f}, {1, 0, 1.5f}, {1, 0, 2.0f}, {1, 0, 2.0f}};
     EXPECT_EQ(path, expected);
 }
@@ -188,7 +198,8 @@ std::vector<std::string> Walls(bool once, float duration) {
             R"({ "name": "WallC", "components": [ { "type": "MeshRenderer" } ] })",
             R"({ "name": "Script", "components": [ { "type": "AnimateMaterialsAction", "fields": {
                 "_renderers": ["WallA", "WallB"], "_propertyName": "_Dissolve", "_duration": )" +
-                std::to_string(duration) + R"(, "_range": { "_min": 2, "_max": 4 }, "_animateOnce": )" +
+                std::to_string(duration) +
+                R"(, "_range": { "_min": 2, "_max": 4 }, "_animateOnce": )" +
                 (once ? "true" : "false") + "} } ] }"};
 }
 
@@ -198,9 +209,12 @@ protected:
         Load(Walls(once, duration));
         shared = std::make_shared<Engine::Material>("Wall");
         shared->SetFloat(Dissolve, 0.5f);
-        for (const char* wall : {"WallA", "WallB", "WallC"}) Get<Engine::MeshRenderer>(wall).SetSharedMaterial(shared);
+        for (const char* wall : {"WallA", "WallB", "WallC"})
+            Get<Engine::MeshRenderer>(wall).SetSharedMaterial(shared);
     }
-    float Value(const std::string& wall) { return Get<Engine::MeshRenderer>(wall).SharedMaterial()->GetFloat(Dissolve); }
+    float Value(const std::string& wall) {
+        return Get<Engine::MeshRenderer>(wall).SharedMaterial()->GetFloat(Dissolve);
+    }
 
     const int Dissolve = Engine::ShaderProperty::Id("_Dissolve");
     std::shared_ptr<Engine::Material> shared;
@@ -217,7 +231,8 @@ TEST_F(AnimateMaterialsTest, RampsTheOwnMaterialsOfItsRenderersOnlyFromMinimumTo
     }
     EXPECT_EQ(ramp, (std::vector<float>{2.0f, 2.5f, 3.0f, 3.5f, 4.0f, 4.0f}));
     EXPECT_EQ(Value("WallB"), 4.0f);
-    EXPECT_NE(Get<Engine::MeshRenderer>("WallA").SharedMaterial(), Get<Engine::MeshRenderer>("WallB").SharedMaterial());
+    EXPECT_NE(Get<Engine::MeshRenderer>("WallA").SharedMaterial(),
+              Get<Engine::MeshRenderer>("WallB").SharedMaterial());
     EXPECT_EQ(shared->GetFloat(Dissolve), 0.5f) << "the shared material is never changed";
     EXPECT_EQ(Value("WallC"), 0.5f);
 }

@@ -26,7 +26,9 @@ public:
 
     template <class List>
     static void Describe(List& f) {
-        f.Field("_name", &Probe::_name).Field("_collider", &Probe::_collider).Field("_object", &Probe::_object);
+        f.Field("_name", &Probe::_name)
+            .Field("_collider", &Probe::_collider)
+            .Field("_object", &Probe::_object);
     }
 
 private:
@@ -34,7 +36,8 @@ private:
         if (!trace) return;
         std::string line = _name + " " + what;
         if (auto* c = _collider.Get()) line += c->Enabled() ? " collider on" : " collider off";
-        if (auto* o = _object.Get()) line += o->ActiveSelf() ? " object active" : " object inactive";
+        if (auto* o = _object.Get())
+            line += o->ActiveSelf() ? " object active" : " object inactive";
         trace->push_back(line);
     }
 
@@ -60,12 +63,15 @@ protected:
 std::string Gate(bool enabled) {
     std::string on = enabled ? "true" : "false";
     return R"({ "name": "Gate", "components": [
-        { "type": "BoxCollider", "enabled": )" + on + R"( }, { "type": "BoxCollider", "enabled": )" + on + R"( },
-        { "type": "Probe", "enabled": )" + on + R"(, "fields": { "_name": "probe", "_collider": ".:BoxCollider[0]" } } ] })";
+        { "type": "BoxCollider", "enabled": )" +
+           on + R"( }, { "type": "BoxCollider", "enabled": )" + on + R"( },
+        { "type": "Probe", "enabled": )" +
+           on + R"(, "fields": { "_name": "probe", "_collider": ".:BoxCollider[0]" } } ] })";
 }
 
 TEST_F(SceneStateActionsTest, DisablingSwitchesEveryColliderOffBeforeAnyComponent) {
-    Load({Gate(true), R"({ "name": "Script", "components": [ { "type": "DisableComponentAction", "fields": {
+    Load({Gate(true),
+          R"({ "name": "Script", "components": [ { "type": "DisableComponentAction", "fields": {
         "_components": ["Gate:Probe"], "_colliders": ["Gate:BoxCollider[0]", "Gate:BoxCollider[1]"] } } ] })"});
     trace.clear();
     auto& action = Get<Game::DisableComponentAction>("Script");
@@ -86,15 +92,18 @@ TEST_F(SceneStateActionsTest, DisablingSwitchesEveryColliderOffBeforeAnyComponen
 TEST_F(SceneStateActionsTest, EnablingSwitchesCollidersOnBeforeComponentsAtOnceWithoutADelay) {
     for (const char* delay : {"0", "-1"}) {
         SCOPED_TRACE(delay);
-        Load({Gate(false), R"({ "name": "Script", "components": [ { "type": "EnableComponentAction", "fields": {
+        Load({Gate(false),
+              R"({ "name": "Script", "components": [ { "type": "EnableComponentAction", "fields": {
             "_components": ["Gate:Probe"], "_colliders": ["Gate:BoxCollider[0]", "Gate:BoxCollider[1]"],
-            "_delay": )" + std::string(delay) + "} } ] }"});
+            "_delay": )" +
+                  std::string(delay) + "} } ] }"});
         trace.clear();
         auto& action = Get<Game::EnableComponentAction>("Script");
         bool onInsideRun = false;
         InNextFrame([&] {
             action.Run();
-            onInsideRun = Get<Probe>("Gate").Enabled() && Get<Engine::Collider>("Gate", 1).Enabled();
+            onInsideRun =
+                Get<Probe>("Gate").Enabled() && Get<Engine::Collider>("Gate", 1).Enabled();
         });
         EXPECT_TRUE(onInsideRun);
         EXPECT_EQ(trace, (std::vector<std::string>{"probe on collider on"}));
@@ -102,7 +111,8 @@ TEST_F(SceneStateActionsTest, EnablingSwitchesCollidersOnBeforeComponentsAtOnceW
 }
 
 TEST_F(SceneStateActionsTest, EnablingWithADelaySwitchesOnOncePerRunWhenItsDelayIsOver) {
-    Load({Gate(false), R"({ "name": "Script", "components": [ { "type": "EnableComponentAction", "fields": {
+    Load({Gate(false),
+          R"({ "name": "Script", "components": [ { "type": "EnableComponentAction", "fields": {
         "_components": ["Gate:Probe"], "_delay": 0.5 } } ] })"});
     trace.clear();
     auto& action = Get<Game::EnableComponentAction>("Script");
@@ -115,7 +125,8 @@ TEST_F(SceneStateActionsTest, EnablingWithADelaySwitchesOnOncePerRunWhenItsDelay
     probe.SetEnabled(false);
     Steps(1, 0.25);
     EXPECT_TRUE(probe.Enabled()) << "the second run switches on again";
-    EXPECT_EQ(trace, (std::vector<std::string>{"probe on collider off", "probe off collider off", "probe on collider off"}));
+    EXPECT_EQ(trace, (std::vector<std::string>{"probe on collider off", "probe off collider off",
+                                               "probe on collider off"}));
 }
 
 TEST_F(SceneStateActionsTest, AMissingEntryStopsTheSwitchingThereAndIsLoggedByTheCaller) {
@@ -170,26 +181,31 @@ TEST_F(SceneStateActionsTest, SettingActiveWithADelayComesThatLaterOncePerRun) {
 // Three pictures that replace each other; the second notes whether the first is still shown
 // when it appears.
 std::vector<std::string> Pictures(const std::string& objects) {
-    return {R"({ "name": "P0" })",
-            R"({ "name": "P1", "active": false, "components": [ { "type": "Probe", "fields": { "_name": "P1", "_object": "P0" } } ] })",
-            R"({ "name": "P2", "active": false })",
-            R"({ "name": "Script", "components": [ { "type": "SwitchGameObjetsAction", "fields": {
-                "_gameObjects": )" + objects + R"(, "_delay": 1, "_duration": 2 } } ] })"};
+    return {
+        R"({ "name": "P0" })",
+        R"({ "name": "P1", "active": false, "components": [ { "type": "Probe", "fields": { "_name": "P1", "_object": "P0" } } ] })",
+        R"({ "name": "P2", "active": false })",
+        R"({ "name": "Script", "components": [ { "type": "SwitchGameObjetsAction", "fields": {
+                "_gameObjects": )" +
+            objects + R"(, "_delay": 1, "_duration": 2 } } ] })"};
 }
 
-TEST_F(SceneStateActionsTest, SwitchingReplacesTheFirstObjectAfterThreeSecondsAndTheSecondAfterFive) {
+TEST_F(SceneStateActionsTest,
+       SwitchingReplacesTheFirstObjectAfterThreeSecondsAndTheSecondAfterFive) {
     Load(Pictures(R"(["P0", "P1", "P2"])"));
     auto& action = Get<Game::SwitchGameObjetsAction>("Script");
     RunInNextFrame(action, 0.25);  // t = 0.25
     std::vector<std::string> shown;
     for (int frame = 1; frame <= 24; ++frame) {
-        if (frame == 4) RunInNextFrame(action, 0.25);  // ignored, also while the first run waits
-        else Steps(1, 0.25);
+        if (frame == 4)
+            RunInNextFrame(action, 0.25);  // ignored, also while the first run waits
+        else
+            Steps(1, 0.25);
         std::string now;
         for (const char* p : {"P0", "P1", "P2"})
             if (Active(p)) now += p;
         if (shown.empty() || shown.back().substr(shown.back().find(' ') + 1) != now)
-            shown.push_back(std::to_string(frame * 0.25) .substr(0, 4) + " " + now);
+            shown.push_back(std::to_string(frame * 0.25).substr(0, 4) + " " + now);
     }
     EXPECT_EQ(shown, (std::vector<std::string>{"0.25 P0", "3.00 P1", "5.00 P2"}));
     EXPECT_EQ(trace, (std::vector<std::string>{"P1 on object active", "P1 off object inactive"}))
@@ -213,7 +229,8 @@ TEST_F(SceneStateActionsTest, SwitchingAnEmptyOrSingleListChangesNothingNowOrLat
 
 TEST_F(SceneStateActionsTest, LoadingASceneNeverHappensInsideRunAndEndsThePendingLoads) {
     Define("Cellar", {R"({ "name": "Stairs" })"});
-    Load({R"({ "name": "Script", "components": [ { "type": "LoadSceneAction", "fields": { "_sceneName": "Cellar" } } ] })"});
+    Load(
+        {R"({ "name": "Script", "components": [ { "type": "LoadSceneAction", "fields": { "_sceneName": "Cellar" } } ] })"});
     int loads = 0;
     world.levelLoaded.push_back([&](const std::string&) { ++loads; });
     auto& action = Get<Game::LoadSceneAction>("Script");
@@ -234,7 +251,8 @@ TEST_F(SceneStateActionsTest, LoadingASceneNeverHappensInsideRunAndEndsThePendin
 
 TEST_F(SceneStateActionsTest, LoadingASceneWaitsItsDelay) {
     Define("Cellar", {R"({ "name": "Stairs" })"});
-    Load({R"({ "name": "Script", "components": [ { "type": "LoadSceneAction", "fields": { "_sceneName": "Cellar", "_delay": 1 } } ] })"});
+    Load(
+        {R"({ "name": "Script", "components": [ { "type": "LoadSceneAction", "fields": { "_sceneName": "Cellar", "_delay": 1 } } ] })"});
     RunInNextFrame(Get<Game::LoadSceneAction>("Script"), 0.25);
     Steps(3, 0.25);
     EXPECT_EQ(world.ActiveLevelName(), "Test");
@@ -243,7 +261,8 @@ TEST_F(SceneStateActionsTest, LoadingASceneWaitsItsDelay) {
 }
 
 TEST_F(SceneStateActionsTest, LoadingAnUnknownSceneKeepsTheLevelAndLogsTheName) {
-    Load({R"({ "name": "Script", "components": [ { "type": "LoadSceneAction", "fields": { "_sceneName": "Nowhere" } } ] })"});
+    Load(
+        {R"({ "name": "Script", "components": [ { "type": "LoadSceneAction", "fields": { "_sceneName": "Nowhere" } } ] })"});
     RunInNextFrame(Get<Game::LoadSceneAction>("Script"));
     Steps(2);
     EXPECT_EQ(world.ActiveLevelName(), "Test");

@@ -24,8 +24,10 @@ protected:
 
     // A radio with its own source (authored at pitch 0.7) and a sound action with the given fields.
     void LoadRadio(const std::string& fields) {
-        Load({R"({ "name": "Radio", "components": [ { "type": "AudioSource", "fields": { "_pitch": 0.7 } },
-                  { "type": "PlaySoundAction", "fields": { )" + fields + "} } ] }"});
+        Load(
+            {R"({ "name": "Radio", "components": [ { "type": "AudioSource", "fields": { "_pitch": 0.7 } },
+                  { "type": "PlaySoundAction", "fields": { )" +
+             fields + "} } ] }"});
     }
     Game::PlaySoundAction& Action() { return Get<Game::PlaySoundAction>("Radio"); }
     Engine::AudioSource& Source() { return Get<Engine::AudioSource>("Radio"); }
@@ -38,13 +40,16 @@ TEST_F(SoundActionsTest, OneByOnePlaysTheClipsInListOrderCyclically) {
         const char* startType;
         std::vector<std::string> played;
     } cases[] = {
-        {"NotWait", {"sounds/a.wav", "sounds/b.wav", "sounds/c.wav", "sounds/a.wav", "sounds/b.wav"}},
-        {"PlayShot", {"+sounds/a.wav", "+sounds/b.wav", "+sounds/c.wav", "+sounds/a.wav", "+sounds/b.wav"}},
+        {"NotWait",
+         {"sounds/a.wav", "sounds/b.wav", "sounds/c.wav", "sounds/a.wav", "sounds/b.wav"}},
+        {"PlayShot",
+         {"+sounds/a.wav", "+sounds/b.wav", "+sounds/c.wav", "+sounds/a.wav", "+sounds/b.wav"}},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.startType);
         played.clear();
-        LoadRadio(std::string(R"("_selectType": "OneByOne", "_startType": ")") + c.startType + "\", " + ThreeClips);
+        LoadRadio(std::string(R"("_selectType": "OneByOne", "_startType": ")") + c.startType +
+                  "\", " + ThreeClips);
         for (int call = 0; call < 5; ++call) RunInNextFrame(Action());
         EXPECT_EQ(played, c.played);
     }
@@ -64,8 +69,10 @@ TEST_F(SoundActionsTest, WithoutADelayTheSoundStartsBeforeRunReturnsInEveryMode)
     }
 }
 
-TEST_F(SoundActionsTest, WaitPreviousDropsACallWhileTheSourcePlaysWithoutAdvancingTheTurnOrThePitch) {
-    LoadRadio(std::string(R"("_selectType": "OneByOne", "_pitch": { "_min": 0.5, "_max": 2 }, )") + ThreeClips);
+TEST_F(SoundActionsTest,
+       WaitPreviousDropsACallWhileTheSourcePlaysWithoutAdvancingTheTurnOrThePitch) {
+    LoadRadio(std::string(R"("_selectType": "OneByOne", "_pitch": { "_min": 0.5, "_max": 2 }, )") +
+              ThreeClips);
     RunInNextFrame(Action());
     const float pitch = Source().Pitch();
     RunInNextFrame(Action());  // a.wav still sounds: lost, not queued
@@ -74,7 +81,8 @@ TEST_F(SoundActionsTest, WaitPreviousDropsACallWhileTheSourcePlaysWithoutAdvanci
     EXPECT_EQ(played, (std::vector<std::string>{"sounds/a.wav"}));
     ASSERT_FALSE(Source().IsPlaying());
     RunInNextFrame(Action());
-    EXPECT_EQ(played, (std::vector<std::string>{"sounds/a.wav", "sounds/b.wav"})) << "the dropped call kept b's turn";
+    EXPECT_EQ(played, (std::vector<std::string>{"sounds/a.wav", "sounds/b.wav"}))
+        << "the dropped call kept b's turn";
 }
 
 TEST_F(SoundActionsTest, WaitPreviousAlsoWaitsForAOneShotOnTheSource) {
@@ -86,7 +94,8 @@ TEST_F(SoundActionsTest, WaitPreviousAlsoWaitsForAOneShotOnTheSource) {
 }
 
 TEST_F(SoundActionsTest, NotWaitCutsOffWhatPlaysAndPlayShotLayersOnTop) {
-    LoadRadio(R"("_startType": "NotWait", "_selectType": "OneByOne", "_clips": ["sounds/long.wav", "sounds/b.wav"])");
+    LoadRadio(
+        R"("_startType": "NotWait", "_selectType": "OneByOne", "_clips": ["sounds/long.wav", "sounds/b.wav"])");
     RunInNextFrame(Action());
     RunInNextFrame(Action());
     EXPECT_EQ(Source().Clip()->Path(), "sounds/b.wav");
@@ -114,9 +123,11 @@ TEST_F(SoundActionsTest, PlayOnlyOnceShotIgnoresEveryLaterCallIncludingOneDuring
 TEST_F(SoundActionsTest, ThePitchIsDrawnFromTheRangeWhichIsOneUnlessAuthored) {
     LoadRadio(R"("_clips": ["sounds/a.wav"])");
     RunInNextFrame(Action());
-    EXPECT_EQ(Source().Pitch(), 1.0f) << "the authored source pitch 0.7 is replaced by the default range";
+    EXPECT_EQ(Source().Pitch(), 1.0f)
+        << "the authored source pitch 0.7 is replaced by the default range";
 
-    LoadRadio(R"("_startType": "NotWait", "_pitch": { "_min": 0.8, "_max": 1.2 }, "_clips": ["sounds/a.wav"])");
+    LoadRadio(
+        R"("_startType": "NotWait", "_pitch": { "_min": 0.8, "_max": 1.2 }, "_clips": ["sounds/a.wav"])");
     std::set<float> pitches;
     for (int call = 0; call < 20; ++call) {
         RunInNextFrame(Action());
@@ -139,12 +150,14 @@ TEST_F(SoundActionsTest, AnEmptyClipListLogsTheObjectsNameOnEveryCallAndPlaysNot
     for (const char* fields : {"", R"("_clips": [])"}) {
         SCOPED_TRACE(fields);
         capture->entries.clear();
-        LoadRadio(std::string(R"("_startType": "PlayOnlyOnceShot")") + (*fields ? ", " : "") + fields);
+        LoadRadio(std::string(R"("_startType": "PlayOnlyOnceShot")") + (*fields ? ", " : "") +
+                  fields);
         RunInNextFrame(Action());
         RunInNextFrame(Action());
         int lines = 0;
         for (auto& e : capture->entries)
-            lines += e.level == LogLevel::Error && e.text == "No clips in PlaySoundAction on object Radio";
+            lines += e.level == LogLevel::Error &&
+                     e.text == "No clips in PlaySoundAction on object Radio";
         EXPECT_EQ(lines, 2);
         EXPECT_TRUE(played.empty());
     }
@@ -158,7 +171,8 @@ TEST_F(SoundActionsTest, TheSourceIsTheOneAuthoredOrElseTheOneOnTheActionsObject
     EXPECT_TRUE(Get<Engine::AudioSource>("Speaker").IsPlaying());
     EXPECT_FALSE(Source().IsPlaying());
 
-    Load({R"({ "name": "Radio", "components": [ { "type": "PlaySoundAction", "fields": { "_clips": ["sounds/a.wav"] } } ] })"});
+    Load(
+        {R"({ "name": "Radio", "components": [ { "type": "PlaySoundAction", "fields": { "_clips": ["sounds/a.wav"] } } ] })"});
     RunInNextFrame(Action());
     EXPECT_EQ(ExceptionCount(), 1) << "no source anywhere: the routine ends with an exception";
 }
@@ -166,10 +180,11 @@ TEST_F(SoundActionsTest, TheSourceIsTheOneAuthoredOrElseTheOneOnTheActionsObject
 class SetPitchTest : public SoundActionsTest {
 protected:
     void LoadBand(const std::string& fields) {
-        Load({R"({ "name": "Band", "components": [ { "type": "AudioSource", "fields": { "_pitch": 0.8 } },
+        Load(
+            {R"({ "name": "Band", "components": [ { "type": "AudioSource", "fields": { "_pitch": 0.8 } },
                   { "type": "AudioSource", "fields": { "_pitch": 0.8 } },
                   { "type": "SetPitchAction", "fields": { "_audios": ["Band:AudioSource[0]", "Band:AudioSource[1]"], )" +
-              fields + "} } ] }"});
+             fields + "} } ] }"});
     }
     float Pitch(std::size_t source) { return Get<Engine::AudioSource>("Band", source).Pitch(); }
 };
@@ -205,7 +220,8 @@ TEST_F(SetPitchTest, WaitsItsDelayAndARampOfNoLengthSetsNoPitch) {
 }
 
 TEST_F(SetPitchTest, AMissingSourceEndsTheRampWithAnException) {
-    Load({R"({ "name": "Band", "components": [ { "type": "AudioSource", "fields": { "_pitch": 0.8 } },
+    Load(
+        {R"({ "name": "Band", "components": [ { "type": "AudioSource", "fields": { "_pitch": 0.8 } },
               { "type": "SetPitchAction", "fields": { "_audios": ["Band", null], "_pitch": { "_min": 1, "_max": 2 }, "_time": 1 } } ] })"});
     RunInNextFrame(Get<Game::SetPitchAction>("Band"));
     Steps(12);

@@ -219,7 +219,7 @@ TEST_F(AmplitudeProviderTest, TheGamesEventsArriveAsTheServiceStoresThem) {
     struct Expected {
         const char* type;
         Json properties;
-    } expected[] = {{"session_start", Json::object()},     {"LoadMenu", Json::object()},
+    } expected[] = {{"session_start", Json::object()},      {"LoadMenu", Json::object()},
                     {"LoadScene", {{"Name", "StartRoom"}}}, {"PlayStory", {{"Name", "Prologue"}}},
                     {"StartRoomRespawn", Json::object()},   {"$identify", Json::object()}};
     for (std::size_t i = 0; i < events.size(); ++i) {

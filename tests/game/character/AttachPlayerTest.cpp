@@ -42,7 +42,8 @@ TEST_F(AttachPlayerTest, ACharacterInsideTheVolumeTravelsWithItsObjectAndIsLeftI
     const glm::quat facing = player->GetTransform().Rotation();
     Frames(1);
     ASSERT_EQ(player->Parent(), lift) << "attached on entering";
-    EXPECT_NEAR(glm::length(player->GetTransform().Position() - glm::vec3(5, 0.02f, 0)), 0.0f, 0.01f)
+    EXPECT_NEAR(glm::length(player->GetTransform().Position() - glm::vec3(5, 0.02f, 0)), 0.0f,
+                0.01f)
         << "the world pose is kept when attached";
     EXPECT_NEAR(Engine::Math::Angle(player->GetTransform().Rotation(), facing), 0.0f, 0.01f);
     EXPECT_NEAR(glm::length(player->GetTransform().LossyScale() - glm::vec3(1.0f)), 0.0f, 1e-4f);
@@ -60,10 +61,12 @@ TEST_F(AttachPlayerTest, ACharacterInsideTheVolumeTravelsWithItsObjectAndIsLeftI
     player->GetTransform().SetPosition({8, 0.02f, 1});
     Frames(1);
     EXPECT_EQ(player->Parent(), nullptr) << "detached on leaving";
-    EXPECT_NEAR(glm::length(player->GetTransform().Position() - glm::vec3(8, 0.02f, 1)), 0.0f, 0.01f);
+    EXPECT_NEAR(glm::length(player->GetTransform().Position() - glm::vec3(8, 0.02f, 1)), 0.0f,
+                0.01f);
     MoveBy(*lift, {0, 0, 3});
     Frames(1);
-    EXPECT_NEAR(glm::length(player->GetTransform().Position() - glm::vec3(8, 0.02f, 1)), 0.0f, 0.01f)
+    EXPECT_NEAR(glm::length(player->GetTransform().Position() - glm::vec3(8, 0.02f, 1)), 0.0f,
+                0.01f)
         << "the lift no longer carries it";
 }
 

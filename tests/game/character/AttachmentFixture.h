@@ -53,7 +53,8 @@ protected:
 
     void Load(const std::vector<std::string>& objects) {
         levels.text = R"({ "objects": [)";
-        for (std::size_t i = 0; i < objects.size(); ++i) levels.text += (i ? ", " : "") + objects[i];
+        for (std::size_t i = 0; i < objects.size(); ++i)
+            levels.text += (i ? ", " : "") + objects[i];
         levels.text += "] }";
         std::string error = world.LoadLevelNow("Test");
         ASSERT_EQ(error, "") << levels.text;

@@ -15,7 +15,8 @@ namespace {
 class CarriedStepsTest : public CharacterTest::AttachmentFixture {
 protected:
     CarriedStepsTest() {
-        AudioTest::WriteWav(dir.Path() / "sounds" / "step.wav", 8000, 1, AudioTest::Tone(8000, 1, 0.05));
+        AudioTest::WriteWav(dir.Path() / "sounds" / "step.wav", 8000, 1,
+                            AudioTest::Tone(8000, 1, 0.05));
         Engine::AudioClip::RegisterKind(assets);
         levels.SetAssets(&assets);
         world.AddSystem(&audio);
@@ -45,13 +46,15 @@ TEST_F(CarriedStepsTest, ACarriedCharacterIsSilentAndStepsAloudAgainOnItsOwnFeet
 
     // Walked by hand along x on the floor: 2 units, 4 steps heard.
     for (int i = 0; i < 20; ++i) {
-        player.GetTransform().SetPosition(player.GetTransform().Position() + glm::vec3(-0.1f, 0, 0));
+        player.GetTransform().SetPosition(player.GetTransform().Position() +
+                                          glm::vec3(-0.1f, 0, 0));
         Frames(1);
     }
     EXPECT_EQ(steps, 4);
 
     // Into the lift's volume: carried back and forth for two seconds, 3 units of travel, no sound.
-    player.GetTransform().SetPosition(Object("Lift").GetTransform().Position() + glm::vec3(0, -0.98f, 0));
+    player.GetTransform().SetPosition(Object("Lift").GetTransform().Position() +
+                                      glm::vec3(0, -0.98f, 0));
     Frames(1);
     ASSERT_EQ(player.Parent(), &Object("Lift"));
     const int before = steps;
@@ -65,7 +68,8 @@ TEST_F(CarriedStepsTest, ACarriedCharacterIsSilentAndStepsAloudAgainOnItsOwnFeet
     Frames(1);
     ASSERT_EQ(player.Parent(), nullptr);
     for (int i = 0; i < 10; ++i) {
-        player.GetTransform().SetPosition(player.GetTransform().Position() + glm::vec3(-0.1f, 0, 0));
+        player.GetTransform().SetPosition(player.GetTransform().Position() +
+                                          glm::vec3(-0.1f, 0, 0));
         Frames(1);
     }
     // One walked unit after what the ride left on the counter: one or two steps.

@@ -22,23 +22,28 @@ using Game::Character::LevelRotator;
 std::string Axis(const std::string& name) {
     return R"({ "name": ")" + name + R"(Slider", "components": [ { "type": "Slider", "fields": {
                  "_minValue": -180, "_maxValue": 180 } } ] },
-              { "name": ")" + name + R"(Text", "components": [ { "type": "TextLabel" } ] })";
+              { "name": ")" +
+           name + R"(Text", "components": [ { "type": "TextLabel" } ] })";
 }
 
 // The level's root carries the rotator and the floor; the panel holds the three sliders and
 // labels; two platforms shuttle on their own.
 std::string Level(const std::string& gravity = "[0, -9.81, 0]") {
     return R"({ "name": "Level", "components": [
-                 { "type": "PhysicsSettings", "fields": { "_gravity": )" + gravity + R"( } },
+                 { "type": "PhysicsSettings", "fields": { "_gravity": )" +
+           gravity + R"( } },
                  { "type": "LevelRotator", "fields": { "menuPanel": "Panel",
                    "xRotText": "Panel/XText", "yRotText": "Panel/YText", "zRotText": "Panel/ZText",
                    "xRotSlider": "Panel/XSlider", "yRotSlider": "Panel/YSlider", "zRotSlider": "Panel/ZSlider",
                    "showHideMenuKey": "F1" } } ],
-               "children": [ )" + AttachmentFixture::Floor + R"( ] })";
+               "children": [ )" +
+           AttachmentFixture::Floor + R"( ] })";
 }
-const std::string Panel = R"({ "name": "Panel", "children": [ )" + Axis("X") + ", " + Axis("Y") + ", " + Axis("Z") + " ] }";
+const std::string Panel = R"({ "name": "Panel", "children": [ )" + Axis("X") + ", " + Axis("Y") +
+                          ", " + Axis("Z") + " ] }";
 std::string Platform(const std::string& name, float x) {
-    return R"({ "name": ")" + name + R"(", "position": [)" + std::to_string(x) + R"(, 0, 5], "components": [
+    return R"({ "name": ")" + name + R"(", "position": [)" + std::to_string(x) +
+           R"(, 0, 5], "components": [
                  { "type": "MovingPlatform", "fields": { "speed": 1, "angularSpeed": 30 } } ],
                "children": [ { "name": "Start" }, { "name": "End", "position": [0, 0, 4] } ] })";
 }
@@ -46,15 +51,20 @@ std::string Platform(const std::string& name, float x) {
 class LevelRotatorTest : public AttachmentFixture {
 protected:
     void LoadLevel(const std::string& gravity = "[0, -9.81, 0]") {
-        Load({Level(gravity), Panel, Player, MainCamera, Platform("PlatformA", -3), Platform("PlatformB", 3)});
+        Load({Level(gravity), Panel, Player, MainCamera, Platform("PlatformA", -3),
+              Platform("PlatformB", 3)});
         Frames(1);
     }
     void TearDown() override { EXPECT_EQ(Failures(), std::vector<std::string>{}); }
 
     LevelRotator& Rotator() { return Get<LevelRotator>("Level"); }
     Engine::SceneObject& PanelObject() { return Object("Panel"); }
-    Engine::Slider& SliderOf(const char* axis) { return Get<Engine::Slider>(std::string("Panel/") + axis + "Slider"); }
-    std::string TextOf(const char* axis) { return Get<Engine::TextLabel>(std::string("Panel/") + axis + "Text").Text(); }
+    Engine::Slider& SliderOf(const char* axis) {
+        return Get<Engine::Slider>(std::string("Panel/") + axis + "Slider");
+    }
+    std::string TextOf(const char* axis) {
+        return Get<Engine::TextLabel>(std::string("Panel/") + axis + "Text").Text();
+    }
     // The enabled flags of the character, the camera orbit and both platforms.
     std::vector<bool> Switches() {
         return {Get<Game::Character::SimpleCharacterController>("Player").Enabled(),
@@ -101,8 +111,9 @@ TEST_F(LevelRotatorTest, TheKeyPausesAndStopsTheMovingPartsAndPressedAgainResume
 
 TEST_F(LevelRotatorTest, TheOrbitOnTheRigAboveTheLensIsStoppedAndStartedToo) {
     // The playable levels' camera: the orbit steers "Eye", the main camera is its child "Lens".
-    Load({Level(), Panel, Player,
-          R"({ "name": "Eye", "components": [ { "type": "OrbitingCamera", "fields": { "target": "Player" } } ],
+    Load(
+        {Level(), Panel, Player,
+         R"({ "name": "Eye", "components": [ { "type": "OrbitingCamera", "fields": { "target": "Player" } } ],
                "children": [ { "name": "Lens", "tag": "MainCamera", "components": [ { "type": "Camera" } ],
                                "children": [ { "name": "Gimbal", "components": [
                                    { "type": "OrbitingCamera", "enabled": false, "fields": { "target": "Player" } } ] } ] } ] })"});
@@ -136,7 +147,9 @@ TEST_F(LevelRotatorTest, AQuarterTurnAboutXTiltsTheLevelAndGravityTogether) {
     EXPECT_NEAR(gravity.y, 0.0f, 1e-5f);
     EXPECT_NEAR(gravity.z, -9.81f, 1e-5f);
     EXPECT_NEAR(glm::length(Object("Level").GetTransform().Up() - glm::vec3(0, 0, 1)), 0.0f, 1e-5f);
-    EXPECT_NEAR(glm::length(Object("Level/Floor").GetTransform().Position() - glm::vec3(0, 0, -0.5f)), 0.0f, 1e-5f)
+    EXPECT_NEAR(
+        glm::length(Object("Level/Floor").GetTransform().Position() - glm::vec3(0, 0, -0.5f)), 0.0f,
+        1e-5f)
         << "the level's children turn with its root";
     EXPECT_EQ(TextOf("X"), "X: 90\u00B0");
 }
@@ -154,7 +167,8 @@ TEST_F(LevelRotatorTest, GravityKeepsPointingDownTheLevelWhateverTheThreeAngles)
         SliderOf("Z").SetValue(c.z);
         const Engine::Transform& root = Object("Level").GetTransform();
         EXPECT_NEAR(glm::length(physics.Gravity() - root.Up() * -5.0f), 0.0f, 1e-4f);
-        EXPECT_NEAR(Engine::Math::Angle(root.Rotation(), Engine::Math::Euler(c.x, c.y, c.z)), 0.0f, 0.01f);
+        EXPECT_NEAR(Engine::Math::Angle(root.Rotation(), Engine::Math::Euler(c.x, c.y, c.z)), 0.0f,
+                    0.01f);
     }
     EXPECT_EQ(physics.Gravity(), glm::vec3(0, -5, 0)) << "back level: the gravity it started with";
 }
@@ -164,8 +178,8 @@ TEST_F(LevelRotatorTest, LabelsShowTheAngleRoundedToTheNearestWholeWithHalvesToE
     struct Case {
         float value;
         const char* text;
-    } cases[] = {{12.5f, "X: 12\u00B0"}, {13.5f, "X: 14\u00B0"}, {-0.4f, "X: 0\u00B0"}, {-0.6f, "X: -1\u00B0"},
-                 {-2.5f, "X: -2\u00B0"}, {179.9f, "X: 180\u00B0"}};
+    } cases[] = {{12.5f, "X: 12\u00B0"}, {13.5f, "X: 14\u00B0"}, {-0.4f, "X: 0\u00B0"},
+                 {-0.6f, "X: -1\u00B0"}, {-2.5f, "X: -2\u00B0"}, {179.9f, "X: 180\u00B0"}};
     for (auto c : cases) {
         SliderOf("X").SetValue(c.value);
         EXPECT_EQ(TextOf("X"), c.text) << c.value;
@@ -194,18 +208,24 @@ TEST_F(LevelRotatorTest, TheKeyIsWrittenByNameOrCodeAndAnUnknownNameFailsTheLeve
     struct Case {
         const char* key;
         const char* error;
-    } cases[] = {{R"("Escape")", ""}, {"271", ""}, {R"("F13")", R"(field "showHideMenuKey": unknown value "F13")"},
+    } cases[] = {{R"("Escape")", ""},
+                 {"271", ""},
+                 {R"("F13")", R"(field "showHideMenuKey": unknown value "F13")"},
                  {"9999", R"(field "showHideMenuKey": unknown value 9999)"}};
     for (auto& c : cases) {
         SCOPED_TRACE(c.key);
-        levels.text = R"({ "objects": [ { "name": "Level", "components": [ { "type": "LevelRotator", "fields": {
-                           "showHideMenuKey": )" + std::string(c.key) + " } } ] } ] }";
+        levels.text =
+            R"({ "objects": [ { "name": "Level", "components": [ { "type": "LevelRotator", "fields": {
+                           "showHideMenuKey": )" +
+            std::string(c.key) + " } } ] } ] }";
         std::string error = world.LoadLevelNow("Test");
         if (*c.error == 0)
             EXPECT_EQ(error, "");
         else
-            EXPECT_NE(error.find(std::string(R"(Test.json: object "Level", component LevelRotator, )") + c.error),
-                      std::string::npos)
+            EXPECT_NE(
+                error.find(std::string(R"(Test.json: object "Level", component LevelRotator, )") +
+                           c.error),
+                std::string::npos)
                 << error;
     }
     capture->entries.clear();  // the loader logs each refused level too

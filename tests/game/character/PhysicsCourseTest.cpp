@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/EngineComponents.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/ReplayReader.h"
 #include "engine/level/ComponentRegistry.h"
@@ -18,7 +19,6 @@
 #include "engine/physics/GroundDetector.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/World.h"
-#include "engine/EngineComponents.h"
 #include "game/GameComponents.h"
 #include "game/character/MovingPlatform.h"
 #include "game/character/SimpleCharacterController.h"
@@ -37,7 +37,8 @@ struct Course {
         }
     };
 
-    Course() : loader(ComponentRegistry::Global(), std::string(DUSKROOM_FIXTURES_DIR) + "/levels/demo") {
+    Course()
+        : loader(ComponentRegistry::Global(), std::string(DUSKROOM_FIXTURES_DIR) + "/levels/demo") {
         Engine::RegisterEngineComponents(ComponentRegistry::Global());
         Game::RegisterComponents(ComponentRegistry::Global());
         world.AddSystem(&input);
@@ -187,8 +188,8 @@ protected:
         std::string command = std::string(DUSKROOM_BINARY_DIR) +
                               "/app/duskroom --headless --level PhysicsCourse --data " +
                               DUSKROOM_SOURCE_DIR + " --levels " + DUSKROOM_FIXTURES_DIR +
-                              "/levels/demo --user-dir " + File("user") + " " + flags +
-                              " 2> " + File("stderr");
+                              "/levels/demo --user-dir " + File("user") + " " + flags + " 2> " +
+                              File("stderr");
         int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }

@@ -28,7 +28,8 @@ protected:
 
     void Load(const std::vector<std::string>& objects) {
         levels.text = R"({ "objects": [)";
-        for (std::size_t i = 0; i < objects.size(); ++i) levels.text += (i ? ", " : "") + objects[i];
+        for (std::size_t i = 0; i < objects.size(); ++i)
+            levels.text += (i ? ", " : "") + objects[i];
         levels.text += "] }";
         std::string error = world.LoadLevelNow("Test");
         ASSERT_EQ(error, "") << levels.text;
@@ -74,13 +75,15 @@ protected:
 };
 
 // Approximate equality of vectors and rotations, with the values in the message.
-inline testing::AssertionResult Near(const glm::vec3& a, const glm::vec3& b, float tolerance = 1e-4f) {
+inline testing::AssertionResult Near(const glm::vec3& a, const glm::vec3& b,
+                                     float tolerance = 1e-4f) {
     if (glm::length(a - b) <= tolerance) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") is not (" << b.x << ", "
-                                       << b.y << ", " << b.z << ")";
+    return testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") is not ("
+                                       << b.x << ", " << b.y << ", " << b.z << ")";
 }
 // Rotations within `degrees` of each other.
-inline testing::AssertionResult Near(const glm::quat& a, const glm::quat& b, float degrees = 0.05f) {
+inline testing::AssertionResult Near(const glm::quat& a, const glm::quat& b,
+                                     float degrees = 0.05f) {
     const float angle = Engine::Math::Angle(a, b);
     if (angle <= degrees) return testing::AssertionSuccess();
     return testing::AssertionFailure() << "rotations differ by " << angle << " degrees";

@@ -22,14 +22,19 @@ protected:
     glm::vec4 Color() { return Get<Engine::TextLabel>("Meter").Color(); }
 };
 
-TEST_F(FpsMeterTest, AsksForSixtyFramesPerSecond) { EXPECT_EQ(world.Clock().TargetFrameRate(), 60); }
+TEST_F(FpsMeterTest, AsksForSixtyFramesPerSecond) {
+    EXPECT_EQ(world.Clock().TargetFrameRate(), 60);
+}
 
 TEST_F(FpsMeterTest, SteadyRatesShowThemselvesAndTheGradientsEnds) {
     struct Case {
         double fps;
         const char* text;
         glm::vec4 color;
-    } cases[] = {{60, "60\nmin 60", Green}, {45, "45\nmin 45", Red}, {120, "120\nmin 120", Green}, {50, "50\nmin 50", Red},
+    } cases[] = {{60, "60\nmin 60", Green},
+                 {45, "45\nmin 45", Red},
+                 {120, "120\nmin 120", Green},
+                 {50, "50\nmin 50", Red},
                  {55, "55\nmin 55", {0.5f, 0.5f, 0, 1}}};
     for (auto& c : cases) {
         At(c.fps, 10);

@@ -29,16 +29,19 @@ TEST_F(MotionEffectsTest, ARotatorTurnsAboutTheWorldAxesNotItsOwn) {
                  { "type": "Rotator", "fields": { "Rotation": [0, 90, 0] } } ] } ] })"});
     const glm::quat start = Object("Base/Wheel").GetTransform().Rotation();
     Steps(2, 0.5);  // 90 degrees
-    EXPECT_TRUE(Near(Object("Base/Wheel").GetTransform().Rotation(), AngleAxis(90, Engine::Math::Up) * start));
+    EXPECT_TRUE(Near(Object("Base/Wheel").GetTransform().Rotation(),
+                     AngleAxis(90, Engine::Math::Up) * start));
     Steps(6, 0.5);  // a full turn
     EXPECT_TRUE(Near(Object("Base/Wheel").GetTransform().Rotation(), start));
 }
 
 TEST_F(MotionEffectsTest, ARotatorMovesAnotherObjectWhenGivenOne) {
-    Load({R"({ "name": "Driver", "components": [ { "type": "Rotator", "fields": { "_transform": "Vane", "Rotation": [0, 0, -45] } } ] })",
-          R"({ "name": "Vane" })"});
+    Load(
+        {R"({ "name": "Driver", "components": [ { "type": "Rotator", "fields": { "_transform": "Vane", "Rotation": [0, 0, -45] } } ] })",
+         R"({ "name": "Vane" })"});
     Steps(4, 0.5);
-    EXPECT_TRUE(Near(Object("Vane").GetTransform().Rotation(), AngleAxis(-90, Engine::Math::Forward)));
+    EXPECT_TRUE(
+        Near(Object("Vane").GetTransform().Rotation(), AngleAxis(-90, Engine::Math::Forward)));
     EXPECT_TRUE(Near(Object("Driver").GetTransform().Rotation(), Engine::Math::Identity));
 }
 
@@ -49,8 +52,8 @@ TEST_F(MotionEffectsTest, ToAndFroMoverIsAtTheMiddleAtWholePeriodsAtTheEndsInBet
     struct Case {
         double time;
         glm::vec3 at;
-    } cases[] = {{0.5, {4, 1, 0}}, {1.0, {2, 1, 0}}, {1.5, {0, 1, 0}}, {2.0, {2, 1, 0}}, {2.5, {4, 1, 0}},
-                 {3.0, {2, 1, 0}}, {200.5, {4, 1, 0}}};
+    } cases[] = {{0.5, {4, 1, 0}}, {1.0, {2, 1, 0}}, {1.5, {0, 1, 0}},  {2.0, {2, 1, 0}},
+                 {2.5, {4, 1, 0}}, {3.0, {2, 1, 0}}, {200.5, {4, 1, 0}}};
     double now = 0.0;
     for (auto& c : cases) {
         while (now + 1e-9 < c.time) {
@@ -76,7 +79,9 @@ TEST_F(MotionEffectsTest, AToAndFroMoverWithoutAPeriodStaysAndSaysWhy) {
                { "type": "MoveFromTo", "fields": { "_to": [4, 1, 0], "_duration": 0 } } ] })"});
     Steps(3, 0.1);
     EXPECT_EQ(PositionOf("Saw"), glm::vec3(1, 2, 3));
-    EXPECT_TRUE(capture->Contains(Engine::LogLevel::Error, "_duration must be above 0 (it is 0.000000); the object stays where it is"));
+    EXPECT_TRUE(capture->Contains(
+        Engine::LogLevel::Error,
+        "_duration must be above 0 (it is 0.000000); the object stays where it is"));
     capture->entries.clear();
 }
 
@@ -91,9 +96,11 @@ TEST_F(MotionEffectsTest, AFanSpinsAboutItsLocalVerticalAtARandomSpeedDrawnWhenE
     EXPECT_LE(speed, 60.0f);
     EXPECT_NE(speed, Get<Game::Effects::Fan>("Ceiling/Fan2").speed) << "each fan draws its own";
     Steps(4, 0.25);
-    EXPECT_TRUE(Near(Object("Ceiling/Fan").GetTransform().LocalRotation(), Euler(10, 30 - speed, 5)));
+    EXPECT_TRUE(
+        Near(Object("Ceiling/Fan").GetTransform().LocalRotation(), Euler(10, 30 - speed, 5)));
     Steps(36, 0.25);  // 10 seconds in all
-    EXPECT_TRUE(Near(Object("Ceiling/Fan").GetTransform().LocalRotation(), Euler(10, 30 - 10 * speed, 5), 0.1f));
+    EXPECT_TRUE(Near(Object("Ceiling/Fan").GetTransform().LocalRotation(),
+                     Euler(10, 30 - 10 * speed, 5), 0.1f));
 
     // Switched off and on again: it goes on from where it stands, at a new speed.
     const glm::quat stopped = Object("Ceiling/Fan").GetTransform().LocalRotation();
@@ -122,15 +129,18 @@ TEST_F(MotionEffectsTest, LookAtTurnsOnlyAboutTheVerticalToFaceTheTarget) {
     for (auto& c : cases) {
         Object("Target").GetTransform().SetPosition(c.target);
         world.Step(0.1);
-        EXPECT_TRUE(Near(Object("Head").GetTransform().Forward(), c.facing)) << c.target.x << " " << c.target.z;
+        EXPECT_TRUE(Near(Object("Head").GetTransform().Forward(), c.facing))
+            << c.target.x << " " << c.target.z;
         EXPECT_TRUE(Near(Object("Head").GetTransform().Up(), Engine::Math::Up));
     }
 }
 
 // An emitter turned about y with a beam child; the main camera is the default target.
-const std::string Emitter = R"({ "name": "Emitter", "position": [0, 1, 0], "rotation": [0, 30, 0], "children": [
+const std::string Emitter =
+    R"({ "name": "Emitter", "position": [0, 1, 0], "rotation": [0, 30, 0], "children": [
     { "name": "Beam", "components": [ { "type": "LookAtLaser" } ] } ] })";
-const std::string MainCamera = R"({ "name": "Camera", "tag": "MainCamera", "components": [ { "type": "Camera" } ] })";
+const std::string MainCamera =
+    R"({ "name": "Camera", "tag": "MainCamera", "components": [ { "type": "Camera" } ] })";
 
 TEST_F(MotionEffectsTest, TheLaserLiesAlongItsSourceAndRollsItsFaceTowardTheCamera) {
     Load({Emitter, MainCamera});
@@ -141,11 +151,13 @@ TEST_F(MotionEffectsTest, TheLaserLiesAlongItsSourceAndRollsItsFaceTowardTheCame
         const float r = Engine::Math::Deg2Rad * degrees;
         // Somewhere along the beam, off to the side at `degrees` from the source's right.
         const glm::vec3 side = std::cos(r) * right + std::sin(r) * up;
-        Object("Camera").GetTransform().SetPosition(source.Position() + forward * 7.0f + side * 3.0f);
+        Object("Camera").GetTransform().SetPosition(source.Position() + forward * 7.0f +
+                                                    side * 3.0f);
         world.Step(0.1);
         const Engine::Transform& beam = Object("Emitter/Beam").GetTransform();
         EXPECT_NEAR(Get<Game::Effects::LookAtLaser>("Emitter/Beam").RollAngle(), degrees, 0.01f);
-        EXPECT_TRUE(Near(beam.Right(), forward)) << "the beam's length lies along the source's forward";
+        EXPECT_TRUE(Near(beam.Right(), forward))
+            << "the beam's length lies along the source's forward";
         EXPECT_TRUE(Near(-beam.Forward(), side)) << "its face turns to the camera";
     }
 }
@@ -164,7 +176,8 @@ TEST_F(MotionEffectsTest, WithTheCameraAlongTheSourcesRightTheBeamKeepsTheOffset
 TEST_F(MotionEffectsTest, TheLaserFacesAnAuthoredTargetFromAnAuthoredSource) {
     Load({MainCamera, R"({ "name": "Rig", "rotation": [0, 0, 0], "children": [
                { "name": "Beam", "components": [ { "type": "LookAtLaser", "fields": { "_source": "Gun", "_target": "Eye" } } ] } ] })",
-          R"({ "name": "Gun", "rotation": [0, 90, 0] })", R"({ "name": "Eye", "position": [0, -2, 0] })"});
+          R"({ "name": "Gun", "rotation": [0, 90, 0] })",
+          R"({ "name": "Eye", "position": [0, -2, 0] })"});
     Object("Camera").GetTransform().SetPosition({0, 5, 0});  // the camera is not the target here
     world.Step(0.1);
     // Gun faces +x; its right is -z; the eye straight below is a quarter turn the other way.
@@ -173,9 +186,10 @@ TEST_F(MotionEffectsTest, TheLaserFacesAnAuthoredTargetFromAnAuthoredSource) {
 
 TEST_F(MotionEffectsTest, TheSkyFollowsItsTargetAfterTheFramesUpdatesHaveMovedIt) {
     // The target is moved by an update in the same frame; the sky must land on where it ended.
-    Load({R"({ "name": "Player", "components": [
+    Load(
+        {R"({ "name": "Player", "components": [
                { "type": "MoveFromTo", "fields": { "_from": [0, 0, 0], "_to": [10, 0, 0], "_duration": 4 } } ] })",
-          R"({ "name": "Sky", "components": [ { "type": "SkyboxFollow", "fields": { "_target": "Player", "_offset": [0, 50, 0] } } ] })"});
+         R"({ "name": "Sky", "components": [ { "type": "SkyboxFollow", "fields": { "_target": "Player", "_offset": [0, 50, 0] } } ] })"});
     for (int i = 0; i < 5; ++i) {
         world.Step(0.3);
         EXPECT_TRUE(Near(PositionOf("Sky"), PositionOf("Player") + glm::vec3(0, 50, 0)));

@@ -24,7 +24,8 @@ class SkyAndLightTest : public EffectsTest::EffectsFixture {
 protected:
     SkyAndLightTest() {
         std::filesystem::create_directories(dir.Path() / "materials");
-        std::ofstream(dir.Path() / "materials" / "sky.json") << R"({ "shader": "Sky", "floats": { "_Progress": 0.3 } })";
+        std::ofstream(dir.Path() / "materials" / "sky.json")
+            << R"({ "shader": "Sky", "floats": { "_Progress": 0.3 } })";
         std::ofstream(dir.Path() / "materials" / "fog.json") << R"({ "shader": "Fog" })";
         Engine::RenderAssets::SetRoot(dir.Path().string());
         Engine::MaterialLibrary::Global().Clear();
@@ -34,22 +35,26 @@ protected:
 
     // Two sky domes animated together and a third renderer that shares their material.
     void LoadSky(const std::string& curve, float time, float delay) {
-        const std::string dome = R"({ "type": "MeshRenderer", "fields": { "_material": "materials/sky.json" } })";
+        const std::string dome =
+            R"({ "type": "MeshRenderer", "fields": { "_material": "materials/sky.json" } })";
         Load({R"({ "name": "Inner", "components": [ )" + dome + " ] }",
               R"({ "name": "Outer", "components": [ )" + dome + " ] }",
               R"({ "name": "Bystander", "components": [ )" + dome + " ] }",
               R"({ "name": "Sky", "components": [ { "type": "SkyboxAnimator", "fields": {
-                   "_renderers": ["Inner", "Outer"], "_time": )" + std::to_string(time) + R"(, "_delay": )" +
-                  std::to_string(delay) + R"(, "_curve": )" + curve + " } } ] }"});
+                   "_renderers": ["Inner", "Outer"], "_time": )" +
+                  std::to_string(time) + R"(, "_delay": )" + std::to_string(delay) +
+                  R"(, "_curve": )" + curve + " } } ] }"});
     }
     float ProgressOf(const std::string& path) {
-        return Get<Engine::MeshRenderer>(path).SharedMaterial()->GetFloat(SkyboxAnimator::Progress());
+        return Get<Engine::MeshRenderer>(path).SharedMaterial()->GetFloat(
+            SkyboxAnimator::Progress());
     }
 
     AudioTest::TempDir dir{"effects"};
 };
 
-const char* const Rising = R"({ "tangents": "Linear", "keys": [ { "time": 0, "value": 0 }, { "time": 1, "value": 1 } ] })";
+const char* const Rising =
+    R"({ "tangents": "Linear", "keys": [ { "time": 0, "value": 0 }, { "time": 1, "value": 1 } ] })";
 
 TEST_F(SkyAndLightTest, TheSkyWaitsItsDelayThenFollowsTheCurveAndStopsAtItsEnd) {
     LoadSky(Rising, 1.0f, 0.5f);
@@ -61,10 +66,18 @@ TEST_F(SkyAndLightTest, TheSkyWaitsItsDelayThenFollowsTheCurveAndStopsAtItsEnd) 
     }
     // Started in the first frame (t = 0.3); the delay is over in the frame where t reaches 0.8.
     // Elapsed then runs 0.3, 0.6, 0.9, 1.2: the last reads the curve past its end, where it holds.
-    const std::vector<float> expected = {0.3f, 0.3f, SkyboxAnimator::ShaderValue(0.3f), SkyboxAnimator::ShaderValue(0.6f),
-                                         SkyboxAnimator::ShaderValue(0.9f), 0.751f, 0.751f, 0.751f, 0.751f};
+    const std::vector<float> expected = {0.3f,
+                                         0.3f,
+                                         SkyboxAnimator::ShaderValue(0.3f),
+                                         SkyboxAnimator::ShaderValue(0.6f),
+                                         SkyboxAnimator::ShaderValue(0.9f),
+                                         0.751f,
+                                         0.751f,
+                                         0.751f,
+                                         0.751f};
     ASSERT_EQ(inner.size(), expected.size());
-    for (std::size_t i = 0; i < inner.size(); ++i) EXPECT_NEAR(inner[i], expected[i], 1e-5f) << "frame " << i + 1;
+    for (std::size_t i = 0; i < inner.size(); ++i)
+        EXPECT_NEAR(inner[i], expected[i], 1e-5f) << "frame " << i + 1;
     for (float v : inner) {
         EXPECT_GE(v, -0.2f);
         EXPECT_LE(v, 0.751f + 1e-6f);
@@ -106,9 +119,10 @@ TEST_F(SkyAndLightTest, TheFogPassRunsAfterItsCameraWithDepthWhileTheEffectIsOn)
 }
 
 TEST_F(SkyAndLightTest, TheFogWorksOnAnAuthoredCameraAndLeavesOtherPassesAlone) {
-    Load({R"({ "name": "Eye", "components": [ { "type": "Camera" } ] })",
-          R"({ "name": "Fog", "components": [ { "type": "FogEffect", "fields": { "_camera": "Eye", "_mat": "materials/fog.json" } } ] })",
-          R"({ "name": "Lonely", "components": [ { "type": "FogEffect", "fields": { "_mat": "materials/fog.json" } } ] })"});
+    Load(
+        {R"({ "name": "Eye", "components": [ { "type": "Camera" } ] })",
+         R"({ "name": "Fog", "components": [ { "type": "FogEffect", "fields": { "_camera": "Eye", "_mat": "materials/fog.json" } } ] })",
+         R"({ "name": "Lonely", "components": [ { "type": "FogEffect", "fields": { "_mat": "materials/fog.json" } } ] })"});
     world.Step(0.1);
     auto& camera = Get<Engine::Camera>("Eye");
     EXPECT_TRUE(camera.DepthTexture());

@@ -19,7 +19,8 @@ using Engine::LogLevel;
 std::string Actions(const std::vector<std::string>& names) {
     std::string text = R"({ "name": "Log", "components": [)";
     for (std::size_t i = 0; i < names.size(); ++i)
-        text += std::string(i ? ", " : "") + R"({ "type": "RecordingAction", "fields": { "_name": ")" + names[i] + R"(" } })";
+        text += std::string(i ? ", " : "") +
+                R"({ "type": "RecordingAction", "fields": { "_name": ")" + names[i] + R"(" } })";
     return text + "] }";
 }
 
@@ -82,7 +83,9 @@ TEST_F(ActiveObjectTest, AUsedUpObjectRecordsNothing) {
 TEST_F(ActiveObjectTest, ProgressIsRecordedOnlyAfterTheActionsRan) {
     Load({Tests::NoticeLine(0.5f, 1.0f), Actions({"viewed", "activated", "disabled"}), Drawer()});
     std::vector<bool> seen;
-    Get<Tests::RecordingAction>("Log", 0).onRun = [&] { seen.push_back(Progress::IsFound(ElementType::Room1DrawerDoor)); };
+    Get<Tests::RecordingAction>("Log", 0).onRun = [&] {
+        seen.push_back(Progress::IsFound(ElementType::Room1DrawerDoor));
+    };
     Get<Tests::RecordingAction>("Log", 1).onRun = [&] {
         seen.push_back(Progress::IsActivated(ElementType::Room1DrawerDoor));
     };
@@ -95,7 +98,8 @@ TEST_F(ActiveObjectTest, ProgressIsRecordedOnlyAfterTheActionsRan) {
 }
 
 TEST_F(ActiveObjectTest, OnlyTheFirstUnmetElementInAuthoringOrderIsShown) {
-    Load({Tests::NoticeLine(0.5f, 1.0f), R"({ "name": "Gate", "components": [ { "type": "InteractiveObject", "fields": {
+    Load({Tests::NoticeLine(0.5f, 1.0f),
+          R"({ "name": "Gate", "components": [ { "type": "InteractiveObject", "fields": {
         "_conditions": [
             { "ConditionType": "Found", "Elements": [] },
             { "ConditionType": "Activated", "Elements": ["Piano", "HexRune2"], "FailTextEng": "Play the piano first" },
@@ -140,9 +144,11 @@ TEST_F(ActiveObjectTest, FailureTextsFallBackDifferentlyFromNotices) {
         SCOPED_TRACE(std::string(c.russian ? "ru" : "en") + " eng=" + c.eng + " ru=" + c.ru);
         Core::Language::ResetForTests(c.russian);
         std::string ru = c.ru == "-" ? "" : R"(, "FailTextRu": ")" + c.ru + "\"";
-        Load({Tests::NoticeLine(0.5f, 1.0f), R"({ "name": "Drawer", "components": [ { "type": "InteractiveObject",
+        Load({Tests::NoticeLine(0.5f, 1.0f),
+              R"({ "name": "Drawer", "components": [ { "type": "InteractiveObject",
             "fields": { "_conditions": [ { "ConditionType": "Collected", "Elements": ["Room1DrawerKey"],
-                                           "FailTextEng": ")" + c.eng + "\"" + ru + "} ] } } ] }"});
+                                           "FailTextEng": ")" +
+                  c.eng + "\"" + ru + "} ] } } ] }"});
         Get<InteractiveObject>("Drawer").Activate();
         EXPECT_EQ(Shown(), c.expected);
     }
@@ -163,9 +169,10 @@ TEST_F(ActiveObjectTest, NoticesFallBackToEnglishOnlyWhenNoRussianTextIsAuthored
         SCOPED_TRACE(std::string(c.russian ? "ru" : "en") + " ru=" + c.ru);
         Core::Language::ResetForTests(c.russian);
         std::string ru = c.ru == "-" ? "" : R"(, "_notifyTextRu": ")" + c.ru + "\"";
-        Load({Tests::NoticeLine(0.5f, 1.0f),
-              R"({ "name": "Note", "components": [ { "type": "InfoObject", "fields": { "_notifyTextEng": "A note")" + ru +
-                  "} } ] }"});
+        Load(
+            {Tests::NoticeLine(0.5f, 1.0f),
+             R"({ "name": "Note", "components": [ { "type": "InfoObject", "fields": { "_notifyTextEng": "A note")" +
+                 ru + "} } ] }"});
         Get<InfoObject>("Note").Activate();
         EXPECT_EQ(Shown(), c.expected);
     }
@@ -204,13 +211,16 @@ TEST_F(ActiveObjectTest, AFailingOrMissingActionIsLoggedAndTheOthersStillRun) {
     Get<InfoObject>("Note").Activate();
     EXPECT_EQ(trace, (std::vector<std::string>{"first", "second", "second"}));
     EXPECT_TRUE(capture->Contains(LogLevel::Exception, "first failed"));
-    EXPECT_TRUE(capture->Contains(LogLevel::Exception, "action 1 of Note:InfoObject has no behaviour"));
-    EXPECT_TRUE(capture->Contains(LogLevel::Exception, "action 2 of Note:InfoObject has no behaviour"));
+    EXPECT_TRUE(
+        capture->Contains(LogLevel::Exception, "action 1 of Note:InfoObject has no behaviour"));
+    EXPECT_TRUE(
+        capture->Contains(LogLevel::Exception, "action 2 of Note:InfoObject has no behaviour"));
     EXPECT_TRUE(Progress::IsFound(ElementType::NotesUnderRug));
 }
 
 TEST_F(ActiveObjectTest, AnInfoObjectIsViewedEveryTimeAndNeverTestsConditions) {
-    Load({Tests::NoticeLine(0.5f, 1.0f), Actions({"viewed"}), R"({ "name": "Picture", "components": [ { "type": "InfoObject", "fields": {
+    Load({Tests::NoticeLine(0.5f, 1.0f), Actions({"viewed"}),
+          R"({ "name": "Picture", "components": [ { "type": "InfoObject", "fields": {
         "_elementType": "NotesOnPicture", "_notifyTextEng": "A note behind the picture",
         "_conditions": [ { "ConditionType": "Activated", "Elements": ["Piano"] } ],
         "_actions": [ { "Trigger": "Viewed", "Behaviour": "Log:RecordingAction[0]" } ] } } ] })"});
@@ -224,7 +234,8 @@ TEST_F(ActiveObjectTest, AnInfoObjectIsViewedEveryTimeAndNeverTestsConditions) {
 }
 
 TEST_F(ActiveObjectTest, AnObjectLeftAtNoneRecordsNone) {
-    Load({Tests::NoticeLine(0.5f, 1.0f), R"({ "name": "Thing", "components": [ { "type": "InfoObject" } ] })"});
+    Load({Tests::NoticeLine(0.5f, 1.0f),
+          R"({ "name": "Thing", "components": [ { "type": "InfoObject" } ] })"});
     Get<InfoObject>("Thing").Activate();
     EXPECT_TRUE(Progress::IsFound(ElementType::None));
 }
@@ -271,12 +282,14 @@ TEST_F(ActiveObjectTest, ACollectedObjectGoesAtTheEndOfTheFrameAfterItsActionsSt
 }
 
 TEST_F(ActiveObjectTest, CollectedProgressSurvivesReloadingTheLevel) {
-    Load({Tests::NoticeLine(0.5f, 1.0f), Key, Actions({"viewed", "activated", "disabled"}), Drawer()});
+    Load({Tests::NoticeLine(0.5f, 1.0f), Key, Actions({"viewed", "activated", "disabled"}),
+          Drawer()});
     Progress::SetFound(ElementType::FlowerPot);
     InNextFrame([&] { Get<CollectableObject>("Key").Activate(); });
     ASSERT_EQ(world.Find("Key"), nullptr);
 
-    Load({Tests::NoticeLine(0.5f, 1.0f), Key, Actions({"viewed", "activated", "disabled"}), Drawer()});
+    Load({Tests::NoticeLine(0.5f, 1.0f), Key, Actions({"viewed", "activated", "disabled"}),
+          Drawer()});
     EXPECT_NE(world.Find("Key"), nullptr);  // the item is back in the reloaded level
     EXPECT_TRUE(Progress::IsCollected(ElementType::Room1DrawerKey));
     trace.clear();
@@ -286,9 +299,10 @@ TEST_F(ActiveObjectTest, CollectedProgressSurvivesReloadingTheLevel) {
 }
 
 TEST_F(ActiveObjectTest, ActiveObjectsStandOnTheInteractionLayer) {
-    Load({Tests::NoticeLine(0.5f, 1.0f),
-          R"({ "name": "Note", "layer": 0, "components": [ { "type": "InfoObject" } ] })",
-          R"({ "name": "Later", "active": false, "components": [ { "type": "CollectableObject" } ] })"});
+    Load(
+        {Tests::NoticeLine(0.5f, 1.0f),
+         R"({ "name": "Note", "layer": 0, "components": [ { "type": "InfoObject" } ] })",
+         R"({ "name": "Later", "active": false, "components": [ { "type": "CollectableObject" } ] })"});
     EXPECT_EQ(world.Find("Note")->Layer(), ActiveObject::InteractionLayer);
     EXPECT_EQ(ActiveObject::InteractionLayer, 7);
     Engine::SceneObject& later = *world.Find("Later");
@@ -303,7 +317,9 @@ TEST_F(ActiveObjectTest, ActiveObjectsStandOnTheInteractionLayer) {
 // A kind that returns an outcome outside ActivateResult.
 class BrokenKind : public ActiveObject {
 protected:
-    Core::Model::ActivateResult OnActivate() override { return static_cast<Core::Model::ActivateResult>(7); }
+    Core::Model::ActivateResult OnActivate() override {
+        return static_cast<Core::Model::ActivateResult>(7);
+    }
 };
 
 TEST_F(ActiveObjectTest, AnUnknownOutcomeIsAnErrorNamingTheElementAndRecordsNothing) {

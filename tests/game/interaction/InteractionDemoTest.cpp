@@ -19,7 +19,9 @@ using Engine::LogLevel;
 // frame the way the object selector would use them.
 class InteractionDemoTest : public Tests::LevelFixture {
 protected:
-    InteractionDemoTest() : files(registry, DUSKROOM_FIXTURES_DIR "/levels/demo") { world.SetLevelSource(&files); }
+    InteractionDemoTest() : files(registry, DUSKROOM_FIXTURES_DIR "/levels/demo") {
+        world.SetLevelSource(&files);
+    }
 
     // Uses the object in the next frame, then lets the line run its whole course; returns the
     // text it showed and checks that it faded in to full, and out to nothing.
@@ -56,7 +58,8 @@ TEST_F(InteractionDemoTest, TheKeyOpensTheDrawerInEitherLanguage) {
     const Texts languages[] = {
         {false, "Find the key", "The drawer is locked", "You found a small key", "The drawer opens",
          "The drawer is empty"},
-        {true, "Найди ключ", "Ящик заперт", "Вы нашли маленький ключ", "Ящик открылся", "Ящик пуст"},
+        {true, "Найди ключ", "Ящик заперт", "Вы нашли маленький ключ", "Ящик открылся",
+         "Ящик пуст"},
     };
     for (const Texts& t : languages) {
         SCOPED_TRACE(t.russian ? "Russian" : "English");
@@ -87,7 +90,8 @@ TEST_F(InteractionDemoTest, TheKeyOpensTheDrawerInEitherLanguage) {
         EXPECT_EQ(UseAndWatch("Room/Drawer"), t.empty);
         EXPECT_TRUE(capture->Contains(LogLevel::Information, "drawer used again"));
 
-        for (const auto& entry : capture->entries) EXPECT_EQ(entry.level, LogLevel::Information) << entry.text;
+        for (const auto& entry : capture->entries)
+            EXPECT_EQ(entry.level, LogLevel::Information) << entry.text;
     }
 }
 

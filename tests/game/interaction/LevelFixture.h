@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "core/Language.h"
+#include "engine/EngineComponents.h"
 #include "engine/level/ComponentRegistry.h"
 #include "engine/level/LevelLoader.h"
 #include "engine/log/Log.h"
 #include "engine/scene/World.h"
 #include "engine/ui/FadeGroup.h"
 #include "engine/ui/TextLabel.h"
-#include "engine/EngineComponents.h"
 #include "game/GameComponents.h"
 #include "game/interaction/ActionBehaviour.h"
 #include "game/interaction/Progress.h"
@@ -40,7 +40,9 @@ public:
 
     template <class List>
     static void Describe(List& f) {
-        f.Field("_name", &RecordingAction::_name).Field("_fails", &RecordingAction::_fails).Field("_ticks", &RecordingAction::_ticks);
+        f.Field("_name", &RecordingAction::_name)
+            .Field("_fails", &RecordingAction::_fails)
+            .Field("_ticks", &RecordingAction::_ticks);
     }
 
 private:
@@ -83,7 +85,8 @@ inline std::string NoticeLine(float showTime, float duration) {
         { "type": "FadeGroup" }, { "type": "TextLabel" },
         { "type": "Subtitles", "fields": { "_subtitleText": ".:TextLabel", "_canvasGroup": ".:FadeGroup",
           "_showTime": )" +
-           std::to_string(showTime) + R"(, "_duration": )" + std::to_string(duration) + "} } ] } ] }";
+           std::to_string(showTime) + R"(, "_duration": )" + std::to_string(duration) +
+           "} } ] } ] }";
 }
 
 inline std::string LevelOf(const std::vector<std::string>& objects) {
@@ -128,7 +131,9 @@ protected:
 
     std::string NoticeText() { return Get<Engine::TextLabel>("Overlay/Notice").Text(); }
     float NoticeAlpha() { return Get<Engine::FadeGroup>("Overlay/Notice").Alpha(); }
-    bool NoticeShowing() { return Get<Game::Story::Subtitles>("Overlay/Notice").CurrentText().has_value(); }
+    bool NoticeShowing() {
+        return Get<Game::Story::Subtitles>("Overlay/Notice").CurrentText().has_value();
+    }
 
     // Runs `use` inside the next frame's update.
     void InNextFrame(std::function<void()> use, double delta = 0.1) {

@@ -34,7 +34,8 @@ protected:
     static constexpr double Dt = 1.0 / 60.0;
 
     UsingThingsTest()
-        : files(registry, DUSKROOM_FIXTURES_DIR "/levels/demo"), assets(DUSKROOM_SOURCE_DIR "/assets") {
+        : files(registry, DUSKROOM_FIXTURES_DIR "/levels/demo"),
+          assets(DUSKROOM_SOURCE_DIR "/assets") {
         Engine::AudioClip::RegisterKind(assets);
         files.SetAssets(&assets);
         world.SetLevelSource(&files);

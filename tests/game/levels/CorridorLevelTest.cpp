@@ -13,7 +13,9 @@ protected:
     // Steps onto the waiting platform, which sets off, and rides it across.
     bool Ride(const std::string& platform, float standZ, float leaveZ) {
         if (!WalkTo(0, standZ, 0.2f, 3)) return false;
-        if (!Until([&] { return std::abs(At(platform).z - leaveZ) < 0.15f; }, 8, platform + " across")) return false;
+        if (!Until([&] { return std::abs(At(platform).z - leaveZ) < 0.15f; }, 8,
+                   platform + " across"))
+            return false;
         EXPECT_LT(std::abs(PlayerAt().z - At(platform).z), 1.0f) << "carried by " << platform;
         return true;
     }
@@ -41,7 +43,8 @@ TEST_F(CorridorLevelTest, TheGatesOpenThePlatformsCarryAndTheWayOutLeadsToEpilog
     ASSERT_TRUE(WalkTo(0, 56.0f, 0.3f, 4)) << "off the lift";
     EXPECT_GT(PlayerAt().y, -0.1f);
     input.KeyEvent(Engine::KeyCode::W, true);
-    ASSERT_TRUE(Until([&] { return !loads.empty() && loads.back() == "Epilogue"; }, 10, "the way out"));
+    ASSERT_TRUE(
+        Until([&] { return !loads.empty() && loads.back() == "Epilogue"; }, 10, "the way out"));
     EXPECT_EQ(Faults(), std::vector<std::string>{});
 }
 
@@ -53,7 +56,8 @@ TEST_F(CorridorLevelTest, AFallIntoTheGapWakesThePlayerAtTheLastGate) {
     // Past the shuttle's edge into the gap while it waits: a fall.
     Player().GetTransform().SetPosition({1.6f, 0.05f, 39.5f});
     WalkTo(1.6f, 43.0f, 0.3f, 3);
-    ASSERT_TRUE(Until([&] { return PlayerAt().y > -0.1f && PlayerAt().z < 40.0f; }, 5, "the wake at the gate"));
+    ASSERT_TRUE(Until([&] { return PlayerAt().y > -0.1f && PlayerAt().z < 40.0f; }, 5,
+                      "the wake at the gate"));
     EXPECT_GT(PlayerAt().z, 37.0f) << "at the last gate, not at the start";
     EXPECT_EQ(Faults(), std::vector<std::string>{});
 }

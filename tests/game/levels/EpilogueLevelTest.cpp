@@ -21,7 +21,8 @@ TEST_F(EpilogueLevelTest, TheDawnTheTwoRepliesTheFadeAndBackToTheMenu) {
         return material->GetFloat(progress);
     };
     ASSERT_TRUE(Until([&] { return Spoken(ReplyId::EpilogueStart); }, 4, "the first reply"));
-    EXPECT_EQ(settings.GetString(Game::MainMenu::SaveProgress::Key), "Epilogue") << "saved like every level";
+    EXPECT_EQ(settings.GetString(Game::MainMenu::SaveProgress::Key), "Epilogue")
+        << "saved like every level";
     Seconds(5);
     const float early = sky();
     EXPECT_FALSE(Spoken(ReplyId::EpilogueComplete));

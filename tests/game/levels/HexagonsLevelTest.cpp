@@ -26,7 +26,8 @@ TEST_F(HexagonsLevelTest, FiveRunesSinkTheBridgeAndTheWayOutLeadsToCorridor) {
     // The wave follows the player: the column underfoot is lowered to 0, a far one is 1.
     const int scale = Engine::ShaderProperty::Id("_Scale");
     auto scaleOf = [&](const std::string& column) {
-        const auto& block = Object("Hall/Field/" + column).GetComponent<Engine::MeshRenderer>()->Block();
+        const auto& block =
+            Object("Hall/Field/" + column).GetComponent<Engine::MeshRenderer>()->Block();
         return block.HasFloat(scale) ? block.GetFloat(scale) : -1.0f;
     };
     EXPECT_EQ(scaleOf("29  29"), 1.0f);
@@ -38,7 +39,9 @@ TEST_F(HexagonsLevelTest, FiveRunesSinkTheBridgeAndTheWayOutLeadsToCorridor) {
         ASSERT_TRUE(WalkTo(p.x - 1.2f, p.z, 0.35f, 40)) << rune;
         if (n == 5) break;
         Use(rune);
-        EXPECT_TRUE(Progress::IsActivated(static_cast<ElementType>(static_cast<int>(ElementType::HexRune1) + n - 1))) << rune;
+        EXPECT_TRUE(Progress::IsActivated(
+            static_cast<ElementType>(static_cast<int>(ElementType::HexRune1) + n - 1)))
+            << rune;
         EXPECT_TRUE(Object(rune + "/Lit").ActiveSelf());
         EXPECT_FALSE(Object(rune + "/Dark").ActiveSelf());
         EXPECT_TRUE(Spoken(ReplyId::HexFirstRune));
@@ -47,13 +50,15 @@ TEST_F(HexagonsLevelTest, FiveRunesSinkTheBridgeAndTheWayOutLeadsToCorridor) {
     Use("Hall/Rune5");
     ASSERT_TRUE(Until([&] { return Spoken(ReplyId::HexAllRunes); }, 2, "the reply for all runes"));
     Seconds(4.5);
-    EXPECT_NEAR(At("Hall/Bridge/B0").y, bridgeStart.y - 2.0f, 0.01f) << "sunk to the field's height";
+    EXPECT_NEAR(At("Hall/Bridge/B0").y, bridgeStart.y - 2.0f, 0.01f)
+        << "sunk to the field's height";
 
     ASSERT_TRUE(WalkTo(At("Hall/Field/29  29").x, 0, 0.5f, 40));
     ASSERT_TRUE(WalkTo(At("Hall/Landing").x, 0, 0.5f, 20)) << "across the bridge";
     EXPECT_GT(PlayerAt().y, 1.4f) << "on the landing, not fallen";
     WalkTo(At("Hall/WayOut").x, 0, 0.3f, 5);
-    ASSERT_TRUE(Until([&] { return !loads.empty() && loads.back() == "Corridor"; }, 10, "the way out"));
+    ASSERT_TRUE(
+        Until([&] { return !loads.empty() && loads.back() == "Corridor"; }, 10, "the way out"));
     EXPECT_EQ(Faults(), std::vector<std::string>{});
 }
 

@@ -30,11 +30,13 @@ TEST_F(PrisonLevelTest, TheCellIsSolvedStepByStepAndTheSwarmMovesTheGameOnToHexa
 
     // The rat: wait by its stop on the west wall until it stands there, then touch it.
     ASSERT_TRUE(WalkTo(-1.0f, -0.6f));
-    ASSERT_TRUE(Until([&] {
-        const glm::vec3 rat = At("Rat");
-        LookAt(rat);
-        return glm::length(rat - glm::vec3(-1.86f, 0.03f, -1.3f)) < 0.3f;
-    }, 20, "the rat at its stop"));
+    ASSERT_TRUE(Until(
+        [&] {
+            const glm::vec3 rat = At("Rat");
+            LookAt(rat);
+            return glm::length(rat - glm::vec3(-1.86f, 0.03f, -1.3f)) < 0.3f;
+        },
+        20, "the rat at its stop"));
     Use("Rat");
     EXPECT_TRUE(Progress::IsFound(ElementType::PrisonRat));
     EXPECT_TRUE(Spoken(ReplyId::PrisonTouchRat));
@@ -55,7 +57,8 @@ TEST_F(PrisonLevelTest, TheCellIsSolvedStepByStepAndTheSwarmMovesTheGameOnToHexa
     ASSERT_TRUE(WalkTo(0.3f, 1.6f));
     Use("Lock");
     Seconds(2.5);  // the door swings open
-    EXPECT_LT(std::abs(Object("Bars/CellDoor").GetTransform().EulerAngles().y - 360.0f + 105.0f), 2.0f)
+    EXPECT_LT(std::abs(Object("Bars/CellDoor").GetTransform().EulerAngles().y - 360.0f + 105.0f),
+              2.0f)
         << Object("Bars/CellDoor").GetTransform().EulerAngles().y;
 
     // Through the door, past the pit, into the volume that wakes the swarm.

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Language.h"
 #include "engine/EngineComponents.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSystem.h"
@@ -29,7 +30,6 @@
 #include "engine/scene/World.h"
 #include "engine/settings/Settings.h"
 #include "engine/ui/UiPointerSystem.h"
-#include "core/Language.h"
 #include "game/GameComponents.h"
 #include "game/character/OrbitingCamera.h"
 #include "game/interaction/ActiveObjectSelector.h"
@@ -108,7 +108,9 @@ protected:
             if (child->Name() == "Head") return child->GetTransform().Position();
         return PlayerAt() + glm::vec3(0, 1.6f, 0);
     }
-    Game::Character::OrbitingCamera& Orbit() { return *Object("Eye").GetComponent<Game::Character::OrbitingCamera>(); }
+    Game::Character::OrbitingCamera& Orbit() {
+        return *Object("Eye").GetComponent<Game::Character::OrbitingCamera>();
+    }
 
     // Turns the camera to look at a world point from the eye (as a drag on the pad would).
     void LookAt(const glm::vec3& point) {
@@ -146,7 +148,8 @@ protected:
         if (std::getenv("LEVELS_DEBUG")) {
             auto* sel = Player().GetComponent<Game::ActiveObjectSelector>();
             auto* hit = sel ? sel->SelectedObject() : nullptr;
-            std::printf("use %s: in view %s\n", path.c_str(), hit ? hit->Path().c_str() : "(nothing)");
+            std::printf("use %s: in view %s\n", path.c_str(),
+                        hit ? hit->Path().c_str() : "(nothing)");
         }
         input.KeyEvent(Engine::KeyCode::E, true);
         world.Step(Frame);
@@ -155,12 +158,14 @@ protected:
     }
 
     bool Spoken(ReplyId reply) {
-        return Game::Story::StoryTeller::HasInstance() && Game::Story::StoryTeller::Instance().HasPlayed(reply);
+        return Game::Story::StoryTeller::HasInstance() &&
+               Game::Story::StoryTeller::Instance().HasPlayed(reply);
     }
     std::vector<std::string> Faults() {
         std::vector<std::string> out;
         for (const auto& e : capture->entries)
-            if (e.level == Engine::LogLevel::Error || e.level == Engine::LogLevel::Exception) out.push_back(e.text);
+            if (e.level == Engine::LogLevel::Error || e.level == Engine::LogLevel::Exception)
+                out.push_back(e.text);
         return out;
     }
 

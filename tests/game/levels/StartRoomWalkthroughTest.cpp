@@ -29,12 +29,15 @@ struct Trace {
 
     bool Has(const std::string& part) const {
         for (const Json& e : entries)
-            if (e["text"].is_string() && e["text"].get<std::string>().find(part) != std::string::npos) return true;
+            if (e["text"].is_string() &&
+                e["text"].get<std::string>().find(part) != std::string::npos)
+                return true;
         return false;
     }
     double TimeOf(const std::string& part) const {
         for (const Json& e : entries)
-            if (e["text"].is_string() && e["text"].get<std::string>().find(part) != std::string::npos)
+            if (e["text"].is_string() &&
+                e["text"].get<std::string>().find(part) != std::string::npos)
                 return e["time"].get<double>();
         return -1.0;
     }
@@ -49,9 +52,10 @@ protected:
         fs::path trace = scratch / (walkthrough + "-" + lang + ".jsonl");
         auto result = TestSupport::RunProcess(
             TestSupport::BuiltProgram("app/duskroom"),
-            {"--headless", "--fixed-dt", "0.0333", "--seed", "5", "--lang", lang, "--level", "StartRoom",
-             "--walkthrough", std::string(DUSKROOM_SOURCE_DIR) + "/walkthroughs/" + walkthrough + ".json",
-             "--trace", trace.string(), "--user-dir", (scratch / ("user-" + walkthrough)).string()},
+            {"--headless", "--fixed-dt", "0.0333", "--seed", "5", "--lang", lang, "--level",
+             "StartRoom", "--walkthrough",
+             std::string(DUSKROOM_SOURCE_DIR) + "/walkthroughs/" + walkthrough + ".json", "--trace",
+             trace.string(), "--user-dir", (scratch / ("user-" + walkthrough)).string()},
             scratch / "run");
         EXPECT_EQ(result.exitCode, 0) << walkthrough << ": " << result.err;
         Trace t;
@@ -65,7 +69,8 @@ protected:
             }
             if (e["kind"] == "levelLoad") t.levels.push_back(text);
             if (e["severity"] == "error" || e["severity"] == "exception") t.faults.push_back(text);
-            if (text.rfind("walkthrough: step ", 0) == 0) t.done.push_back(text.substr(text.find("done: ") + 6));
+            if (text.rfind("walkthrough: step ", 0) == 0)
+                t.done.push_back(text.substr(text.find("done: ") + 6));
             t.entries.push_back(std::move(e));
         }
         return t;
@@ -73,23 +78,25 @@ protected:
 
     // The room's replies, each spoken once; RoomDeath only in the run that dies.
     static void ExpectRoomReplies(const Trace& t, bool died) {
-        for (const char* reply : {"RoomStart", "RoomFlowers", "RoomPiano", "RoomPiano2", "RoomOpenDoor", "RoomOnStairs"})
+        for (const char* reply : {"RoomStart", "RoomFlowers", "RoomPiano", "RoomPiano2",
+                                  "RoomOpenDoor", "RoomOnStairs"})
             EXPECT_EQ(t.replies.count(reply) ? t.replies.at(reply) : 0, 1) << reply;
         EXPECT_EQ(t.replies.count("RoomDeath") ? t.replies.at("RoomDeath") : 0, died ? 1 : 0);
     }
     // Every puzzle step of the room reached the progress store, in the chain's order.
     static void ExpectPuzzleSteps(const Trace& t) {
         const std::vector<std::string> steps = {
-            "{\"Found\":\"NotesInBooks\"}",       "{\"Collected\":\"MopForVentNotes\"}",
-            "{\"Activated\":\"NotesInVent\"}",    "{\"Found\":\"NotesUnderRug\"}",
-            "{\"Found\":\"NotesOnPicture\"}",     "{\"Collected\":\"BottleOfWater\"}",
-            "{\"Activated\":\"FlowerPot\"}",      "{\"Collected\":\"Room1DrawerKey\"}",
+            "{\"Found\":\"NotesInBooks\"}",        "{\"Collected\":\"MopForVentNotes\"}",
+            "{\"Activated\":\"NotesInVent\"}",     "{\"Found\":\"NotesUnderRug\"}",
+            "{\"Found\":\"NotesOnPicture\"}",      "{\"Collected\":\"BottleOfWater\"}",
+            "{\"Activated\":\"FlowerPot\"}",       "{\"Collected\":\"Room1DrawerKey\"}",
             "{\"Activated\":\"Room1DrawerDoor\"}", "{\"Activated\":\"Piano\"}",
             "{\"Activated\":\"DoorToStairs\"}"};
         std::size_t next = 0;
         for (const std::string& d : t.done)
             if (next < steps.size() && d == "waitProgress " + steps[next]) ++next;
-        EXPECT_EQ(next, steps.size()) << "stopped before waitProgress " << (next < steps.size() ? steps[next] : "");
+        EXPECT_EQ(next, steps.size())
+            << "stopped before waitProgress " << (next < steps.size() ? steps[next] : "");
     }
     static void ExpectTheFallIntoThePrison(const Trace& t) {
         ASSERT_GE(t.levels.size(), 1u);
@@ -112,7 +119,8 @@ TEST_F(StartRoomWalkthrough, TheBotSolvesTheStudyAndFallsDownTheEndlessStairsInt
     ExpectTheFallIntoThePrison(t);
     EXPECT_FALSE(t.Has("sounds/effects/DeathSting.ogg"));
     // The scares: the face by the vent, the shaking frame, the girl leaving the painting.
-    for (const char* scare : {"ScreamFace.ogg", "FrameShake.ogg", "ScreamGirl.ogg"}) EXPECT_TRUE(t.Has(scare)) << scare;
+    for (const char* scare : {"ScreamFace.ogg", "FrameShake.ogg", "ScreamGirl.ogg"})
+        EXPECT_TRUE(t.Has(scare)) << scare;
     EXPECT_TRUE(t.faults.empty()) << t.faults.front();
 }
 
@@ -154,10 +162,12 @@ TEST(StartRoomReplay, ARecordedWalkThroughTheStudyReplaysToTheSameTrace) {
     const std::string program = TestSupport::BuiltProgram("app/duskroom");
     fs::path replay = scratch / "walk.replay";
     auto recorded = TestSupport::RunProcess(
-        program, {"--headless", "--fixed-dt", "0.0333", "--seed", "9", "--lang", "en", "--level", "StartRoom",
-                  "--walkthrough", std::string(DUSKROOM_SOURCE_DIR) + "/walkthroughs/StartRoom.json", "--record",
-                  replay.string(), "--trace", (scratch / "live.jsonl").string(), "--user-dir",
-                  (scratch / "user1").string()},
+        program,
+        {"--headless", "--fixed-dt", "0.0333", "--seed", "9", "--lang", "en", "--level",
+         "StartRoom", "--walkthrough",
+         std::string(DUSKROOM_SOURCE_DIR) + "/walkthroughs/StartRoom.json", "--record",
+         replay.string(), "--trace", (scratch / "live.jsonl").string(), "--user-dir",
+         (scratch / "user1").string()},
         scratch / "run1");
     ASSERT_EQ(recorded.exitCode, 0) << recorded.err;
     // The use button's taps and each frame's length went into the recording.
@@ -168,17 +178,20 @@ TEST(StartRoomReplay, ARecordedWalkThroughTheStudyReplaysToTheSameTrace) {
     for (char c : text) frames += c == '\n';
     // Replayed at another step: the recorded frame lengths win, so the game runs the same.
     auto replayed = TestSupport::RunProcess(
-        program, {"--headless", "--fixed-dt", "0.05", "--seed", "9", "--lang", "en", "--level", "StartRoom",
-                  "--replay", replay.string(), "--frames", std::to_string(frames), "--trace",
-                  (scratch / "replayed.jsonl").string(), "--user-dir", (scratch / "user2").string()},
+        program,
+        {"--headless", "--fixed-dt", "0.05", "--seed", "9", "--lang", "en", "--level", "StartRoom",
+         "--replay", replay.string(), "--frames", std::to_string(frames), "--trace",
+         (scratch / "replayed.jsonl").string(), "--user-dir", (scratch / "user2").string()},
         scratch / "run2");
     ASSERT_EQ(replayed.exitCode, 0) << replayed.err;
-    std::vector<std::string> live = GameLines(scratch / "live.jsonl"), again = GameLines(scratch / "replayed.jsonl");
+    std::vector<std::string> live = GameLines(scratch / "live.jsonl"),
+                             again = GameLines(scratch / "replayed.jsonl");
     ASSERT_GT(live.size(), 100u);
     EXPECT_EQ(live.size(), again.size());
     for (std::size_t i = 0; i < std::min(live.size(), again.size()); ++i)
         if (live[i] != again[i]) {
-            ADD_FAILURE() << "line " << i << " differs:\n live:   " << live[i] << "\n replay: " << again[i];
+            ADD_FAILURE() << "line " << i << " differs:\n live:   " << live[i]
+                          << "\n replay: " << again[i];
             break;
         }
     EXPECT_NE(live.back().find("\"activeLevel\":\"prison\""), std::string::npos) << live.back();

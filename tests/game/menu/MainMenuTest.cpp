@@ -177,7 +177,8 @@ TEST_F(MainMenuTest, ASavedLevelThatNoLongerExistsOffersNoContinue) {
     OpenMenu("Nowhere");
     EXPECT_FALSE(Object("Panel/Continue").ActiveSelf());
     EXPECT_EQ(Get<MainMenu>("Menu").LastScene(), "");
-    EXPECT_TRUE(capture->Contains(Engine::LogLevel::Warning, "saved level \"Nowhere\" does not exist"));
+    EXPECT_TRUE(
+        capture->Contains(Engine::LogLevel::Warning, "saved level \"Nowhere\" does not exist"));
 }
 
 TEST_F(MainMenuTest, ASavedLevelShowsContinueWhichOpensItWithoutTheProlog) {

@@ -72,7 +72,12 @@ TEST_F(EndlessStairsTest, ALoopMovesTheWalkerBackByOneFlightKeepingTheRestOfItsP
         // Barely ahead in the loop's direction but far to the side: a distance, not a projection.
         {"far to the side", {0, 0, 0}, {0, 0, 0}, {0, 3, 4}, {6, 0, 0.1f}, true},
         {"exactly across the reference point", {0, 0, 0}, {0, 0, 0}, {0, 3, 4}, {6, 4, -3}, false},
-        {"from a moved reference point", {10, 0, 0}, {1, 0, 0}, {0, 3, 4}, {11.5f, 3.5f, 4.2f}, true},
+        {"from a moved reference point",
+         {10, 0, 0},
+         {1, 0, 0},
+         {0, 3, 4},
+         {11.5f, 3.5f, 4.2f},
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -191,9 +196,9 @@ TEST_F(EndlessStairsTest, TheFallTiltsGivesWayDropsThePlayerAndLoadsPrisonAtTheE
     }
     // 0.3 s of tilt, 0.3 s of giving way, 1 s of drop, each ending in the frame its time is up;
     // then the load's 0.5 s of black, the level replaced at the end of the frame it is full.
-    EXPECT_EQ(events, (Strings{"tilted 3", "sound 3", "heartbeat 3", "given way 6",
-                               "footsteps off 6", "down 14", "controls and footsteps back 14",
-                               "prison 18"}));
+    EXPECT_EQ(events,
+              (Strings{"tilted 3", "sound 3", "heartbeat 3", "given way 6", "footsteps off 6",
+                       "down 14", "controls and footsteps back 14", "prison 18"}));
     EXPECT_NE(world.Find("Cell"), nullptr);
     EXPECT_EQ(Played("sounds/fall.wav"), 1);
     EXPECT_EQ(shared->GetFloat(EndlessStairs::Transition), 0.0f)
@@ -208,7 +213,8 @@ TEST_F(EndlessStairsTest, ASignTextThatIsNeitherATextNorAFullPairFailsTheLevelNa
     } cases[] = {
         {R"(["1", { "Eng": "Up" }])", R"(field "_texts[1]": the sign text has no "Ru")"},
         {R"([3])", R"(field "_texts[0]": expected a text or)"},
-        {R"([{ "Eng": "Up", "Ru": "Вверх", "De": "Auf" }])", R"(field "_texts[0].De": unknown field)"},
+        {R"([{ "Eng": "Up", "Ru": "Вверх", "De": "Auf" }])",
+         R"(field "_texts[0].De": unknown field)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.texts);
@@ -232,9 +238,9 @@ TEST_F(EndlessStairsTest, UnsetReferencesAndMissingTextsAreNamedAndTheStairsStil
             "children": [ { "name": "Sign", "components": [ { "type": "TextLabel", "fields": { "_text": "13" } } ] } ] })"});
     for (const char* field : {"StepPlayer", "AudioSource", "Stairs", "Player", "TriggerExitSignal",
                               "TriggerEnterSignal", "Camera", "_stairs[0]"})
-        EXPECT_TRUE(capture->Contains(Engine::LogLevel::Error,
-                                      std::string("Stairs:EndlessStairs: field ") + field +
-                                          " is not set"))
+        EXPECT_TRUE(
+            capture->Contains(Engine::LogLevel::Error,
+                              std::string("Stairs:EndlessStairs: field ") + field + " is not set"))
             << field;
     EXPECT_TRUE(capture->Contains(Engine::LogLevel::Error, "field _texts is empty"));
 

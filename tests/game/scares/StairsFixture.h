@@ -10,11 +10,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <glm/glm.hpp>
 #include <ostream>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "engine/log/Log.h"
 #include "engine/render/MaterialLibrary.h"
@@ -25,7 +24,9 @@
 
 namespace Game {
 // Lets failures print a state by name.
-inline void PrintTo(EndlessStairs::State state, std::ostream* os) { *os << Engine::EnumName(state); }
+inline void PrintTo(EndlessStairs::State state, std::ostream* os) {
+    *os << Engine::EnumName(state);
+}
 }  // namespace Game
 
 namespace StairsTest {
@@ -58,12 +59,17 @@ inline std::string StairsObject(const Flight& f) {
         { "type": "AudioSource", "fields": { "_clip": "sounds/fall.wav" } },
         { "type": "EndlessStairs", "fields": {
           "StepPlayer": "Feet", "AudioSource": ".:AudioSource",
-          "MinOffset": )" + Vec(f.minOffset) + R"(, "MoveOffset": )" + Vec(f.moveOffset) + R"(,
-          "Stairs": ".", "Player": ")" + f.player + R"(",
+          "MinOffset": )" +
+           Vec(f.minOffset) + R"(, "MoveOffset": )" + Vec(f.moveOffset) + R"(,
+          "Stairs": ".", "Player": ")" +
+           f.player + R"(",
           "TriggerExitSignal": "Exit", "TriggerEnterSignal": "Entry",
-          "_stairs": [ "./Flight", "./Landing" ], "_controlls": )" + f.controls + R"(,
-          "_labels": [ "./SignA", "./SignB", "./SignC" ], "_texts": )" + f.texts + R"(,
-          "Camera": ")" + f.camera + R"(", "CameraEulerFalling": )" + Vec(f.cameraEuler) +
+          "_stairs": [ "./Flight", "./Landing" ], "_controlls": )" +
+           f.controls + R"(,
+          "_labels": [ "./SignA", "./SignB", "./SignC" ], "_texts": )" +
+           f.texts + R"(,
+          "Camera": ")" +
+           f.camera + R"(", "CameraEulerFalling": )" + Vec(f.cameraEuler) +
            R"(, "CameraEndPosition": )" + Vec(f.endPosition) + R"( } } ],
       "children": [
         { "name": "Flight", "components": [ { "type": "MeshRenderer", "fields": { "_material": "materials/stone.json" } } ] },
@@ -84,8 +90,8 @@ inline Strings Surroundings(const std::string& player) {
             { "type": "BoxCollider", "fields": { "_isTrigger": true, "_size": [2, 2, 2] } },
             { "type": "TriggerSignal" } ] })",
         R"({ "name": "Feet", "components": [ { "type": "AudioSource" },
-            { "type": "StepPlayer", "fields": { "_transform": ")" + player +
-            R"(", "_stepAudioSource": ".:AudioSource", "_distancePerStep": 0.7 } } ] })",
+            { "type": "StepPlayer", "fields": { "_transform": ")" +
+            player + R"(", "_stepAudioSource": ".:AudioSource", "_distancePerStep": 0.7 } } ] })",
         R"({ "name": "Teller", "components": [ { "type": "AudioSource" },
             { "type": "StoryTeller", "fields": { "_storyConfig": "story/Stairs.json",
               "_audioSource": ".:AudioSource" } } ] })",

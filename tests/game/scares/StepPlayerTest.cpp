@@ -18,9 +18,10 @@ namespace {
 // a rug tagged "wood" at x = 10, stone at z = 10, a layer-2 box alone at x = 40, and a trigger
 // volume tagged "Stone" standing on the wood at x = -10.
 std::string Ground(const std::string& name, const std::string& tag, glm::vec3 at, int layer = 0) {
-    return R"({ "name": ")" + name + R"(", "tag": ")" + tag + R"(", "layer": )" + std::to_string(layer) +
-           R"(, "position": [)" + std::to_string(at.x) + ", " + std::to_string(at.y - 0.5f) + ", " +
-           std::to_string(at.z) + R"(], "components": [ { "type": "BoxCollider", "fields": { "_size": [4, 1, 4] } } ] })";
+    return R"({ "name": ")" + name + R"(", "tag": ")" + tag + R"(", "layer": )" +
+           std::to_string(layer) + R"(, "position": [)" + std::to_string(at.x) + ", " +
+           std::to_string(at.y - 0.5f) + ", " + std::to_string(at.z) +
+           R"(], "components": [ { "type": "BoxCollider", "fields": { "_size": [4, 1, 4] } } ] })";
 }
 
 class StepPlayerTest : public ActionTest::ActionFixture {
@@ -28,13 +29,15 @@ protected:
     StepPlayerTest() {
         world.AddSystem(&physics);
         for (const char* clip : {"wood1", "wood2", "stone", "creak"}) WriteClip(clip, 0.05);
-        audio.soundStarted.push_back([this](const Engine::SoundStarted& s) { pitches.push_back(s.pitch); });
+        audio.soundStarted.push_back(
+            [this](const Engine::SoundStarted& s) { pitches.push_back(s.pitch); });
         Engine::Random::Seed(11);
     }
     ~StepPlayerTest() override { world.RemoveSystem(&physics); }
 
     // `player` is extra JSON for the walker object (components and children go in "extra").
-    void LoadWalk(const std::string& groundSteps = DefaultSteps, const std::string& extraComponents = "") {
+    void LoadWalk(const std::string& groundSteps = DefaultSteps,
+                  const std::string& extraComponents = "") {
         Load({R"({ "name": "Floor", "tag": "Wood", "position": [0, -0.5, 0], "components": [
                    { "type": "BoxCollider", "fields": { "_size": [40, 1, 40] } } ] })",
               Ground("Rug", "wood", {10, 0.1f, 0}), Ground("Stone", "Stone", {0, 0.1f, 10}),
@@ -45,7 +48,8 @@ protected:
               R"({ "name": "Player", "components": [ { "type": "AudioSource" },
                    { "type": "StepPlayer", "fields": { "_transform": ".", "_stepAudioSource": ".:AudioSource",
                      "_distancePerStep": 0.6, "_pitchRange": { "_min": 0.8, "_max": 1.2 },
-                     "_groundSteps": )" + groundSteps + " } } " + extraComponents + "] }"});
+                     "_groundSteps": )" +
+                  groundSteps + " } } " + extraComponents + "] }"});
         world.Step(0.02);  // the step player takes its first position
         _player = &Object("Player");
     }
@@ -83,8 +87,10 @@ TEST_F(StepPlayerTest, AStepSoundsEachTimeAStepLengthIsWalkedAndTheRestCarriesOv
     EXPECT_TRUE(played.empty()) << "half a metre is less than a step";
     Walk({0.1f, 0, 0}, 26);  // 3.1 walked in all
     EXPECT_EQ(played.size(), 5u);
-    EXPECT_NEAR(Steps().DistancePassed(), 3.1f - 5 * 0.6f, 1e-4f) << "the excess of each step is kept";
-    for (auto& clip : played) EXPECT_TRUE(clip == "+sounds/wood1.wav" || clip == "+sounds/wood2.wav") << clip;
+    EXPECT_NEAR(Steps().DistancePassed(), 3.1f - 5 * 0.6f, 1e-4f)
+        << "the excess of each step is kept";
+    for (auto& clip : played)
+        EXPECT_TRUE(clip == "+sounds/wood1.wav" || clip == "+sounds/wood2.wav") << clip;
 }
 
 TEST_F(StepPlayerTest, ClipAndPitchAreChosenAtRandomForEveryStep) {
@@ -99,7 +105,8 @@ TEST_F(StepPlayerTest, ClipAndPitchAreChosenAtRandomForEveryStep) {
         EXPECT_GE(p, 0.8f);
         EXPECT_LE(p, 1.2f);
     }
-    EXPECT_EQ(Player().GetComponent<Engine::AudioSource>()->Pitch(), pitches.back()) << "the pitch is set on the step source";
+    EXPECT_EQ(Player().GetComponent<Engine::AudioSource>()->Pitch(), pitches.back())
+        << "the pitch is set on the step source";
 }
 
 TEST_F(StepPlayerTest, AJumpLongerThanAStepWithinOneFrameIsNotWalking) {
@@ -143,12 +150,14 @@ TEST_F(StepPlayerTest, TheGroundKindIsTheExactTagOfTheColliderUnderTheWalker) {
         for (auto& clip : played)
             if (clip.starts_with("+sounds/wood")) clip = "+sounds/wood?.wav";
         EXPECT_EQ(played, c.played);
-        EXPECT_NEAR(Steps().DistancePassed(), 0.15f, 1e-5f) << "the step is used up whether it sounds or not";
+        EXPECT_NEAR(Steps().DistancePassed(), 0.15f, 1e-5f)
+            << "the step is used up whether it sounds or not";
     }
 }
 
 TEST_F(StepPlayerTest, EveryEntryWithTheGroundsNameSoundsNotOnlyTheFirst) {
-    LoadWalk(R"([ { "Name": "Wood", "Steps": ["sounds/wood1.wav"] }, { "Name": "Stone", "Steps": ["sounds/stone.wav"] },
+    LoadWalk(
+        R"([ { "Name": "Wood", "Steps": ["sounds/wood1.wav"] }, { "Name": "Stone", "Steps": ["sounds/stone.wav"] },
                   { "Name": "Wood", "Steps": ["sounds/creak.wav"] } ])");
     Walk({0.25f, 0, 0}, 3);
     EXPECT_EQ(played, (std::vector<std::string>{"+sounds/wood1.wav", "+sounds/creak.wav"}));
@@ -172,7 +181,8 @@ TEST_F(StepPlayerTest, WhileCarriedByAParentStepsAreCountedButSilent) {
 
 TEST_F(StepPlayerTest, TheWalkersOwnBodyIsNotTakenForTheGround) {
     // A character carries a capsule around the probe's start; the probe reads the floor beneath it.
-    LoadWalk(DefaultSteps, R"(, { "type": "CapsuleCollider", "fields": { "_center": [0, 1, 0] } })");
+    LoadWalk(DefaultSteps,
+             R"(, { "type": "CapsuleCollider", "fields": { "_center": [0, 1, 0] } })");
     Player().SetTag("Player");
     Walk({0.25f, 0, 0}, 3);
     ASSERT_EQ(played.size(), 1u);
@@ -186,18 +196,24 @@ TEST_F(StepPlayerTest, AGroundWithoutStepSoundsFailsTheLevelNamingTheEntry) {
     } cases[] = {
         {R"([ { "Name": "Wood", "Steps": ["sounds/wood1.wav"] }, { "Name": "Stone", "Steps": [] } ])",
          R"(field "_groundSteps[1].Steps": ground "Stone" has no step sounds)"},
-        {R"([ { "Name": "Wood" } ])", R"(field "_groundSteps[0].Steps": ground "Wood" has no step sounds)"},
+        {R"([ { "Name": "Wood" } ])",
+         R"(field "_groundSteps[0].Steps": ground "Wood" has no step sounds)"},
         {R"([ { "Name": "Wood", "Steps": ["sounds/wood1.wav", null] } ])",
          R"(field "_groundSteps[0].Steps[1]": names no clip)"},
-        {R"([ { "Name": "Wood", "Steps": ["sounds/none.wav"] } ])", R"(field "_groundSteps[0].Steps[0]")"},
-        {R"([ { "name": "Wood", "Steps": ["sounds/wood1.wav"] } ])", R"(field "_groundSteps[0].name": unknown field)"},
+        {R"([ { "Name": "Wood", "Steps": ["sounds/none.wav"] } ])",
+         R"(field "_groundSteps[0].Steps[0]")"},
+        {R"([ { "name": "Wood", "Steps": ["sounds/wood1.wav"] } ])",
+         R"(field "_groundSteps[0].name": unknown field)"},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.steps);
-        Define("Bad", {R"({ "name": "Player", "components": [ { "type": "StepPlayer", "fields": { "_groundSteps": )" +
-                       std::string(c.steps) + " } } ] }"});
+        Define(
+            "Bad",
+            {R"({ "name": "Player", "components": [ { "type": "StepPlayer", "fields": { "_groundSteps": )" +
+             std::string(c.steps) + " } } ] }"});
         std::string error = world.LoadLevelNow("Bad");
-        EXPECT_NE(error.find(R"(Bad.json: object "Player", component StepPlayer, )" + std::string(c.message)),
+        EXPECT_NE(error.find(R"(Bad.json: object "Player", component StepPlayer, )" +
+                             std::string(c.message)),
                   std::string::npos)
             << error;
     }
@@ -210,12 +226,15 @@ namespace {
 // The shipped step sounds, as the levels name them: several of each kind, all mono (placed in 3D).
 TEST_F(StepPlayerTest, AStepOnStonePlaysAShippedStoneClipAndOnWoodAWoodOne) {
     namespace fs = std::filesystem;
-    fs::copy(DUSKROOM_SOURCE_DIR "/assets/sounds/steps", dir.Path() / "assets" / "sounds" / "steps");
+    fs::copy(DUSKROOM_SOURCE_DIR "/assets/sounds/steps",
+             dir.Path() / "assets" / "sounds" / "steps");
     std::string steps = "[";
     for (const char* kind : {"Wood", "Stone"}) {
-        steps += std::string(steps.size() > 1 ? "," : "") + R"({ "Name": ")" + kind + R"(", "Steps": [)";
+        steps +=
+            std::string(steps.size() > 1 ? "," : "") + R"({ "Name": ")" + kind + R"(", "Steps": [)";
         for (int i = 1; i <= 4; ++i)
-            steps += std::string(i > 1 ? "," : "") + "\"sounds/steps/" + kind + std::to_string(i) + ".ogg\"";
+            steps += std::string(i > 1 ? "," : "") + "\"sounds/steps/" + kind + std::to_string(i) +
+                     ".ogg\"";
         steps += "] }";
     }
     LoadWalk(steps + "]");
@@ -224,7 +243,8 @@ TEST_F(StepPlayerTest, AStepOnStonePlaysAShippedStoneClipAndOnWoodAWoodOne) {
         const char* ground;
         glm::vec3 at;
         const char* clip;
-    } cases[] = {{"stone", {0, 0, 10}, "+sounds/steps/Stone"}, {"wood", {-3, 0, -3}, "+sounds/steps/Wood"}};
+    } cases[] = {{"stone", {0, 0, 10}, "+sounds/steps/Stone"},
+                 {"wood", {-3, 0, -3}, "+sounds/steps/Wood"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ground);
         PlaceAt(c.at);

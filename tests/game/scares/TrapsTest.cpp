@@ -230,8 +230,10 @@ TEST_F(TrapFieldsTest, AReferenceToTheWrongKindNamesTheKindAsTheLevelAuthorKnows
     Define("Test", {R"({ "name": "Trap", "components": [ { "type": "AudioSource" },
         { "type": "PictureTrap", "fields": { "Renderer": ".:AudioSource" } } ] })"});
     const std::string error = world.LoadLevelNow("Test");
-    EXPECT_NE(error.find("field \"Renderer\": reference \".:AudioSource\": AudioSource is not a Renderer, "),
-              std::string::npos)
+    EXPECT_NE(
+        error.find(
+            "field \"Renderer\": reference \".:AudioSource\": AudioSource is not a Renderer, "),
+        std::string::npos)
         << error;
     EXPECT_EQ(error.find("::"), std::string::npos) << error;
 }

@@ -51,7 +51,8 @@ TEST_F(SubtitlesTest, TheSameTextAgainChangesNothingAtAnyStage) {
         const char* stage;
         int framesBefore;
     };
-    for (Case c : {Case{"same frame", 0}, Case{"fading in", 1}, Case{"held", 3}, Case{"fading out", 5}}) {
+    for (Case c :
+         {Case{"same frame", 0}, Case{"fading in", 1}, Case{"held", 3}, Case{"fading out", 5}}) {
         SCOPED_TRACE(c.stage);
         Subtitles::Show("Ящик заперт");
         std::vector<float> alphas = Alphas(c.framesBefore);

@@ -39,7 +39,8 @@ TEST_F(TranslateTextTest, FillsAnotherObjectsLabelWhenOneIsNamed) {
 }
 
 TEST_F(TranslateTextTest, WithoutAnyLabelTheFailureIsLoggedAndNothingElseBreaks) {
-    Load({R"({ "name": "Bare", "components": [ { "type": "TranslateText", "fields": { "_eng": "x" } } ] })"});
+    Load(
+        {R"({ "name": "Bare", "components": [ { "type": "TranslateText", "fields": { "_eng": "x" } } ] })"});
     world.Step(0.1);
     EXPECT_TRUE(capture->Contains(Engine::LogLevel::Exception, "missing reference"));
 }
