@@ -6,6 +6,7 @@
 #include "engine/level/ComponentRegistry.h"
 #include "engine/level/LevelLoader.h"
 #include "engine/scene/World.h"
+#include "engine/ui/KeyShortcut.h"
 #include "engine/ui/PointerComponents.h"
 #include "engine/ui/ScreenElement.h"
 #include "engine/ui/Slider.h"
@@ -132,7 +133,7 @@ TEST(UiCanvas, OverlayFieldsReadFromALevelWithClearErrors) {
         {"type": "UiImage", "fields": {"_color": [1, 0.5, 0, 0.5], "_cornerRadius": 100, "_outline": 4}},
         {"type": "TextLabel", "fields": {"_text": "Взять", "_fontSize": 40, "_alignment": "Center",
                                          "_verticalAlignment": "Middle", "_wrap": false}},
-        {"type": "KeyShortcut", "fields": {"_key": "E"}}]}]})");
+        {"type": "KeyShortcut", "fields": {"_key": "F1"}}]}]})");
     ASSERT_EQ(result.error, "");
     auto* use = result.roots[0].get();
     EXPECT_EQ(use->GetComponent<ScreenElement>()->Anchor(), glm::vec2(1, 1));
@@ -143,6 +144,8 @@ TEST(UiCanvas, OverlayFieldsReadFromALevelWithClearErrors) {
     EXPECT_EQ(label->VerticalAlign(), Engine::VerticalAlignment::Middle);
     EXPECT_FALSE(label->Wrap());
     EXPECT_FLOAT_EQ(label->FontSize(), 40.0f);
+    // Shortcuts read every key name levels know, not a subset of their own.
+    EXPECT_EQ(use->GetComponent<Engine::KeyShortcut>()->Key(), Engine::KeyCode::F1);
 
     struct Bad {
         const char* component;
