@@ -1,8 +1,9 @@
 #pragma once
-// UTF-8 text as the engine reads it. Invalid input never throws: each maximal ill-formed
-// subsequence (the W3C/Unicode "maximal subpart" rule) decodes to one U+FFFD, so broken bytes
-// cost one replacement glyph each and never swallow the valid text after them. Counting and
-// slicing go by the same decoding, so a slice boundary never falls inside a sequence.
+// UTF-8 text as the engine reads it, decoded and checked by utfcpp. Invalid input never throws:
+// each fault decodes to one U+FFFD (a byte that cannot start a sequence by itself; a broken
+// sequence together with the continuation bytes after its lead), so broken bytes never swallow
+// the valid text after them. Counting, slicing and Repair go by the same decoding, so a slice
+// boundary never falls inside a sequence.
 
 #include <cstddef>
 #include <string>

@@ -14,7 +14,7 @@ struct DecodeCase {
     std::u32string expected;
 };
 
-TEST(Utf8, DecodesWellFormedAndIllFormedSequencesByTheMaximalSubpartRule) {
+TEST(Utf8, DecodesWellFormedTextAndGivesEachFaultOneReplacement) {
     const DecodeCase cases[] = {
         {"empty", "", U""},
         {"ascii", "Hi!", U"Hi!"},
@@ -31,15 +31,15 @@ TEST(Utf8, DecodesWellFormedAndIllFormedSequencesByTheMaximalSubpartRule) {
          {Replacement, U'b'}},
         {"lead byte followed by lead byte", "\xD0\xD0\x9F", {Replacement, U'П'}},
         {"stray continuation bytes", "\x80\xBF", {Replacement, Replacement}},
-        {"overlong two-byte", "\xC0\xAF", {Replacement, Replacement}},
-        {"overlong three-byte", "\xE0\x80\xAF", {Replacement, Replacement, Replacement}},
-        {"overlong four-byte",
-         "\xF0\x8F\xBF\xBF",
-         {Replacement, Replacement, Replacement, Replacement}},
-        {"surrogate", "\xED\xA0\x80", {Replacement, Replacement, Replacement}},
-        {"above U+10FFFF",
-         "\xF4\x90\x80\x80",
-         {Replacement, Replacement, Replacement, Replacement}},
+        {"overlong two-byte", "\xC0\xAF", {Replacement}},
+        {"overlong three-byte", "\xE0\x80\xAF", {Replacement}},
+        {"overlong four-byte", "\xF0\x8F\xBF\xBF", {Replacement}},
+        {"surrogate", "\xED\xA0\x80", {Replacement}},
+        {"above U+10FFFF", "\xF4\x90\x80\x80", {Replacement}},
+        {"a broken sequence takes only continuation bytes with it",
+         "\xC0\x80\x80\xD0\x9F",
+         {Replacement, U'П'}},
+        {"lead bytes that never start a sequence", "\xF8\x80", {Replacement, Replacement}},
         {"bytes that never appear",
          "\xFE\xFF"
          "z",
@@ -49,6 +49,8 @@ TEST(Utf8, DecodesWellFormedAndIllFormedSequencesByTheMaximalSubpartRule) {
     for (const DecodeCase& c : cases) {
         EXPECT_EQ(Engine::Utf8::Decode(c.bytes), c.expected) << c.name;
         EXPECT_EQ(Engine::Utf8::CountCodePoints(c.bytes), c.expected.size()) << c.name;
+        // Repairing whole text and decoding one code point at a time agree on every fault.
+        EXPECT_EQ(Engine::Utf8::Repair(c.bytes), Engine::Utf8::Encode(c.expected)) << c.name;
     }
 }
 

@@ -37,10 +37,10 @@ TEST(TextLabel, RepairsMalformedUtf8WithoutDroppingTheRest) {
         {"a lone continuation byte", "\x80Я", R + "Я"},
         {"a cut-off letter at the end", "Ящи\xD0", "Ящи" + R},
         {"a cut-off letter before another", "\xD0Я", R + "Я"},
-        // One replacement per maximal ill-formed subsequence, as the Unicode standard recommends.
-        {"an overlong slash", "\xC0\xAF", R + R},
-        {"a surrogate", "\xED\xA0\x80!", R + R + R + "!"},
-        {"beyond U+10FFFF", "\xF4\x90\x80\x80", R + R + R + R},
+        // One replacement per broken sequence, its continuation bytes included.
+        {"an overlong slash", "\xC0\xAF", R},
+        {"a surrogate", "\xED\xA0\x80!", R + "!"},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80", R},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
