@@ -74,6 +74,7 @@ const std::map<std::string, Kind> Kinds = {
     {"waitControls", Kind::WaitControls},
     {"waitActive", Kind::WaitActive},
     {"waitLog", Kind::WaitLog},
+    {"waitNear", Kind::WaitNear},
     {"expectLevel", Kind::ExpectLevel},
 };
 
@@ -83,6 +84,7 @@ const std::map<Kind, std::vector<std::string>> Options = {
     {Kind::Look, {"offset", "upTo"}},
     {Kind::Use, {"offset"}},
     {Kind::WaitActive, {"value"}},
+    {Kind::WaitNear, {"point", "within"}},
 };
 
 WalkthroughStep ReadStep(const Json& j) {
@@ -130,6 +132,14 @@ WalkthroughStep ReadStep(const Json& j) {
             } else {
                 s.points.push_back(Point2(v, f));
             }
+            if (j.contains("within"))
+                s.within = static_cast<float>(Number(j["within"], "within", 0.05, 10));
+            break;
+        case Kind::WaitNear:
+            s.path = Text(v, f);
+            if (!j.contains("point"))
+                throw StepError{"point", "is missing: where [x, z] to wait for"};
+            s.points.push_back(Point2(j["point"], "point"));
             if (j.contains("within"))
                 s.within = static_cast<float>(Number(j["within"], "within", 0.05, 10));
             break;

@@ -33,6 +33,7 @@ struct WalkthroughStep {
         WaitControls,  // "waitControls": true (the player walks again) or false (taken away)
         WaitActive,    // "waitActive": object path, with "value" (default true)
         WaitLog,       // "waitLog": text that a log entry contains
+        WaitNear,      // "waitNear": object path, with "point" [x, z] and "within": it is there
         ExpectLevel,   // "expectLevel": a level name whose load is asked for
     };
 
@@ -40,12 +41,12 @@ struct WalkthroughStep {
     std::string description;  // the step as the file says it, for messages
     double timeout = 20.0;
     double seconds = 0.0;
-    std::vector<glm::vec2> points;  // Walk: x, z
+    std::vector<glm::vec2> points;  // Walk, WaitNear: x, z
     std::string path;               // object or element path; reply, text or level name
     glm::vec3 point{0.0f};          // Look at a point; Turn: yaw, pitch
     bool hasPoint = false;
     glm::vec3 aimOffset{0.0f};  // Look, Use: added to the object's centre
-    float within = 0.3f;        // Walk: metres from the last point
+    float within = 0.3f;        // Walk, WaitNear: metres from the (last) point
     double upTo = 0.0;         // Walk, Look: done after this many seconds even if not there (0: no)
     bool value = true;         // WaitControls, WaitActive
     std::string progressKind;  // WaitProgress: Found, Collected or Activated

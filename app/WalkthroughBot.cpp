@@ -333,6 +333,8 @@ bool WalkthroughBot::Done(const WalkthroughStep& s) {
         case Kind::Wait:
             return _stepTime >= s.seconds;
         case Kind::Walk: {
+            // A walk into a level's way out ends there: the ground it walked on is gone.
+            if (_levelsRequested.size() > _stepLevelStart) return true;
             glm::vec3 p = PlayerPosition();
             glm::vec2 here(p.x, p.z);
             if (!s.path.empty()) {
@@ -398,6 +400,12 @@ bool WalkthroughBot::Done(const WalkthroughStep& s) {
             Engine::SceneObject* o = Find(s.path);
             return (o && o->ActiveInHierarchy()) == s.value;
         }
+        case Kind::WaitNear: {
+            Engine::SceneObject* o = Find(s.path);
+            if (!o) return false;
+            glm::vec3 q = o->GetTransform().Position();
+            return glm::length(glm::vec2(q.x, q.z) - s.points[0]) < s.within;
+        }
         case Kind::WaitLog:
             for (std::size_t i = _logMark; i < _log->lines.size(); ++i)
                 if (_log->lines[i].find(s.path) != std::string::npos) return true;
@@ -453,6 +461,13 @@ std::string WalkthroughBot::Awaited(const WalkthroughStep& s) const {
             return "\"" + s.path + "\" to be " + (s.value ? "active" : "inactive");
         case Kind::WaitLog:
             return "a log entry containing \"" + s.path + "\"";
+        case Kind::WaitNear: {
+            Engine::SceneObject* o = Find(s.path);
+            if (!o) return "the object \"" + s.path + "\", which is not in the level";
+            glm::vec3 q = o->GetTransform().Position();
+            return "\"" + s.path + "\" to be within " + std::to_string(s.within).substr(0, 4) +
+                   " m of " + Vec(s.points[0]) + "; it is at " + Vec(glm::vec2(q.x, q.z));
+        }
         case Kind::ExpectLevel: {
             std::string asked;
             for (auto& l : _levelsRequested) asked += (asked.empty() ? "" : ", ") + l;

@@ -1,7 +1,7 @@
-// The bot plays the prison, the hexagon hall and the epilogue from arrival to the next level's
-// load through the on-screen controls (walkthroughs/), headless as CI plays them; the log shows
-// every reply and puzzle step it waited for, the deaths it waited out and the level it asked
-// for, and no error.
+// The bot plays the prison, the hexagon hall, the corridor and the epilogue from arrival to the
+// next level's load through the on-screen controls (walkthroughs/), headless as CI plays them; the
+// log shows every reply and puzzle step it waited for, the deaths it waited out and the level it
+// asked for, and no error.
 
 #include <gtest/gtest.h>
 
@@ -56,6 +56,9 @@ INSTANTIATE_TEST_SUITE_P(
                          {"waitReply \"HexStart\"", "waitReply \"HexFirstRune\"",
                           "waitProgress {\"Activated\":\"HexRune5\"}", "waitReply \"HexAllRunes\"",
                           "expectLevel \"Corridor\""}},
+                    Case{"Corridor",
+                         {"waitReply \"CorridorStart\"", "waitReply \"CorridorGates\"",
+                          "waitNear \"Shuttle\"", "waitNear \"Lift\"", "expectLevel \"Epilogue\""}},
                     Case{"Epilogue",
                          {"waitReply \"EpilogueStart\"", "waitReply \"EpilogueComplete\"",
                           "expectLevel \"MainMenu\""}}),

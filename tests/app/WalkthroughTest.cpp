@@ -25,10 +25,10 @@ TEST(WalkthroughFile, EveryKindOfStepIsRead) {
         { "use": "Room/Piano", "timeout": 4, "note": "play it" }, { "tap": "Overlay/Panel/NewGame" },
         { "waitReply": "RoomPiano2" }, { "waitProgress": { "Collected": "Room1DrawerKey" } },
         { "waitControls": false }, { "waitActive": "Room/Girl", "value": false }, { "waitLog": "Falling" },
-        { "expectLevel": "prison" } ] })",
+        { "expectLevel": "prison" }, { "waitNear": "Lift", "point": [0, 55], "within": 0.1 } ] })",
                                    "w.json", w, error))
         << error;
-    ASSERT_EQ(w.steps.size(), 14u);
+    ASSERT_EQ(w.steps.size(), 15u);
     EXPECT_EQ(w.steps[1].points.size(), 2u);
     EXPECT_FLOAT_EQ(w.steps[1].within, 0.5f);
     EXPECT_DOUBLE_EQ(w.steps[1].upTo, 3.0);
@@ -42,6 +42,9 @@ TEST(WalkthroughFile, EveryKindOfStepIsRead) {
     EXPECT_FALSE(w.steps[10].value);
     EXPECT_FALSE(w.steps[11].value);
     EXPECT_EQ(w.steps[13].path, "prison");
+    EXPECT_EQ(w.steps[14].path, "Lift");
+    EXPECT_FLOAT_EQ(w.steps[14].points.at(0).y, 55.0f);
+    EXPECT_FLOAT_EQ(w.steps[14].within, 0.1f);
 }
 
 TEST(WalkthroughFile, ABadStepNamesTheFileTheStepAndTheField) {
@@ -69,6 +72,8 @@ TEST(WalkthroughFile, ABadStepNamesTheFileTheStepAndTheField) {
          "w.json: step 1, field \"waitProgress.Used\": must be Found, Collected or Activated"},
         {R"({ "steps": [ { "waitProgress": { "Found": "Pianola" } } ] })",
          "w.json: step 1, field \"waitProgress.Found\": \"Pianola\" is not a puzzle element"},
+        {R"({ "steps": [ { "waitNear": "Lift" } ] })",
+         "w.json: step 1, field \"point\": is missing"},
         {R"({ "steps": [ { "tap": "" } ] })",
          "w.json: step 1, field \"tap\": expected a non-empty string"},
     };

@@ -12,9 +12,11 @@ STONE = (0.34, 0.33, 0.32, 1)
 PLAYER_START = ([0, 0.02, 1.5], 0)
 GATES = [12.0, 24.0, 36.0]
 GAP = (40.0, 54.0)
-ISLAND = (46.0, 48.0)
+# The shuttle and the lift turn back the moment they arrive, so each arrives wholly over lower
+# ground: whoever is aboard steps off anywhere along it rather than in a moment's window.
+ISLAND = (44.5, 48.0)
 SHUTTLE = (41.0, 46.0)         # centres of its two ends: from the corridor's edge over the island
-LIFT = (47.5, 53.0)            # from over the island to the far edge
+LIFT = (47.5, 55.0)            # from over the island to over the far floor
 END = 66.0
 
 
@@ -22,9 +24,11 @@ def shell():
     floor = lambda name, z0, z1: solid(name, [0, -0.1, (z0 + z1) / 2], [W, 0.2, z1 - z0], "StoneFloor",
                                        (0.28, 0.27, 0.26, 1), tag="Stone")
     parts = [
-        floor("FloorA", -1, GAP[0]), floor("FloorB", GAP[1], END),
-        # The island sits a platform's thickness lower, so both platforms slide over its edges
-        # and nobody has to jump a gap that opens as a platform turns back.
+        floor("FloorA", -1, GAP[0]),
+        # The island and the far floor sit a platform's thickness lower, so the platforms slide
+        # over their edges and nobody has to jump a gap that opens as a platform turns back.
+        solid("FloorB", [0, -0.4, (GAP[1] + END) / 2], [W, 0.2, END - GAP[1]], "StoneFloor",
+              (0.28, 0.27, 0.26, 1), tag="Stone"),
         solid("Island", [0, -0.4, sum(ISLAND) / 2], [W, 0.2, ISLAND[1] - ISLAND[0]], "StoneFloor",
               (0.28, 0.27, 0.26, 1), tag="Stone"),
         solid("WallWest", [-W / 2 - 0.15, H / 2 - 3, END / 2], [0.3, H + 6, END + 2], "Stone", STONE),

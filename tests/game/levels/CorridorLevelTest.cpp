@@ -39,9 +39,9 @@ TEST_F(CorridorLevelTest, TheGatesOpenThePlatformsCarryAndTheWayOutLeadsToEpilog
     ASSERT_TRUE(WalkTo(0, 47.0f, 0.3f, 4)) << "onto the island";
     EXPECT_GT(PlayerAt().y, -0.35f) << "on the island or on the lift above it, not fallen";
     EXPECT_NEAR(At("Lift").z, 47.5f, 0.01f) << "the lift waits for the player";
-    ASSERT_TRUE(Ride("Lift", 48.0f, 53.0f));
-    ASSERT_TRUE(WalkTo(0, 56.0f, 0.3f, 4)) << "off the lift";
-    EXPECT_GT(PlayerAt().y, -0.1f);
+    ASSERT_TRUE(Ride("Lift", 48.0f, 55.0f));
+    ASSERT_TRUE(WalkTo(0, 57.0f, 0.3f, 4)) << "off the lift";
+    EXPECT_GT(PlayerAt().y, -0.4f) << "on the far floor, not fallen";
     input.KeyEvent(Engine::KeyCode::W, true);
     ASSERT_TRUE(
         Until([&] { return !loads.empty() && loads.back() == "Epilogue"; }, 10, "the way out"));
