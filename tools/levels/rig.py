@@ -35,7 +35,6 @@ Fixed object paths that `add_playable` creates (other scripts and walkthroughs m
     Overlay/Notice             the notification line (Subtitles)
     Overlay/Story              the story subtitle line (StorySubtitles)
     Overlay/Use                the use button (UIButton, E on the keyboard)
-    Overlay/Crosshair          the dot the selector aims with
     Overlay/Sensitivity        the camera sensitivity slider, with Overlay/SensitivityValue
     Controls/Stick             the joystick (left half of the screen)
     Controls/Pad               the touch pad (right half)
@@ -438,9 +437,7 @@ def add_playable(level, spawn, yaw=0.0, pitch=12.0, move_speed=2.4, select_dista
     story.comp("TextLabel", _fontSize=32, _alignment="Center", _verticalAlignment="Bottom",
                _color=[0.85, 0.88, 0.95, 1])
     story.comp("StorySubtitles", _subtitleText=".:TextLabel", _canvasGroup=".:FadeGroup", _showTime=0.3)
-    overlay.add(Obj("Crosshair").comp(
-        "ScreenElement", _anchor=[0.5, 0.5], _position=[0, 0], _size=[8, 8], _receivesPointer=False).comp(
-        "UiImage", _color=[1, 1, 1, 0.55], _cornerRadius=4))
+    # The aiming dot is the overlay's own (it brightens on a selection); the rig draws none.
     use = overlay.add(Obj("Use").comp(
         "ScreenElement", _anchor=[1, 1], _position=[-90, -400], _size=[180, 180]))
     use.comp("UiImage", _color=[0.95, 0.88, 0.7, 0.45], _cornerRadius=90)
