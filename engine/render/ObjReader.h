@@ -1,7 +1,8 @@
 #pragma once
-// Reads Wavefront OBJ geometry (v, vt, vn, f; polygons are fanned into triangles; groups,
-// smoothing and material lines are ignored). OBJ files are right-handed, so x is mirrored into
-// our left-handed space and the winding reversed; faces without normals get flat ones.
+// Reads Wavefront OBJ geometry through tinyobjloader (v, vt, vn, f; polygons are fanned into
+// triangles; groups, smoothing and material lines are ignored; missing numbers read as 0). OBJ
+// files are right-handed, so x is mirrored into our left-handed space and the winding reversed;
+// faces without normals get flat ones.
 
 #include <memory>
 #include <string>

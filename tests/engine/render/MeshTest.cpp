@@ -99,10 +99,16 @@ TEST(ObjReader, BadInputNamesTheLine) {
         const char* text;
         const char* message;
     } cases[] = {
-        {"v 0 0 0\nv 1 0\n", "bad.obj:2: expected three numbers"},
-        {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 4\n", "bad.obj:4: vertex index out of range"},
+        {"v 0 0 0\nv 1e400 0 0\n", "bad.obj:2: a number out of range"},
+        {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 4\n", "bad.obj:4: vertex index out of range in \"4\""},
+        // A lone carriage return ends a line too; comments and blank faces are not counted.
+        {"v 0 0 0\r\n# f 9 9 9\rv 1 0 0\nf \nv 0 1 0\nf 1 2 3\nf 3 -4 1\n",
+         "bad.obj:7: vertex index out of range in \"-4\""},
+        {"v 0 0 0\nv 1 0 0\nv 0 1 0\nvn 0 0 1\nf 1//1 2//1 3//2\n",
+         "bad.obj:5: normal index out of range in \"3//2\""},
+        {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1/1 2/1 3/1\n", "bad.obj:4: texture index out of range"},
         {"v 0 0 0\nv 1 0 0\nf 1 2\n", "bad.obj:3: a face needs at least three corners"},
-        {"v 0 0 0\nf 1/x/1 1 1\n", "bad.obj:2: bad face corner"},
+        {"v 0 0 0\nf x 1 1\n", "bad.obj:2: bad face corner \"x\""},
         {"# nothing\n", "bad.obj: no faces"},
     };
     for (const auto& c : cases) {
