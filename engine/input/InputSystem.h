@@ -96,6 +96,8 @@ public:
     bool Blocked() const { return _blocked; }
     // Whether `key` went down this frame, blocked or not (the pause menu's own keys).
     bool MenuKeyDown(KeyCode key) const;
+    // A controller stick, blocked or not (the menus' own way to move).
+    glm::vec2 MenuStickValue(Stick stick) const { return _sticks[static_cast<int>(stick)]; }
     // The key last pressed before this frame as the player pressed it, before any translation
     // (what a key binding waits for); None when no key went down.
     KeyCode PressedKey() const { return _pressedKey; }

@@ -1,6 +1,8 @@
 #include "game/menu/PauseMenu.h"
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "core/Language.h"
 #include "engine/audio/AudioSystem.h"
@@ -14,10 +16,12 @@
 #include "engine/ui/FadeGroup.h"
 #include "engine/ui/KeyShortcut.h"
 #include "engine/ui/ScreenElement.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/UiCanvas.h"
 #include "game/menu/GameSettings.h"
 #include "game/menu/LoadingLine.h"
 #include "game/menu/MainMenu.h"
+#include "game/menu/MenuNavigator.h"
 #include "game/menu/MenuWidgets.h"
 #include "game/menu/SettingsScreen.h"
 #include "game/menu/UIButton.h"
@@ -32,6 +36,16 @@ static const char* Text(const char* english, const char* russian) {
 
 // Reference pixels of the overlay for `dp` density-independent pixels (1/160 inch) on this
 // screen, so touch targets keep their size under the finger whatever the display.
+// Where the pause button sits from the top-right corner before it makes room for a level's
+// controls.
+static constexpr glm::vec2 PauseButtonCorner{-24.0f, 24.0f};
+
+static bool IsUnder(const Engine::SceneObject& object, const Engine::SceneObject& root) {
+    for (const Engine::SceneObject* o = &object; o; o = o->Parent())
+        if (o == &root) return true;
+    return false;
+}
+
 static float CanvasUnitsForDp(const Engine::World& world, float dp) {
     auto* input = world.FindSystem<Engine::InputSystem>();
     float dpi = input ? input->DotsPerInch() : 160.0f;
@@ -48,6 +62,7 @@ void PauseMenu::OnCreate() {
     if (GameSettings::Exists()) _player = PlayerSettings::Load(GameSettings::Store(Path()));
     _startLanguage = _player.language;
     Build();
+    GetSceneObject().AddComponent<MenuNavigator>();
     _player.Apply(GetWorld());
     // Texts are chosen as a level starts, so a new language waits for the next one.
     GetWorld().levelLoaded.push_back([self = GetRefAs<PauseMenu>()](const std::string&) {
@@ -110,7 +125,7 @@ void PauseMenu::Build() {
     // The touch layout's way to the menu, top right, out of the thumbs' way.
     float side = std::max(72.0f, CanvasUnitsForDp(GetWorld(), 48.0f));
     UIButton& pause = Widgets::Button(
-        root, "PauseButton", {{-24.0f, 24.0f}, {side, side}, {1.0f, 0.0f}}, "II",
+        root, "PauseButton", {PauseButtonCorner, {side, side}, {1.0f, 0.0f}}, "II",
         [self] {
             if (auto* m = self.Get()) m->Open();
         },
@@ -189,15 +204,22 @@ void PauseMenu::LevelLoaded() {
     FitTouchControls();
 }
 
+bool PauseMenu::IsTouchTarget(const Engine::SceneObject& object) {
+    return object.GetComponent<Engine::Joystick>() || object.GetComponent<Engine::TouchPad>() ||
+           object.GetComponent<Engine::Slider>() ||
+           (object.GetComponent<UIButton>() && object.GetComponent<Engine::KeyShortcut>());
+}
+
 void PauseMenu::FitTouchControls() {
+    // The pause button is placed on the canvas-sized root: size it first.
+    Widgets::FitLayers(GetSceneObject());
     // Authored sizes are kept where they are already large enough for a thumb.
     const float least = CanvasUnitsForDp(GetWorld(), 48.0f);
+    std::vector<Engine::ScreenElement*> targets;
     for (Engine::ScreenElement* element : Engine::ScreenElement::InDrawOrder(GetWorld())) {
         Engine::SceneObject& object = element->GetSceneObject();
-        bool touchTarget =
-            object.GetComponent<Engine::Joystick>() || object.GetComponent<Engine::TouchPad>() ||
-            (object.GetComponent<UIButton>() && object.GetComponent<Engine::KeyShortcut>());
-        if (!touchTarget) continue;
+        if (IsUnder(object, GetSceneObject()) || !IsTouchTarget(object)) continue;
+        targets.push_back(element);
         glm::vec2 size = element->Size();
         glm::vec2 grown = glm::max(size, glm::vec2(least));
         if (grown == size) continue;
@@ -205,6 +227,59 @@ void PauseMenu::FitTouchControls() {
         element->SetPosition(element->Position() +
                              (glm::vec2(0.5f) - element->Anchor()) * (size - grown));
         element->SetSize(grown);
+        // and stays on the screen.
+        glm::vec2 at = element->ScreenPosition();
+        glm::vec2 inside = glm::clamp(at, glm::vec2(0.0f),
+                                      glm::max(Engine::UiCanvas::Size() - grown, glm::vec2(0.0f)));
+        element->SetPosition(element->Position() + (inside - at));
+    }
+    // The pause button last, from its corner: it gives way to what this level placed.
+    if (Engine::SceneObject* pause = _pauseButton.Get())
+        if (auto* element = pause->GetComponent<Engine::ScreenElement>()) {
+            element->SetPosition(PauseButtonCorner);
+            targets.push_back(element);
+        }
+    SpaceApart(targets, CanvasUnitsForDp(GetWorld(), 8.0f));
+}
+
+void PauseMenu::SpaceApart(const std::vector<Engine::ScreenElement*>& targets, float gap) {
+    const glm::vec2 canvas = Engine::UiCanvas::Size();
+    // Each control in turn steps out of the way of those before it, by the shortest move that
+    // keeps it on the screen. A few rounds settle chains of pushes.
+    for (int round = 0; round < 3; ++round) {
+        bool moved = false;
+        for (std::size_t i = 1; i < targets.size(); ++i) {
+            Engine::ScreenElement& b = *targets[i];
+            for (std::size_t j = 0; j < i; ++j) {
+                const Engine::ScreenElement& a = *targets[j];
+                glm::vec2 aMin = a.ScreenPosition() - gap,
+                          aMax = a.ScreenPosition() + a.Size() + gap;
+                glm::vec2 bMin = b.ScreenPosition(), bMax = bMin + b.Size();
+                bool apart =
+                    bMax.x <= aMin.x || bMin.x >= aMax.x || bMax.y <= aMin.y || bMin.y >= aMax.y;
+                if (apart) continue;
+                const glm::vec2 pushes[] = {{aMax.x - bMin.x, 0.0f},
+                                            {aMin.x - bMax.x, 0.0f},
+                                            {0.0f, aMax.y - bMin.y},
+                                            {0.0f, aMin.y - bMax.y}};
+                glm::vec2 best(0.0f);
+                float bestLength = -1.0f;
+                for (glm::vec2 push : pushes) {
+                    glm::vec2 min = bMin + push, max = bMax + push;
+                    bool onScreen =
+                        min.x >= 0.0f && min.y >= 0.0f && max.x <= canvas.x && max.y <= canvas.y;
+                    float length = std::abs(push.x) + std::abs(push.y);
+                    if (onScreen && (bestLength < 0.0f || length < bestLength)) {
+                        best = push;
+                        bestLength = length;
+                    }
+                }
+                if (bestLength < 0.0f) continue;  // no room: left as authored
+                b.SetPosition(b.Position() + best);
+                moved = true;
+            }
+        }
+        if (!moved) break;
     }
 }
 

@@ -10,12 +10,17 @@
 // screen and after every level load (the language choice takes effect there).
 
 #include <string>
+#include <vector>
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "game/menu/PlayerSettings.h"
 
 class UIButton;
+
+namespace Engine {
+class ScreenElement;
+}
 
 namespace Game::MainMenu {
 
@@ -52,7 +57,10 @@ private:
     void Build();
     void LevelLoaded();
     void AddMainMenuButtons();
+    // Touch controls at least 48 dp, and 8 dp apart (the pause button moves for the level's).
     void FitTouchControls();
+    static bool IsTouchTarget(const Engine::SceneObject& object);
+    static void SpaceApart(const std::vector<Engine::ScreenElement*>& targets, float gap);
 
     static inline Engine::Ref<PauseMenu> _instance;
 

@@ -15,6 +15,8 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/input/InputSystem.h"
+#include "engine/input/Joystick.h"
+#include "engine/input/TouchPad.h"
 #include "engine/level/AssetCache.h"
 #include "engine/level/ComponentRegistry.h"
 #include "engine/level/LevelLoader.h"
@@ -26,6 +28,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/World.h"
 #include "engine/settings/Settings.h"
+#include "engine/ui/KeyShortcut.h"
 #include "engine/ui/ScreenElement.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/UiCanvas.h"
@@ -35,6 +38,7 @@
 #include "game/menu/GameSettings.h"
 #include "game/menu/LoadingLine.h"
 #include "game/menu/MainMenu.h"
+#include "game/menu/MenuNavigator.h"
 #include "game/menu/MenuWidgets.h"
 #include "game/menu/PauseMenu.h"
 #include "game/menu/SettingsScreen.h"
@@ -70,8 +74,10 @@ private:
 // One run of the game on the levels of the repository, with its settings in `folder`.
 class GameRun {
 public:
-    GameRun(const std::string& level, const std::string& folder)
+    // A screen of `dotsPerInch` (0: the platform's default).
+    GameRun(const std::string& level, const std::string& folder, float dotsPerInch = 0.0f)
         : _settings(Engine::Settings::PathIn(folder)) {
+        if (dotsPerInch > 0.0f) glue.dotsPerInch = dotsPerInch;
         Engine::RegisterEngineComponents(_registry);
         Game::RegisterComponents(_registry);
         Engine::AudioClip::RegisterKind(_assets);
@@ -421,5 +427,157 @@ TEST_F(Comfort, ALevelLoadNotKnownToBeQuickShowsTheLoadingLineInTheFrameBeforeIt
     }
     if (took > Game::MainMenu::LoadingLine::SlowSeconds * 2) {
         EXPECT_TRUE(shownAtRequest[2]);
+    }
+}
+
+namespace {
+
+Engine::SceneObject* Focused(GameRun& run) {
+    for (auto* navigator : run.world.FindComponents<Game::MainMenu::MenuNavigator>())
+        return navigator->Focused();
+    return nullptr;
+}
+
+// Steps the highlight down until it rests on an object `pick` accepts; false after a full round.
+template <class Pick>
+bool TapDownTo(GameRun& run, Pick pick) {
+    for (int i = 0; i < 40; ++i) {
+        if (Engine::SceneObject* focused = Focused(run); focused && pick(*focused)) return true;
+        run.Tap(SDLK_DOWN);
+    }
+    return false;
+}
+
+}  // namespace
+
+TEST_F(Comfort, TheArrowKeysWalkAMenuAndReturnPressesWhatIsHighlighted) {
+    GameRun run("MainMenu", Folder());
+    run.Steps(70);
+    EXPECT_EQ(Focused(run), nullptr) << "no highlight until a key asks for it";
+    run.Tap(SDLK_DOWN);
+    Engine::SceneObject* first = Focused(run);
+    ASSERT_NE(first, nullptr) << "the first arrow shows the highlight";
+    auto* navigator = run.world.FindComponent<Game::MainMenu::MenuNavigator>();
+    ASSERT_TRUE(navigator->Highlight()->ActiveInHierarchy());
+
+    ASSERT_TRUE(TapDownTo(run, [](const Engine::SceneObject& o) {
+        return o.Name() == "Settings" && o.Parent() && o.Parent()->Name() == "SettingsAndQuit";
+    }));
+    EXPECT_FALSE(run.Settings().IsOpen());
+    run.Tap(SDLK_RETURN);
+    ASSERT_TRUE(run.Settings().IsOpen()) << "Return pressed the highlighted button";
+
+    // On the settings screen the highlight starts again at its top; a slider moves sideways.
+    ASSERT_TRUE(TapDownTo(run, [](const Engine::SceneObject& o) {
+        return o.GetComponent<Engine::Slider>() != nullptr;
+    }));
+    Engine::Slider& slider = *Focused(run)->GetComponent<Engine::Slider>();
+    float before = slider.Value();
+    run.Tap(before < slider.MaxValue() ? SDLK_RIGHT : SDLK_LEFT);
+    EXPECT_NEAR(std::abs(slider.Value() - before), (slider.MaxValue() - slider.MinValue()) / 20.0f,
+                1e-3f);
+    EXPECT_EQ(Focused(run), &slider.GetSceneObject()) << "sideways on a slider stays on it";
+
+    run.Tap(SDLK_ESCAPE);
+    EXPECT_FALSE(run.Settings().IsOpen());
+
+    // The pointer takes over: the highlight goes.
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = 40;
+    motion.motion.y = 40;
+    GameRun::Push(motion);
+    run.Steps(2);
+    EXPECT_EQ(Focused(run), nullptr);
+    EXPECT_FALSE(navigator->Highlight()->ActiveInHierarchy());
+}
+
+TEST_F(Comfort, AControllerWalksThePauseMenuAndItsSouthButtonPresses) {
+    GameRun run("Sandbox", Folder());
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.name = "Test pad";
+    int device = SDL_JoystickAttachVirtualEx(&desc);
+    ASSERT_GE(device, 0) << SDL_GetError();
+    SDL_Joystick* stick = SDL_JoystickOpen(device);
+    ASSERT_NE(stick, nullptr) << SDL_GetError();
+    run.Steps(2);
+    auto press = [&](SDL_GameControllerButton button) {
+        SDL_JoystickSetVirtualButton(stick, button, 1);
+        run.Step();
+        SDL_JoystickSetVirtualButton(stick, button, 0);
+        run.Steps(2);
+    };
+
+    run.Steps(3);
+    EXPECT_EQ(Focused(run), nullptr) << "while playing, the d-pad is no menu's";
+    press(SDL_CONTROLLER_BUTTON_START);
+    ASSERT_TRUE(run.Menu().IsOpen());
+    press(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    ASSERT_NE(Focused(run), nullptr);
+    EXPECT_EQ(Focused(run)->Name(), "Resume") << "the menu's top button first";
+
+    // The stick steps once as it leaves the centre, not every frame it is held.
+    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTY, 32767);  // down
+    run.Steps(3);
+    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTY, 0);
+    run.Steps(2);
+    ASSERT_NE(Focused(run), nullptr);
+    EXPECT_EQ(Focused(run)->Name(), "Settings");
+
+    press(SDL_CONTROLLER_BUTTON_A);
+    EXPECT_TRUE(run.Settings().IsOpen()) << "the south button pressed Settings";
+    press(SDL_CONTROLLER_BUTTON_START);
+    EXPECT_FALSE(run.Settings().IsOpen()) << "Start goes back";
+    EXPECT_TRUE(run.Menu().IsOpen());
+    ASSERT_TRUE(TapDownTo(run, [](const Engine::SceneObject& o) { return o.Name() == "Resume"; }));
+    press(SDL_CONTROLLER_BUTTON_A);
+    EXPECT_FALSE(run.Menu().IsOpen()) << "Resume, by controller";
+    SDL_JoystickClose(stick);
+    SDL_JoystickDetachVirtual(device);
+    run.Steps(2);
+}
+
+TEST_F(Comfort, TouchControlsAreAThumbWideAndApartOnScreensOfEveryDensity) {
+    for (float dpi : {96.0f, 160.0f, 320.0f, 480.0f}) {
+        SCOPED_TRACE(dpi);
+        GameRun run("StartRoom", Folder(), dpi);
+        run.Steps(2);
+        const float dp = dpi / 160.0f / Engine::UiCanvas::Scale();
+        const glm::vec2 canvas = Engine::UiCanvas::Size();
+        struct Rect {
+            std::string name;
+            glm::vec2 min, max;
+        };
+        std::vector<Rect> rects;
+        for (auto* element : Engine::ScreenElement::InDrawOrder(run.world)) {
+            const Engine::SceneObject& o = element->GetSceneObject();
+            bool target = o.GetComponent<Engine::Joystick>() ||
+                          o.GetComponent<Engine::TouchPad>() || o.GetComponent<Engine::Slider>() ||
+                          o.GetComponent<Engine::KeyShortcut>() || o.Name() == "PauseButton";
+            if (!target) continue;
+            glm::vec2 at = element->ScreenPosition();
+            rects.push_back({o.Name(), at, at + element->Size()});
+        }
+        ASSERT_GE(rects.size(), 4u) << "stick, pad, use and the slider";
+        for (const Rect& r : rects) {
+            EXPECT_GE(r.max.x - r.min.x, 48.0f * dp - 0.01f) << r.name;
+            EXPECT_GE(r.max.y - r.min.y, 48.0f * dp - 0.01f) << r.name;
+            EXPECT_TRUE(r.min.x >= 0 && r.min.y >= 0 && r.max.x <= canvas.x && r.max.y <= canvas.y)
+                << r.name << " stays on the screen";
+        }
+        for (std::size_t i = 0; i < rects.size(); ++i)
+            for (std::size_t j = i + 1; j < rects.size(); ++j) {
+                const Rect &a = rects[i], &b = rects[j];
+                float gapX = std::max(a.min.x - b.max.x, b.min.x - a.max.x);
+                float gapY = std::max(a.min.y - b.max.y, b.min.y - a.max.y);
+                EXPECT_GE(std::max(gapX, gapY), 8.0f * dp - 0.01f)
+                    << a.name << " and " << b.name << " " << a.min.x << "," << a.min.y << " "
+                    << a.max.x << "," << a.max.y << " / " << b.min.x << "," << b.min.y << " "
+                    << b.max.x << "," << b.max.y;
+            }
     }
 }
