@@ -44,8 +44,7 @@ bool MenuNavigator::MenuShowing() const {
 
 MenuNavigator::Step MenuNavigator::ReadStep(const Engine::InputSystem& input) {
     if (input.MenuKeyDown(KeyCode::UpArrow)) return Step::Previous;
-    if (input.MenuKeyDown(KeyCode::DownArrow) || input.MenuKeyDown(KeyCode::Tab))
-        return Step::Next;
+    if (input.MenuKeyDown(KeyCode::DownArrow) || input.MenuKeyDown(KeyCode::Tab)) return Step::Next;
     if (input.MenuKeyDown(KeyCode::LeftArrow)) return Step::Left;
     if (input.MenuKeyDown(KeyCode::RightArrow)) return Step::Right;
 
@@ -123,8 +122,8 @@ void MenuNavigator::CollectTargets() {
         const Engine::SceneObject& object = element->GetSceneObject();
         auto* button = object.GetComponent<UIButton>();
         auto* slider = object.GetComponent<Engine::Slider>();
-        bool usable = (button && button->IsActiveAndEnabled()) ||
-                      (slider && slider->IsActiveAndEnabled());
+        bool usable =
+            (button && button->IsActiveAndEnabled()) || (slider && slider->IsActiveAndEnabled());
         if (usable && Reachable(*element)) _targets.push_back(element);
     }
     // Reading order: rows from the top (within a few pixels counts as one row), then left to right.
