@@ -18,11 +18,15 @@ out vec4 fragColor;
 float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 
 vec3 Fxaa(vec2 uv) {
-    vec3 m = texelFetch(_MainTex, ivec2(gl_FragCoord.xy), 0).rgb;
-    vec3 nw = texture(_MainTex, uv + vec2(-1.0, -1.0) * uTexelSize).rgb;
-    vec3 ne = texture(_MainTex, uv + vec2(1.0, -1.0) * uTexelSize).rgb;
-    vec3 sw = texture(_MainTex, uv + vec2(-1.0, 1.0) * uTexelSize).rgb;
-    vec3 se = texture(_MainTex, uv + vec2(1.0, 1.0) * uTexelSize).rgb;
+    // The pixel and its diagonal neighbours sit on texel centres: fetched, not filtered (the
+    // same values at a third of the software rasteriser's cost).
+    ivec2 at = ivec2(gl_FragCoord.xy);
+    ivec2 last = textureSize(_MainTex, 0) - 1;
+    vec3 m = texelFetch(_MainTex, at, 0).rgb;
+    vec3 nw = texelFetch(_MainTex, clamp(at + ivec2(-1, -1), ivec2(0), last), 0).rgb;
+    vec3 ne = texelFetch(_MainTex, clamp(at + ivec2(1, -1), ivec2(0), last), 0).rgb;
+    vec3 sw = texelFetch(_MainTex, clamp(at + ivec2(-1, 1), ivec2(0), last), 0).rgb;
+    vec3 se = texelFetch(_MainTex, clamp(at + ivec2(1, 1), ivec2(0), last), 0).rgb;
     float lm = Luma(m), lnw = Luma(nw), lne = Luma(ne), lsw = Luma(sw), lse = Luma(se);
     float lo = min(lm, min(min(lnw, lne), min(lsw, lse)));
     float hi = max(lm, max(max(lnw, lne), max(lsw, lse)));
