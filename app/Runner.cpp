@@ -211,7 +211,10 @@ int Run(const Options& options, const std::string& executablePath, const RunHook
     Game::Service::Analytics::AnalyticsConfig::Scope analyticsScope(AnalyticsFor(userDir));
     AnalyticsStopped analyticsStopped;
 
-    Engine::World world;
+    // The engine's process-wide pieces (screen, canvas, cursor, caches, registry, random source),
+    // owned by this run and reached through the world.
+    Engine::Services services;
+    Engine::World world(services);
     SinksCleared sinksCleared;
     Engine::Log::ClearSinks();
     Engine::Log::AddSink(std::make_shared<Engine::ConsoleSink>(Engine::LogLevel::Warning));

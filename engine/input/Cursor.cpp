@@ -1,5 +1,7 @@
 #include "engine/input/Cursor.h"
 
+#include "engine/scene/Services.h"
+
 namespace Engine {
 
 namespace {
@@ -7,10 +9,7 @@ struct CursorState {
     CursorLockMode mode = CursorLockMode::None;
     Cursor::Applier applier;
 };
-CursorState& State() {
-    static CursorState state;
-    return state;
-}
+CursorState& State() { return Services::Current().Get<CursorState>(); }
 }  // namespace
 
 CursorLockMode Cursor::LockState() { return State().mode; }

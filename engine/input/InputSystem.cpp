@@ -11,14 +11,12 @@
 
 namespace Engine {
 
-static InputSystem* g_current = nullptr;
-
 static bool ValidKey(KeyCode key) {
     return static_cast<int>(key) > 0 && static_cast<int>(key) < KeyCodeCount;
 }
 
-InputSystem::InputSystem() {
-    g_current = this;
+InputSystem::InputSystem() : _services(Services::CurrentOrNull()) {
+    if (_services) _services->SetInput(this);
     _touches.reserve(10);
     _liveTouches.reserve(10);
     DefineButton("Jump", {KeyCode::Space});
@@ -26,10 +24,13 @@ InputSystem::InputSystem() {
 
 InputSystem::~InputSystem() {
     for (OnScreenControl* c : _controls) c->_input = nullptr;
-    if (g_current == this) g_current = nullptr;
+    if (_services && _services->Input() == this) _services->SetInput(nullptr);
 }
 
-InputSystem* InputSystem::Current() { return g_current; }
+InputSystem* InputSystem::Current() {
+    Services* services = Services::CurrentOrNull();
+    return services ? services->Input() : nullptr;
+}
 
 void InputSystem::KeyEvent(KeyCode pressed, bool down) {
     if (down && ValidKey(pressed)) _livePressedKey = pressed;

@@ -53,7 +53,8 @@ public:
     InputSystem(const InputSystem&) = delete;
     InputSystem& operator=(const InputSystem&) = delete;
 
-    // The most recently made input system (the one the static Input facade reads).
+    // The input system of the current services: the newest one made while they were current
+    // (the one the static Input facade reads).
     static InputSystem* Current();
 
     // Event entry points, device-neutral.
@@ -143,6 +144,7 @@ public:
 
 private:
     friend class OnScreenControl;
+    Services* _services;
     struct Button {
         std::string name;
         std::vector<KeyCode> keys;

@@ -2,15 +2,16 @@
 
 #include <filesystem>
 
+#include "engine/scene/Services.h"
 #include "engine/text/Utf8.h"
 
 namespace Engine {
 
 namespace {
-std::string& RootSlot() {
-    static std::string root = "assets";
-    return root;
-}
+struct Root {
+    std::string folder = "assets";
+};
+std::string& RootSlot() { return Services::Current().Get<Root>().folder; }
 }  // namespace
 
 void RenderAssets::SetRoot(std::string assetsDir) { RootSlot() = std::move(assetsDir); }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/scene/Services.h"
+
 namespace Engine {
 
 namespace {
@@ -10,10 +12,7 @@ struct State {
     int height = 720;
     float dpi = 96.0f;
 };
-State& GetState() {
-    static State state;
-    return state;
-}
+State& GetState() { return Services::Current().Get<State>(); }
 }  // namespace
 
 int Screen::Width() { return GetState().width; }

@@ -8,8 +8,6 @@
 
 namespace Engine {
 
-static World* g_current = nullptr;
-
 // Marks the world as walking its lists (a frame step, a level replacement) for one scope.
 class BusyScope {
 public:
@@ -23,20 +21,31 @@ private:
     bool _was;
 };
 
-World::World() : _routines(_clock) { g_current = this; }
+World::World()
+    : _ownServices(std::make_unique<Services>()), _services(_ownServices.get()), _routines(_clock) {
+    _services->SetWorld(this);
+}
+
+World::World(Services& services) : _services(&services), _routines(_clock) {
+    _services->SetWorld(this);
+}
 
 World::~World() {
     _routines.StopEverything();
     // Free objects while the world is still whole: component destructors may look at it.
     _roots.clear();
-    if (g_current == this) g_current = nullptr;
+    if (_services->GetWorld() == this) _services->SetWorld(nullptr);
 }
 
 World& World::Current() {
-    if (!g_current) throw std::logic_error("no world exists");
-    return *g_current;
+    World* world = CurrentOrNull();
+    if (!world) throw std::logic_error("no world exists");
+    return *world;
 }
-World* World::CurrentOrNull() { return g_current; }
+World* World::CurrentOrNull() {
+    Services* services = Services::CurrentOrNull();
+    return services ? services->GetWorld() : nullptr;
+}
 
 void World::AddSystem(WorldSystem* system) { _systems.push_back(system); }
 void World::RemoveSystem(WorldSystem* system) {

@@ -23,6 +23,7 @@
 #include "engine/routine/RoutineScheduler.h"
 #include "engine/scene/Guard.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/Services.h"
 #include "engine/time/FrameClock.h"
 
 namespace Engine {
@@ -52,14 +53,18 @@ public:
 
 class World {
 public:
+    // Makes services of its own (tests); the app hands in the ones it built.
     World();
+    explicit World(Services& services);
     ~World();
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
-    // The world being stepped (the game has one); static services read their clock through it.
+    // The world of the current services (the game has one); static services read their clock
+    // through it.
     static World& Current();
     static World* CurrentOrNull();
+    Services& GetServices() { return *_services; }
 
     FrameClock& Clock() { return _clock; }
     const FrameClock& Clock() const { return _clock; }
@@ -134,6 +139,10 @@ private:
         }
         if (--_systemWalks == 0) std::erase(_systems, nullptr);
     }
+
+    // First, so that they outlive everything the world frees.
+    std::unique_ptr<Services> _ownServices;
+    Services* _services;
 
     FrameClock _clock;
     RoutineScheduler _routines;

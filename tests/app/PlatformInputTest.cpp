@@ -63,7 +63,6 @@ protected:
         for (Engine::WorldSystem* s : std::initializer_list<Engine::WorldSystem*>{
                  &_render, &_pointer, &_audio, &_physics, &_input})
             _world.RemoveSystem(s);
-        Engine::UiCanvas::SetScreenPixels({0.0f, 0.0f});
         Core::Language::ResetForTests();
     }
 

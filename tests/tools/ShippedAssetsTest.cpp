@@ -16,6 +16,7 @@
 #include "engine/render/MaterialLibrary.h"
 #include "engine/render/ObjReader.h"
 #include "engine/render/RenderAssets.h"
+#include "engine/scene/Services.h"
 
 namespace {
 
@@ -39,10 +40,7 @@ nlohmann::json ReadJson(const fs::path& file) {
 // What one asset path decodes to, or why it does not.
 class AssetProbe {
 public:
-    AssetProbe() : _previousRoot(Engine::RenderAssets::Root()) {
-        Engine::RenderAssets::SetRoot(Assets.string());
-    }
-    ~AssetProbe() { Engine::RenderAssets::SetRoot(_previousRoot); }
+    AssetProbe() { Engine::RenderAssets::SetRoot(Assets.string()); }
 
     // Empty when `path` loads as what its name says it is.
     std::string Load(const std::string& path) {
@@ -84,7 +82,7 @@ public:
     }
 
 private:
-    std::string _previousRoot;
+    Engine::Services _services;  // this probe's assets root
 };
 
 // Every string in a level that names a file, and every inline material, with where it is.

@@ -35,6 +35,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "duskroom-check: %s is not a folder\n", dir.c_str());
         return 2;
     }
+    // One set of services for every level checked: each material and mesh is read once.
+    Engine::Services services;
     auto& registry = Engine::ComponentRegistry::Global();
     Engine::RegisterEngineComponents(registry);
     Game::RegisterComponents(registry);
@@ -64,7 +66,7 @@ int main(int argc, char** argv) {
             ++bad;
             continue;
         }
-        Engine::World world;
+        Engine::World world(services);
         auto result = loader.Build(world, name);
         if (!result.error.empty()) {
             std::printf("%s\n", result.error.c_str());

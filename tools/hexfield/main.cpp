@@ -118,6 +118,7 @@ int main(int argc, char** argv) {
 
     namespace fs = std::filesystem;
     const fs::path path = fs::absolute(file);
+    Engine::Services services;
     auto& registry = Engine::ComponentRegistry::Global();
     Engine::RegisterEngineComponents(registry);
     Game::RegisterComponents(registry);
@@ -139,7 +140,7 @@ int main(int argc, char** argv) {
     source.loader.SetAssets(&assets);
     source.file = path.filename().string();
     source.text = level.dump();
-    Engine::World world;
+    Engine::World world(services);
     world.SetLevelSource(&source);
     Engine::Random::Seed(seed);
     if (std::string error = world.LoadLevelNow(path.stem().string()); !error.empty())

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/input/Cursor.h"
+#include "engine/scene/Services.h"
 
 namespace {
 
@@ -10,6 +11,7 @@ using Engine::Cursor;
 using Engine::CursorLockMode;
 
 TEST(CursorTest, TheApplierHearsTheCurrentModeWhenInstalledAndEveryChangeAfter) {
+    Engine::Services services;
     Cursor::SetLockState(CursorLockMode::Locked);
     std::vector<CursorLockMode> told;
     Cursor::SetApplier([&](CursorLockMode mode) { told.push_back(mode); });
@@ -20,7 +22,6 @@ TEST(CursorTest, TheApplierHearsTheCurrentModeWhenInstalledAndEveryChangeAfter) 
     EXPECT_EQ(told, (std::vector<CursorLockMode>{CursorLockMode::Locked, CursorLockMode::Confined,
                                                  CursorLockMode::None}));
     EXPECT_EQ(Cursor::LockState(), CursorLockMode::Locked);
-    Cursor::SetLockState(CursorLockMode::None);
 }
 
 }  // namespace

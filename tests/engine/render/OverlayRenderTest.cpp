@@ -72,8 +72,6 @@ protected:
     void TearDown() override {
         if (_overlay) _world.RemoveSystem(_overlay.get());
         if (_render) _world.RemoveSystem(_render.get());
-        UiCanvas::SetReferenceSize({1920.0f, 1080.0f});
-        UiCanvas::SetScreenPixels({0.0f, 0.0f});
         Shader::ClearGlobals();
     }
 
@@ -259,7 +257,6 @@ TEST_F(Overlay, TheCrosshairDotShowsWhileThePointerIsLockedOrAPadSteersAndBright
         const uint8_t* p = image.At(80, 60);
         return p[0] + p[1] + p[2];
     };
-    Cursor::SetLockState(CursorLockMode::None);
     Crosshair::SetSelection(false);
     const int free = centre(Shoot("crosshair-none.png"));
 
@@ -279,5 +276,4 @@ TEST_F(Overlay, TheCrosshairDotShowsWhileThePointerIsLockedOrAPadSteersAndBright
     EXPECT_NEAR(centre(Shoot("crosshair-touch.png")), locked, 12);
     fade.SetAlpha(0.0f);
     EXPECT_NEAR(centre(Shoot("crosshair-touch-hidden.png")), free, 12);
-    Cursor::SetLockState(CursorLockMode::None);
 }

@@ -18,19 +18,10 @@
 using Engine::ScreenElement;
 using Engine::UiCanvas;
 
-namespace {
-
-struct CanvasReset {
-    ~CanvasReset() {
-        UiCanvas::SetReferenceSize({1920.0f, 1080.0f});
-        UiCanvas::SetScreenPixels({0.0f, 0.0f});
-    }
-};
-
-}  // namespace
+namespace {}  // namespace
 
 TEST(UiCanvas, TheReferenceFitsEveryScreenAndTheLongSideGetsTheSpareRoom) {
-    CanvasReset reset;
+    Engine::Services services;
     struct Case {
         glm::vec2 pixels;
         float scale;
@@ -57,7 +48,7 @@ TEST(UiCanvas, TheReferenceFitsEveryScreenAndTheLongSideGetsTheSpareRoom) {
 }
 
 TEST(UiCanvas, ScreenPixelsTurnIntoCanvasUnitsFromTheTopLeft) {
-    CanvasReset reset;
+    Engine::Services services;
     UiCanvas::SetScreenPixels({1280.0f, 720.0f});
     EXPECT_EQ(UiCanvas::FromScreenPixels({0.0f, 720.0f}), glm::vec2(0.0f, 0.0f));  // top left
     EXPECT_EQ(UiCanvas::FromScreenPixels({1280.0f, 0.0f}),
@@ -67,7 +58,6 @@ TEST(UiCanvas, ScreenPixelsTurnIntoCanvasUnitsFromTheTopLeft) {
 }
 
 TEST(UiCanvas, AnchorsKeepElementsAtTheirEdgeOfTheScreenOrOfTheirParent) {
-    CanvasReset reset;
     Engine::World world;
     auto element = [&](const char* name, glm::vec2 anchor, glm::vec2 position, glm::vec2 size,
                        Engine::SceneObject* parent = nullptr) -> ScreenElement& {

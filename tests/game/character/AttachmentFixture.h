@@ -44,7 +44,6 @@ protected:
         world.AddSystem(&input);
         world.AddSystem(&physics);
         world.SetLevelSource(&levels);
-        Engine::Cursor::SetLockState(Engine::CursorLockMode::None);
     }
     ~AttachmentFixture() override {
         world.RemoveSystem(&physics);

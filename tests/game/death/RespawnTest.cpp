@@ -36,17 +36,12 @@ std::string Volume(const std::string& component) {
 // Head pictures as files under a temporary assets folder (the loader checks that they exist).
 class HeadPictures {
 public:
-    explicit HeadPictures(const std::filesystem::path& root)
-        : _previous(Engine::RenderAssets::Root()) {
+    explicit HeadPictures(const std::filesystem::path& root) {
         std::filesystem::create_directories(root / "textures");
         for (const char* name : {"head0", "head1", "head2"})
             std::ofstream(root / "textures" / (std::string(name) + ".png"));
         Engine::RenderAssets::SetRoot(root.string());
     }
-    ~HeadPictures() { Engine::RenderAssets::SetRoot(_previous); }
-
-private:
-    std::string _previous;
 };
 
 std::string Head(const std::string& fields, bool enabled = true) {

@@ -381,10 +381,7 @@ protected:
         // The room's models and materials are read where the game keeps them.
         Engine::RenderAssets::SetRoot(DUSKROOM_SOURCE_DIR "/assets");
     }
-    ~MainMenuLevelTest() override {
-        world.RemoveSystem(&pointer);
-        Engine::RenderAssets::SetRoot(previousRenderRoot);
-    }
+    ~MainMenuLevelTest() override { world.RemoveSystem(&pointer); }
     void Open() {
         ASSERT_EQ(world.LoadLevelNow("MainMenu"), "");
         world.Step(Frame);
@@ -401,7 +398,6 @@ protected:
     }
 
     Engine::UiPointerSystem pointer;
-    std::string previousRenderRoot = Engine::RenderAssets::Root();
 };
 
 TEST_F(MainMenuLevelTest, ATapInTheFirstSecondIsIgnoredAndALaterOneStartsTheGame) {

@@ -97,7 +97,6 @@ public:
         auto systems = Systems();
         for (auto it = systems.rbegin(); it != systems.rend(); ++it) world.RemoveSystem(*it);
         Engine::Application::SetQuitHandler(nullptr, false);
-        Engine::UiCanvas::SetScreenPixels({0.0f, 0.0f});
     }
 
     void Step() {
