@@ -8,14 +8,18 @@
 #include "analytics/QueueLock.h"
 #include "analytics/ServerUrl.h"
 #include "engine/log/Log.h"
+#include "engine/scene/Services.h"
 
 namespace Analytics {
 
 namespace {
 
+// The named clients of a run: ended with the engine's services, after the world has gone.
+struct Named {
+    std::map<std::string, std::unique_ptr<Client>> clients;
+};
 std::map<std::string, std::unique_ptr<Client>>& Instances() {
-    static std::map<std::string, std::unique_ptr<Client>> instances;
-    return instances;
+    return Engine::Services::Current().Get<Named>().clients;
 }
 
 bool IsValidName(const std::string& name) {

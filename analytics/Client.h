@@ -61,10 +61,10 @@ public:
     static constexpr std::chrono::milliseconds DefaultUploadInterval{30 * 1000};
     static constexpr std::size_t DefaultBatchSize = 10;
 
-    // One client per name for the life of the process (until ShutdownInstances).
+    // One client per name for the life of the engine's services (until ShutdownInstances).
     static Client& Instance(const std::string& name);
     // Ends every named instance's session and stops its uploader, abandoning a running request
-    // (its records stay queued). The app calls it at exit; tests between cases.
+    // (its records stay queued). The services do it when they end.
     static void ShutdownInstances();
 
     // A name of letters, digits, '-' and '_' (it names the queue file); std::invalid_argument

@@ -134,14 +134,6 @@ static Game::Service::Analytics::AnalyticsConfig AnalyticsFor(const std::string&
     return config;
 }
 
-namespace {
-// Stops the analytics uploaders after the world (whose bootstrap object holds the provider) is
-// gone; unsent records stay queued in the user folder for the next run.
-struct AnalyticsStopped {
-    ~AnalyticsStopped() { Analytics::Client::ShutdownInstances(); }
-};
-}  // namespace
-
 // One line naming the flag, like a parse error, and exit code 2.
 static int FlagError(const std::string& flag, const std::string& message) {
     // Paths come from the user and may hold anything: shown escaped, on one line.
@@ -209,10 +201,11 @@ int Run(const Options& options, const std::string& executablePath, const RunHook
     std::optional<Engine::Settings> settings;
     std::optional<Game::GameSettings::Scope> settingsScope;
     Game::Service::Analytics::AnalyticsConfig::Scope analyticsScope(AnalyticsFor(userDir));
-    AnalyticsStopped analyticsStopped;
 
-    // The engine's process-wide pieces (screen, canvas, cursor, caches, registry, random source),
-    // owned by this run and reached through the world.
+    // The engine's process-wide pieces (screen, canvas, cursor, caches, registry, random source,
+    // language, analytics clients), owned by this run and reached through the world. They end
+    // after the world (whose bootstrap object holds the analytics provider): the uploaders stop
+    // then, and unsent records stay queued in the user folder for the next run.
     Engine::Services services;
     Engine::World world(services);
     SinksCleared sinksCleared;

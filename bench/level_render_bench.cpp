@@ -116,13 +116,14 @@ void OverlayDraw(benchmark::State& state) {
         state.SkipWithError(("no offscreen window: " + error).c_str());
         return;
     }
+    Engine::Services services;
     Engine::RenderAssets::SetRoot(DataDir() + "/assets");
     auto overlay = Engine::GlesUiRenderer::Create([] { return window->DrawableSize(); }, error);
     if (!overlay) {
         state.SkipWithError(error.c_str());
         return;
     }
-    Engine::World world;
+    Engine::World world(services);
     auto element = [&](const std::string& name, glm::vec2 at, glm::vec2 size,
                        Engine::SceneObject* parent = nullptr) -> Engine::SceneObject& {
         Engine::SceneObject& o = world.CreateObject(name, parent);

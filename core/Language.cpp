@@ -5,11 +5,18 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/scene/Services.h"
+
 namespace Core {
 
+namespace {
+struct Choice {
+    std::optional<bool> isRussian;
+};
+}  // namespace
+
 std::optional<bool>& Language::State() {
-    static std::optional<bool> isRussian;
-    return isRussian;
+    return Engine::Services::Current().Get<Choice>().isRussian;
 }
 
 bool Language::IsRussian() {
@@ -56,7 +63,5 @@ bool Language::SystemIsRussian() {
     }
     return false;
 }
-
-void Language::ResetForTests(std::optional<bool> isRussian) { State() = isRussian; }
 
 }  // namespace Core

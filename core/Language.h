@@ -1,7 +1,8 @@
 #pragma once
 // The one choice between the Russian and the English texts. Decided once, on first use, from the
 // system language (Russian, Belarusian and Ukrainian give Russian), or from --lang, and then fixed
-// for the rest of the process: a text shown early and one shown later never disagree.
+// for the rest of the run (the engine's services keep it): a text shown early and one shown later
+// never disagree.
 
 #include <optional>
 #include <string_view>
@@ -25,10 +26,6 @@ public:
     static bool SystemIsRussian();
     // "ru", "be_BY.UTF-8", "uk-UA", "ukr"... -> true; any other language -> false.
     static bool IsRussianLocale(std::string_view locale);
-
-    // Tests only: forces the decision (or, with nullopt, forgets it so the next use decides
-    // again), whether or not it was already made. The game never calls this.
-    static void ResetForTests(std::optional<bool> isRussian = std::nullopt);
 
 private:
     static std::optional<bool>& State();

@@ -3,12 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/scene/Services.h"
+
 namespace Engine {
 
-std::mt19937_64& Random::Engine() {
-    static std::mt19937_64 engine(0x5eed);
-    return engine;
-}
+namespace {
+// Every run (and every test) starts from the same seed unless it chooses one.
+struct Source {
+    std::mt19937_64 engine{0x5eed};
+};
+}  // namespace
+
+std::mt19937_64& Random::Engine() { return Services::Current().Get<Source>().engine; }
 
 void Random::Seed(uint64_t seed) { Engine().seed(seed); }
 

@@ -21,6 +21,7 @@
 #include "analytics/RetryAfter.h"
 #include "analytics/ServerUrl.h"
 #include "engine/log/Log.h"
+#include "engine/scene/Services.h"
 #include "tests/analytics/FakeIngestionService.h"
 #include "tests/analytics/FaultyVfs.h"
 #include "tests/engine/settings/TempDir.h"
@@ -740,10 +741,10 @@ TEST_F(ClientTest, CallsBeforeInitialiseAreQueuedByItAndSetUpAfterItIsRefused) {
 }
 
 TEST(ClientInstances, TheSameNameGivesTheSameClient) {
+    Engine::Services services;
     Client& a = Client::Instance("adventure-test");
     EXPECT_EQ(&a, &Client::Instance("adventure-test"));
     EXPECT_NE(&a, &Client::Instance("other-test"));
-    Client::ShutdownInstances();
 }
 
 }  // namespace

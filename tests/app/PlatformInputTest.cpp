@@ -43,7 +43,7 @@ const char* NoteText =
 class SandboxInput : public testing::Test {
 protected:
     void SetUp() override {
-        Core::Language::ResetForTests(false);
+        Core::Language::Switch(false);
         Engine::RegisterEngineComponents(_registry);
         Game::RegisterComponents(_registry);
         Engine::AudioClip::RegisterKind(_assets);
@@ -63,7 +63,6 @@ protected:
         for (Engine::WorldSystem* s : std::initializer_list<Engine::WorldSystem*>{
                  &_render, &_pointer, &_audio, &_physics, &_input})
             _world.RemoveSystem(s);
-        Core::Language::ResetForTests();
     }
 
     void Step() {

@@ -7,12 +7,14 @@
 
 #include "core/ArrayExtension.h"
 #include "engine/random/Random.h"
+#include "engine/scene/Services.h"
 
 namespace {
 
 using Core::ArrayExtension;
 
 TEST(ArrayExtension, OneElementIsAlwaysChosen) {
+    Engine::Services services;
     std::vector<std::string> one{"only"};
     for (int i = 0; i < 50; ++i) EXPECT_EQ(ArrayExtension::GetRandom(one), "only");
 }
@@ -24,7 +26,7 @@ TEST(ArrayExtension, AnEmptyArrayGivesNoElement) {
 }
 
 TEST(ArrayExtension, EveryElementCanComeOut) {
-    Engine::Random::Seed(3);
+    Engine::Services services;  // its random source starts from the same seed every time
     std::vector<int> values{10, 20, 30};
     std::set<int> seen;
     for (int i = 0; i < 300; ++i) {

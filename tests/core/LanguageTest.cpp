@@ -9,13 +9,14 @@
 #include "app/CommandLine.h"
 #include "app/Runner.h"
 #include "core/Language.h"
+#include "engine/scene/Services.h"
 
 namespace {
 
 using Core::Language;
 
-// Sets the locale variables for one test and puts the old ones back; forgets the decision on
-// both ends so no test sees another's language.
+// Sets the locale variables for one test and puts the old ones back; the test's own services
+// hold its decision, so no test sees another's language.
 class LanguageEnvironment : public ::testing::Test {
 protected:
     static constexpr const char* Names[] = {"LC_ALL", "LC_MESSAGES", "LANG", "LANGUAGE"};
@@ -25,7 +26,6 @@ protected:
             if (const char* value = std::getenv(name)) _saved[name] = value;
             unsetenv(name);
         }
-        Language::ResetForTests();
     }
     ~LanguageEnvironment() override {
         for (const char* name : Names) {
@@ -35,7 +35,6 @@ protected:
             else
                 unsetenv(name);
         }
-        Language::ResetForTests();
     }
     void Set(std::map<std::string, std::string> values) {
         for (const char* name : Names) unsetenv(name);
@@ -44,6 +43,7 @@ protected:
 
 private:
     std::map<std::string, std::string> _saved;
+    Engine::Services _services;
 };
 
 TEST(LanguageLocale, RussianBelarusianAndUkrainianReadAsRussian) {
@@ -119,7 +119,6 @@ TEST_F(LanguageEnvironment, TheLangFlagOfTheGameFixesTheLanguageForTheRun) {
                    Case{"", "uk_UA.UTF-8", true}}) {
         SCOPED_TRACE(c.flag);
         Set({{"LANG", c.system}});
-        Language::ResetForTests();
         std::vector<std::string> args{
             "--headless", "--levels",        DUSKROOM_FIXTURES_DIR "/levels/demo",
             "--level",    "InteractionDemo", "--frames",
@@ -127,8 +126,12 @@ TEST_F(LanguageEnvironment, TheLangFlagOfTheGameFixesTheLanguageForTheRun) {
         if (*c.flag) args.insert(args.end(), {"--lang", c.flag});
         App::ParseResult parsed = App::ParseCommandLine(args);
         ASSERT_EQ(parsed.error, "");
-        ASSERT_EQ(App::Run(parsed.options, DUSKROOM_BINARY_DIR "/app/duskroom"), 0);
-        EXPECT_EQ(Language::IsRussian(), c.russian);
+        // The run's own services hold its language: read it while the run is on.
+        std::optional<bool> russian;
+        App::RunHooks hooks;
+        hooks.frameDrawn = [&](long long) { russian = Language::IsRussian(); };
+        ASSERT_EQ(App::Run(parsed.options, DUSKROOM_BINARY_DIR "/app/duskroom", hooks), 0);
+        EXPECT_EQ(russian, c.russian);
     }
 }
 

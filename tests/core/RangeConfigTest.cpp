@@ -5,6 +5,7 @@
 #include "core/RangeConfig.h"
 #include "engine/level/Fields.h"
 #include "engine/random/Random.h"
+#include "engine/scene/Services.h"
 #include "engine/scene/World.h"
 
 namespace {
@@ -35,6 +36,7 @@ TEST(RangeConfig, LerpClampsItsArgument) {
 }
 
 TEST(RangeConfig, OneIsAFreshUnitRangeEveryTime) {
+    Engine::Services services;
     RangeConfig a = RangeConfig::One();
     RangeConfig b = RangeConfig::One();
     EXPECT_NE(&a, &b);
@@ -46,7 +48,7 @@ TEST(RangeConfig, OneIsAFreshUnitRangeEveryTime) {
 }
 
 TEST(RangeConfig, GetValueStaysWithinTheBoundsEitherWayRound) {
-    Engine::Random::Seed(7);
+    Engine::Services services;  // its random source starts from the same seed every time
     for (RangeConfig range : {RangeConfig(-1.0f, 3.0f), RangeConfig(3.0f, -1.0f)}) {
         float low = 10.0f, high = -10.0f;
         for (int i = 0; i < 2000; ++i) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/random/Random.h"
+#include "engine/scene/Services.h"
 
 namespace {
 
@@ -26,12 +27,14 @@ std::vector<double> Draws(uint64_t seed) {
 }
 
 TEST(Random, SameSeedRepeatsTheSequenceAndAnotherSeedDoesNot) {
+    Engine::Services services;
     std::vector<double> first = Draws(1234);
     EXPECT_EQ(Draws(1234), first);
     EXPECT_NE(Draws(1235), first);
 }
 
 TEST(Random, ValueCoversTheUnitRangeEvenly) {
+    Engine::Services services;
     Random::Seed(7);
     float lowest = 1.0f, highest = 0.0f;
     double sum = 0.0;
@@ -53,7 +56,9 @@ struct FloatRange {
     float min, max;
 };
 
-class FloatRangeEnds : public ::testing::TestWithParam<FloatRange> {};
+class FloatRangeEnds : public ::testing::TestWithParam<FloatRange> {
+    Engine::Services _services;
+};
 
 // A unit draw of exactly 0 or 1 gives exactly the ends, and nothing in between leaves the range.
 TEST_P(FloatRangeEnds, AreReachedExactlyAndNeverPassed) {
@@ -84,6 +89,7 @@ INSTANTIATE_TEST_SUITE_P(Ranges, FloatRangeEnds,
                                            FloatRange{4.0f, 4.0f}, FloatRange{-1e30f, 1e30f}));
 
 TEST(Random, IntRangeExcludesTheUpperEndAndCoversTheRest) {
+    Engine::Services services;
     Random::Seed(11);
     std::map<int, int> counts;
     for (int i = 0; i < 30000; ++i) ++counts[Random::Range(-2, 3)];
@@ -97,7 +103,9 @@ struct IntCase {
     int min, max, expected;
 };
 
-class DegenerateIntRange : public ::testing::TestWithParam<IntCase> {};
+class DegenerateIntRange : public ::testing::TestWithParam<IntCase> {
+    Engine::Services _services;
+};
 
 TEST_P(DegenerateIntRange, GivesTheLowerEnd) {
     Random::Seed(5);
@@ -110,6 +118,7 @@ INSTANTIATE_TEST_SUITE_P(Ranges, DegenerateIntRange,
                                            IntCase{5, 3, 5}, IntCase{INT_MAX, INT_MAX, INT_MAX}));
 
 TEST(Random, FullIntRangeStaysInsideIt) {
+    Engine::Services services;
     Random::Seed(9);
     bool negative = false, positive = false;
     for (int i = 0; i < 1000; ++i) {

@@ -19,7 +19,6 @@ protected:
     SoundActionsTest() {
         for (const char* clip : {"a", "b", "c"}) WriteClip(clip, 0.3);
         WriteClip("long", 2.0);
-        Engine::Random::Seed(7);
     }
 
     // A radio with its own source (authored at pitch 0.7) and a sound action with the given fields.

@@ -11,6 +11,7 @@
 #include "analytics/Client.h"
 #include "analytics/DeviceId.h"
 #include "engine/log/Log.h"
+#include "engine/scene/Services.h"
 #include "game/analytics/AmplitudeProvider.h"
 #include "game/analytics/AnalyticsConfig.h"
 #include "game/analytics/AnalyticsFront.h"
@@ -38,9 +39,8 @@ AnalyticsConfig ConfigFor(const SettingsTest::TempDir& folder, const FakeIngesti
 
 class AmplitudeProviderTest : public ::testing::Test {
 protected:
-    AmplitudeProviderTest() { ::Analytics::Client::ShutdownInstances(); }
     ~AmplitudeProviderTest() override {
-        ::Analytics::Client::ShutdownInstances();
+        ::Analytics::Client::ShutdownInstances();  // every upload has ended before the check
         EXPECT_EQ(server.Violations(), std::vector<std::string>{});
     }
 
@@ -54,6 +54,7 @@ protected:
         return records;
     }
 
+    Engine::Services services;
     SettingsTest::TempDir folder;
     FakeIngestionService server{Key};
     AnalyticsConfig::Scope config{ConfigFor(folder, server)};

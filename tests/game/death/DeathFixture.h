@@ -139,7 +139,7 @@ protected:
     DeathFixture() {
         registry.Register<RecordingReceiver>("RecordingReceiver");
         RecordingReceiver::trace = &trace;
-        Core::Language::ResetForTests(false);
+        Core::Language::Switch(false);
         WriteClip("death", 0.5);
         WriteClip("heartbeat", 0.5);
         world.AddSystem(&physics);
@@ -147,7 +147,6 @@ protected:
     ~DeathFixture() override {
         world.RemoveSystem(&physics);
         RecordingReceiver::trace = nullptr;
-        Core::Language::ResetForTests();
     }
 
     // The room with the overlay and any extra objects, as the level "Test".

@@ -79,7 +79,7 @@ TEST_F(DieControllerTest, ALevelOpensWithOnlyTheBlackFadingAndTheControlsBackAft
 }
 
 TEST_F(DieControllerTest, ADeathByTheGirlRunsTheWholeSequenceAndWakesThePlayerAtTheStart) {
-    Core::Language::ResetForTests(true);
+    Core::Language::Switch(true);
     LoadRoom({}, {Receiver("A")});
     Settle();
     Wander();

@@ -86,7 +86,6 @@ TEST_F(MotionEffectsTest, AToAndFroMoverWithoutAPeriodStaysAndSaysWhy) {
 }
 
 TEST_F(MotionEffectsTest, AFanSpinsAboutItsLocalVerticalAtARandomSpeedDrawnWhenEnabled) {
-    Engine::Random::Seed(3);
     Load({R"({ "name": "Ceiling", "rotation": [0, 0, 180], "children": [
                { "name": "Fan", "rotation": [10, 30, 5], "components": [ { "type": "Fan" } ] },
                { "name": "Fan2", "components": [ { "type": "Fan" } ] } ] })"});

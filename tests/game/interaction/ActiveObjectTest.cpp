@@ -142,7 +142,7 @@ TEST_F(ActiveObjectTest, FailureTextsFallBackDifferentlyFromNotices) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.russian ? "ru" : "en") + " eng=" + c.eng + " ru=" + c.ru);
-        Core::Language::ResetForTests(c.russian);
+        Core::Language::Switch(c.russian);
         std::string ru = c.ru == "-" ? "" : R"(, "FailTextRu": ")" + c.ru + "\"";
         Load({Tests::NoticeLine(0.5f, 1.0f),
               R"({ "name": "Drawer", "components": [ { "type": "InteractiveObject",
@@ -167,7 +167,7 @@ TEST_F(ActiveObjectTest, NoticesFallBackToEnglishOnlyWhenNoRussianTextIsAuthored
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.russian ? "ru" : "en") + " ru=" + c.ru);
-        Core::Language::ResetForTests(c.russian);
+        Core::Language::Switch(c.russian);
         std::string ru = c.ru == "-" ? "" : R"(, "_notifyTextRu": ")" + c.ru + "\"";
         Load(
             {Tests::NoticeLine(0.5f, 1.0f),
@@ -179,7 +179,7 @@ TEST_F(ActiveObjectTest, NoticesFallBackToEnglishOnlyWhenNoRussianTextIsAuthored
 }
 
 TEST_F(ActiveObjectTest, TheDisabledNoticeHasNoFallback) {
-    Core::Language::ResetForTests(true);
+    Core::Language::Switch(true);
     Load({Tests::NoticeLine(0.5f, 1.0f), Actions({"viewed", "activated", "disabled"}),
           R"({ "name": "Piano", "components": [ { "type": "InteractiveObject", "fields": {
                "_notifyTextEng": "It plays", "_notifyDisabledTextEng": "Enough music" } } ] })"});

@@ -63,7 +63,7 @@ TEST_F(InteractionDemoTest, TheKeyOpensTheDrawerInEitherLanguage) {
     };
     for (const Texts& t : languages) {
         SCOPED_TRACE(t.russian ? "Russian" : "English");
-        Core::Language::ResetForTests(t.russian);
+        Core::Language::Switch(t.russian);
         Core::Model::Progress fresh;  // a new run starts with an empty store
         trace.clear();
         capture->entries.clear();

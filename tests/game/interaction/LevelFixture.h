@@ -103,15 +103,12 @@ protected:
         registry.Register<RecordingAction>("RecordingAction");
         RecordingAction::trace = &trace;
         world.SetLevelSource(&levels);
-        Core::Language::ResetForTests(false);
+        Core::Language::Switch(false);
         Engine::SceneObject& driver = world.CreateObject("Driver");
         driver.KeepOnLevelLoad();
         _inFrame = &driver.AddComponent<InFrame>();
     }
-    ~LevelFixture() override {
-        RecordingAction::trace = nullptr;
-        Core::Language::ResetForTests();
-    }
+    ~LevelFixture() override { RecordingAction::trace = nullptr; }
 
     // Replaces the level; fails the test with the loader's message when it cannot be built.
     void Load(const std::vector<std::string>& objects) {

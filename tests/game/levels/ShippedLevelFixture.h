@@ -60,8 +60,7 @@ protected:
         Game::RegisterAssetKinds(assets);
         Engine::RenderAssets::SetRoot(DUSKROOM_SOURCE_DIR "/assets");
         loader.SetAssets(&assets);
-        Core::Language::ResetForTests(false);
-        Engine::Random::Seed(7);
+        Core::Language::Switch(false);
         world.AddSystem(&input);
         world.AddSystem(&physics);
         world.AddSystem(&audio);
@@ -71,7 +70,6 @@ protected:
         world.levelLoaded.push_back([this](const std::string& name) { loads.push_back(name); });
         input.SetScreen({1280, 720}, 96);
     }
-    ~ShippedLevelFixture() override { Core::Language::ResetForTests(); }
 
     void Open(const std::string& level) {
         ASSERT_EQ(world.LoadLevelNow(level), "");

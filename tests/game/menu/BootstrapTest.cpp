@@ -50,8 +50,6 @@ Game::Service::Analytics::AnalyticsConfig LocalAnalytics(const SettingsTest::Tem
 
 class BootstrapTest : public Tests::LevelFixture {
 protected:
-    BootstrapTest() { ::Analytics::Client::ShutdownInstances(); }
-
     // Loads `objects` as the level `name`; its OnStart calls run in the first frame.
     void Enter(const std::string& name, const std::vector<std::string>& objects) {
         levels.text = Tests::LevelOf(objects);

@@ -83,6 +83,7 @@ public:
         Engine::AudioClip::RegisterKind(_assets);
         Game::RegisterAssetKinds(_assets);
         Engine::RenderAssets::SetRoot(DUSKROOM_SOURCE_DIR "/assets");
+        Core::Language::Switch(false);  // the menus' texts as the tests spell them
         for (Engine::WorldSystem* s : Systems()) world.AddSystem(s);
         world.SetLevelSource(&_levels);
         Engine::Application::SetQuitHandler([this] { ++quits; }, true);
@@ -208,8 +209,6 @@ public:
 
 class Comfort : public testing::Test {
 protected:
-    void SetUp() override { Core::Language::ResetForTests(false); }
-    void TearDown() override { Core::Language::ResetForTests(); }
     std::string Folder() const { return _folder.Path().string(); }
 
 private:

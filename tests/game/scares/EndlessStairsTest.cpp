@@ -111,7 +111,7 @@ TEST_F(EndlessStairsTest, TheSignsShowTheTextsShiftedByTheLoopsInThePlayersLangu
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.russian ? "Russian" : "English");
-        Core::Language::ResetForTests(c.russian);
+        Core::Language::Switch(c.russian);
         LoadBare({});
         played.clear();
         EXPECT_EQ(Signs(), c.before) << "the authored text is replaced before the first frame";

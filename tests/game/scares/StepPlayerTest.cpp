@@ -31,7 +31,6 @@ protected:
         for (const char* clip : {"wood1", "wood2", "stone", "creak"}) WriteClip(clip, 0.05);
         audio.soundStarted.push_back(
             [this](const Engine::SoundStarted& s) { pitches.push_back(s.pitch); });
-        Engine::Random::Seed(11);
     }
     ~StepPlayerTest() override { world.RemoveSystem(&physics); }
 

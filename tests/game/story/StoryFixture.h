@@ -68,9 +68,8 @@ protected:
         WriteClip("flowers", 1.0);
         WriteClip("piano", 1.0);
         WriteConfig("Test", Config);
-        Core::Language::ResetForTests(false);
+        Core::Language::Switch(false);
     }
-    ~StoryFixture() override { Core::Language::ResetForTests(); }
 
     void WriteConfig(const std::string& name, const std::string& text) {
         std::filesystem::path file = dir.Path() / "assets" / "story" / (name + ".json");

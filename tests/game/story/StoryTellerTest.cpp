@@ -56,7 +56,7 @@ TEST_F(StoryTellerTest, TheTextIsInThePlayersLanguage) {
     } cases[] = {{true, "Где я? Здесь темно."}, {false, "Where am I? It is dark here."}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.russian);
-        Core::Language::ResetForTests(c.russian);
+        Core::Language::Switch(c.russian);
         LoadStory();
         Play(ReplyId::RoomStart);
         EXPECT_EQ(Subtitle(), c.text);
@@ -72,7 +72,7 @@ TEST_F(StoryTellerTest, TheVoiceIsInThePlayersLanguageAndTimesTheSubtitles) {
     } cases[] = {{true, "sounds/start_ru.wav", 38}, {false, "sounds/start.wav", 28}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.russian);
-        Core::Language::ResetForTests(c.russian);
+        Core::Language::Switch(c.russian);
         played.clear();
         LoadStory();
         Play(ReplyId::RoomStart);
@@ -87,7 +87,7 @@ TEST_F(StoryTellerTest, TheVoiceIsInThePlayersLanguageAndTimesTheSubtitles) {
 }
 
 TEST_F(StoryTellerTest, WithoutARussianClipTheEnglishOnePlaysUnderTheRussianTextWithOneWarning) {
-    Core::Language::ResetForTests(true);
+    Core::Language::Switch(true);
     LoadStory();
     Play(ReplyId::RoomFlowers);
     EXPECT_EQ(played, Strings{"sounds/flowers.wav"});

@@ -16,7 +16,7 @@ TEST_F(TranslateTextTest, FillsTheLabelInThePlayersLanguageBeforeTheFirstFrame) 
     for (Case c : {Case{false, "Новая игра", "New game"}, Case{true, "Новая игра", "Новая игра"},
                    Case{true, "", ""}}) {
         SCOPED_TRACE(c.expected);
-        Core::Language::ResetForTests(c.russian);
+        Core::Language::Switch(c.russian);
         Load({R"({ "name": "Button", "components": [
                  { "type": "TextLabel", "fields": { "_text": "authored" } },
                  { "type": "TranslateText", "fields": { "_eng": "New game", "_ru": ")" +
