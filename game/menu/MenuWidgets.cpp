@@ -65,7 +65,9 @@ UIButton& Button(Engine::SceneObject& parent, const std::string& name, const Box
                  const std::string& text, std::function<void()> onClick, float fontSize) {
     Engine::SceneObject& object = Element(parent, name, box);
     auto& image = object.AddComponent<Engine::UiImage>();
-    image.SetColor(ButtonColour);
+    // The frame's own colours, a little see-through like the menu's panel.
+    image.SetColor({1.0f, 1.0f, 1.0f, 0.95f});
+    image.SetTexture(ButtonArt);
     image.SetCornerRadius(12.0f);
     auto& button = object.AddComponent<UIButton>();
     button.SetOnClick(std::move(onClick));

@@ -26,7 +26,7 @@ struct Box {
     glm::vec2 anchor{0.0f};
 };
 
-inline constexpr glm::vec4 ButtonColour{0.18f, 0.14f, 0.13f, 0.92f};
+inline constexpr const char* ButtonArt = "ui/ButtonFrame.png";
 inline constexpr glm::vec4 TextColour{0.92f, 0.88f, 0.8f, 1.0f};
 
 // An element the size of the canvas that takes no pointer: what full-screen menus lay out on.

@@ -27,6 +27,11 @@
 
 namespace Engine {
 
+// The overlay's own art (assets/ui); kept as strings so that a frame's lookups allocate nothing.
+static const std::string CrosshairArt = "ui/Crosshair.png";
+static const std::string StickBaseArt = "ui/StickBase.png";
+static const std::string StickKnobArt = "ui/StickKnob.png";
+
 struct GlesUiRenderer::Atlas {
     std::unique_ptr<GlyphAtlas> atlas;
     std::unique_ptr<TextLayout> layout;
@@ -301,15 +306,13 @@ void GlesUiRenderer::Draw(const World& world) {
     _boundTexture = 0;
 
     if (crosshair) {
-        // A dark rim keeps the dot readable over a lit wall.
+        // The art's dark rim keeps the dot readable over a lit wall.
         const bool selected = Crosshair::HasSelection();
-        const float dot = (selected ? 8.0f : 6.0f) * scale;
+        const float dot = (selected ? 12.0f : 10.0f) * scale;
         const glm::vec2 centre = glm::vec2(target) * 0.5f;
-        const float rim = dot + 2.0f * std::max(1.0f, scale);
-        Shape(centre - rim * 0.5f, glm::vec2(rim), {0, 0, 0, 0.35f}, rim * 0.5f, 0.0f);
         Shape(centre - dot * 0.5f, glm::vec2(dot),
-              selected ? glm::vec4(1.0f, 0.97f, 0.9f, 0.95f) : glm::vec4(0.9f, 0.9f, 0.9f, 0.45f),
-              dot * 0.5f, 0.0f);
+              selected ? glm::vec4(1.0f, 0.97f, 0.9f, 0.95f) : glm::vec4(0.9f, 0.9f, 0.9f, 0.5f),
+              dot * 0.5f, 0.0f, ImageTexture(CrosshairArt));
     }
 
     for (ScreenElement* element : elements) {
@@ -340,14 +343,15 @@ void GlesUiRenderer::Draw(const World& world) {
         if (auto* stick = object.GetComponent<Joystick>(); stick && stick->Enabled()) {
             float diameter = std::min(size.x, size.y);
             glm::vec2 centre = topLeft + size * 0.5f;
-            Shape(centre - diameter * 0.5f, glm::vec2(diameter), faded({1, 1, 1, 0.35f}),
-                  diameter * 0.5f, std::max(2.0f, diameter * 0.03f));
+            Shape(centre - diameter * 0.5f, glm::vec2(diameter), faded({1, 1, 1, 0.55f}),
+                  diameter * 0.5f, 0.0f, ImageTexture(StickBaseArt));
             float knob = diameter * 0.4f;
             // The axis counts y up; the overlay counts it down.
             glm::vec2 offset =
                 glm::vec2(stick->Axis().x, -stick->Axis().y) * (diameter - knob) * 0.5f;
             Shape(centre + offset - knob * 0.5f, glm::vec2(knob),
-                  faded({1, 1, 1, stick->HasFinger() ? 0.6f : 0.35f}), knob * 0.5f, 0.0f);
+                  faded({1, 1, 1, stick->HasFinger() ? 0.9f : 0.6f}), knob * 0.5f, 0.0f,
+                  ImageTexture(StickKnobArt));
         }
         if (auto* label = object.GetComponent<TextLabel>(); label && label->Enabled()) {
             int pixels = std::max(1, static_cast<int>(std::lround(label->FontSize() * scale)));
