@@ -47,11 +47,14 @@
 #include "engine/settings/Settings.h"
 #include "engine/text/Utf8.h"
 #include "engine/ui/PointerComponents.h"
+#include "engine/ui/ScreenElement.h"
+#include "engine/ui/UiCanvas.h"
 #include "engine/ui/UiPointerSystem.h"
 #include "game/GameComponents.h"
 #include "game/analytics/AmplitudeProvider.h"
 #include "game/analytics/AnalyticsConfig.h"
 #include "game/menu/GameSettings.h"
+#include "game/menu/LoadingLine.h"
 #include "game/menu/PauseMenu.h"
 #include "game/menu/PlayerSettings.h"
 #include "game/story/Subtitles.h"
@@ -155,6 +158,19 @@ bool DisplayAvailable() {
 }
 
 // A picture of the frame just drawn, into the user folder, named by the local date and time.
+// The window opens before the first level is built, and a slow build would leave it blank: one
+// frame with only the loading line says the game is busy. The line's object goes with the load.
+static void ShowFirstLoadingFrame(Engine::World& world, Engine::Window& window) {
+    glm::ivec2 pixels = window.DrawableSize();
+    Engine::UiCanvas::SetScreenPixels(glm::vec2(pixels));
+    Engine::SceneObject& object = world.CreateObject("FirstLoading");
+    object.AddComponent<Engine::ScreenElement>().SetReceivesPointer(false);
+    object.GetComponent<Engine::ScreenElement>()->SetSize(Engine::UiCanvas::Size());
+    object.AddComponent<Game::MainMenu::LoadingLine>().ShowUntilLoaded();
+    world.Step(1.0 / 60.0);
+    window.SwapBuffers();
+}
+
 static std::string ScreenshotPath(const std::string& userDir) {
     std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -333,6 +349,7 @@ int Run(const Options& options, const std::string& executablePath, const RunHook
         return 1;
     }
     // The loader has logged the reason (file, object, field) through the console sink.
+    if (window && !options.headless) ShowFirstLoadingFrame(world, *window);
     if (hooks.levelLoading) hooks.levelLoading();
     if (std::string error = world.LoadLevelNow(level); !error.empty()) return 1;
 

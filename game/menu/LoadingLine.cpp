@@ -25,6 +25,7 @@ void LoadingLine::OnCreate() {
         line->_seconds[level] =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - line->_requested)
                 .count();
+        line->_held = false;
         line->Show(false);
     });
 }
@@ -43,9 +44,15 @@ void LoadingLine::Show(bool show) {
     if (Engine::SceneObject* line = _line.Get()) line->SetActive(show);
 }
 
+void LoadingLine::ShowUntilLoaded() {
+    _held = true;
+    _requested = std::chrono::steady_clock::now();
+    Show(true);
+}
+
 void LoadingLine::OnLateUpdate() {
     const auto& pending = GetWorld().PendingLevel();
-    Show(pending && ExpectSlow(*pending));
+    Show(_held || (pending && ExpectSlow(*pending)));
 }
 
 }  // namespace Game::MainMenu

@@ -25,6 +25,9 @@ public:
     int UpdateOrder() const override { return 3000; }
 
     bool Showing() const;
+    // Shows the line from now until the next level has loaded: for the game's very first load,
+    // which has no level before it to draw the line in.
+    void ShowUntilLoaded();
     // Whether loading `level` is expected to take longer than SlowSeconds.
     bool ExpectSlow(const std::string& level) const;
 
@@ -37,6 +40,7 @@ private:
     Engine::Ref<Engine::SceneObject> _line;
     std::map<std::string, double> _seconds;  // each level's last load
     std::chrono::steady_clock::time_point _requested;
+    bool _held = false;
 };
 
 }  // namespace Game::MainMenu

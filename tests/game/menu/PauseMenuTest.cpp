@@ -428,6 +428,19 @@ TEST_F(Comfort, ALevelLoadNotKnownToBeQuickShowsTheLoadingLineInTheFrameBeforeIt
     }
 }
 
+TEST_F(Comfort, TheVeryFirstLoadShowsTheLoadingLineUntilTheLevelIsThere) {
+    GameRun run("Sandbox", Folder());
+    // As the app does before its first level: a line of its own, held through one drawn frame.
+    Engine::SceneObject& first = run.world.CreateObject("FirstLoading");
+    auto& line = first.AddComponent<Game::MainMenu::LoadingLine>();
+    line.ShowUntilLoaded();
+    run.Steps(2);
+    EXPECT_TRUE(line.Showing()) << "held while no load is pending";
+    auto kept = first.GetRef();
+    ASSERT_EQ(run.world.LoadLevelNow("UsingThings"), "");
+    EXPECT_EQ(kept.Get(), nullptr) << "the line's object goes with the level it waited for";
+}
+
 namespace {
 
 Engine::SceneObject* Focused(GameRun& run) {
