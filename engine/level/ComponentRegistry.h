@@ -32,7 +32,7 @@ public:
         ComponentType type;
         type.name = name;
         type.type = typeid(T);
-        type.create = [] { return std::make_shared<T>(); };
+        type.create = [] { return Component::Make<T>(); };
         if constexpr (Describable<T>) {
             FieldList<T> list;
             T::Describe(list);

@@ -55,10 +55,12 @@ void Component::Refresh() {
     bool live = _enabled && _object->ActiveInHierarchy() && !_destroyRequested;
     if (live && !_live) {
         _live = true;
+        _object->GetWorld().StepStateChanged(*this);
         RunGuarded(this, [&] { OnEnable(); });
         if (!_started) GetWorld().BecameLive(*this);
     } else if (!live && _live) {
         _live = false;
+        _object->GetWorld().StepStateChanged(*this);
         RunGuarded(this, [&] { OnDisable(); });
     }
 }

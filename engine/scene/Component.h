@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "engine/routine/Routine.h"
 #include "engine/scene/Object.h"
@@ -18,8 +19,34 @@ class SceneObject;
 class Transform;
 class World;
 
+class Component;
+
+// Whether T, or a class between it and Component, declares its own per-frame step. A step the
+// check cannot see (an override it may not name) counts as declared: visiting is always safe.
+template <class T>
+concept InheritsUpdate = requires {
+    requires std::is_same_v<decltype(&T::OnUpdate), void (Component::*)()>;
+};
+template <class T>
+concept InheritsLateUpdate = requires {
+    requires std::is_same_v<decltype(&T::OnLateUpdate), void (Component::*)()>;
+};
+
 class Component : public Object, public std::enable_shared_from_this<Component> {
 public:
+    // Which of the frame's steps a component takes: the frame loop visits a component only in
+    // the steps its type declares. A component made without Make (or AddComponent) takes both.
+    enum Steps : uint8_t { UpdateStep = 1, LateUpdateStep = 2 };
+
+    // Makes a component of type T that knows which steps its type declares.
+    template <class T, class... Args>
+    static std::shared_ptr<T> Make(Args&&... args) {
+        auto component = std::make_shared<T>(std::forward<Args>(args)...);
+        component->_steps = static_cast<uint8_t>((InheritsUpdate<T> ? 0 : UpdateStep) |
+                                                 (InheritsLateUpdate<T> ? 0 : LateUpdateStep));
+        return component;
+    }
+
     Component() = default;
     ~Component() override = default;
     Component(const Component&) = delete;
@@ -81,6 +108,13 @@ private:
     bool _started = false;   // OnStart delivered
     uint64_t _sequence = 0;  // creation order, the tie-break within one update order
     int _routineCount = 0;
+    // The frame loop's bookkeeping (World::SettleSteps): the update order taken when the
+    // component joined the frame, and whether it is in the step lists or waits to be checked.
+    int _order = 0;
+    uint8_t _steps = UpdateStep | LateUpdateStep;
+    bool _joined = false;    // joined the frame loop (the frame after it was registered)
+    bool _stepping = false;  // in the step lists of its steps
+    bool _queued = false;    // in World::_stepChanges
 };
 
 }  // namespace Engine

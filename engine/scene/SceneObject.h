@@ -99,7 +99,7 @@ namespace Engine {
 
 template <class T, class... Args>
 T& SceneObject::AddComponent(Args&&... args) {
-    auto component = std::make_shared<T>(std::forward<Args>(args)...);
+    auto component = Component::Make<T>(std::forward<Args>(args)...);
     T& ref = *component;
     AttachComponent(std::move(component));
     return ref;

@@ -80,50 +80,129 @@ void World::Register(Component& component) {
 
 void World::BecameLive(Component& component) { _pendingStart.push_back(&component); }
 
-void World::RefreshUpdateList() {
-    if (_added.empty() && !_updateListDirty) return;
-    _updateList.insert(_updateList.end(), _added.begin(), _added.end());
+void World::JoinRegistered() {
+    for (Component* c : _added) {
+        c->_joined = true;
+        c->_order = c->UpdateOrder();
+        StepStateChanged(*c);
+    }
     _added.clear();
-    std::sort(_updateList.begin(), _updateList.end(), [](const Component* a, const Component* b) {
-        int oa = a->UpdateOrder(), ob = b->UpdateOrder();
-        return oa != ob ? oa < ob : a->_sequence < b->_sequence;
-    });
-    _updateListDirty = false;
 }
 
 bool World::ShouldStep(const Component* c) { return c->_live && !c->_destroyRequested; }
+
+void World::StepStateChanged(Component& c) {
+    if (c._steps == 0) return;  // never visited: nothing to keep up to date
+    if (!c._queued) {
+        c._queued = true;
+        _stepChanges.push_back(&c);
+    }
+    // A list being walked must be right before the next visit: a component enabled later in
+    // the order is visited this frame, one disabled is not.
+    if (_updates.walking || _lateUpdates.walking) SettleSteps();
+}
+
+bool World::MayStep(const Component* c) {
+    return c->_joined && c->_live && c->_started && !c->_destroyRequested;
+}
+
+void World::Settle(StepList& list, uint8_t step) {
+    // Taken out first, then added: each moves the walk's next index by what it moves past.
+    bool removed = false;
+    list.adding.clear();
+    for (Component* c : _stepChanges) {
+        if (!(c->_steps & step)) continue;
+        const bool wanted = MayStep(c);
+        if (wanted == c->_stepping) continue;
+        const StepEntry key{c->_order, c->_sequence, c};
+        if (wanted) {
+            list.adding.push_back(key);
+            continue;
+        }
+        auto it = std::lower_bound(list.entries.begin(), list.entries.end(), key);
+        if (it != list.entries.end() && it->component == c) {
+            it->component = nullptr;
+            removed = true;
+        }
+    }
+    if (removed) {
+        std::size_t kept = 0, next = list.next;
+        for (std::size_t i = 0; i < list.entries.size(); ++i) {
+            if (list.entries[i].component)
+                list.entries[kept++] = list.entries[i];
+            else if (i < list.next)
+                --next;
+        }
+        list.entries.resize(kept);
+        list.next = next;
+    }
+    if (list.adding.empty()) return;
+    std::sort(list.adding.begin(), list.adding.end());
+    if (list.walking && list.visited)
+        for (const StepEntry& e : list.adding)
+            if (!(list.current < e)) ++list.next;  // before the cursor: its turn has passed
+    if (list.adding.size() <= 8) {
+        for (const StepEntry& e : list.adding)
+            list.entries.insert(std::upper_bound(list.entries.begin(), list.entries.end(), e), e);
+        return;
+    }
+    list.merged.resize(list.entries.size() + list.adding.size());
+    std::merge(list.entries.begin(), list.entries.end(), list.adding.begin(), list.adding.end(),
+               list.merged.begin());
+    list.entries.swap(list.merged);
+}
+
+void World::SettleSteps() {
+    if (_stepChanges.empty()) return;
+    Settle(_updates, Component::UpdateStep);
+    Settle(_lateUpdates, Component::LateUpdateStep);
+    for (Component* c : _stepChanges) {
+        c->_queued = false;
+        c->_stepping = MayStep(c);
+    }
+    _stepChanges.clear();
+}
+
+template <class F>
+void World::Walk(StepList& list, F&& step) {
+    SettleSteps();
+    list.walking = true;
+    list.visited = false;
+    list.next = 0;
+    while (list.next < list.entries.size()) {
+        const StepEntry entry = list.entries[list.next++];
+        list.current = entry;
+        list.visited = true;
+        Component* c = entry.component;
+        RunGuarded(c, [&] { step(*c); });
+    }
+    list.walking = false;
+}
 
 void World::Step(double unscaledDelta) {
     BusyScope busy(_busy);
     _clock.BeginFrame(unscaledDelta);
     ForEachSystem([&](WorldSystem& system) { system.BeginFrame(*this); });
 
-    // Components that joined this frame step from the next one; the list is walked by index
-    // because a step may register new components.
-    RefreshUpdateList();
+    // Components that were registered since the last frame step from this one.
+    JoinRegistered();
 
     _startBatch.swap(_pendingStart);
     for (Component* c : _startBatch) {
         if (c->_started || !World::ShouldStep(c)) continue;
         c->_started = true;
+        StepStateChanged(*c);
         RunGuarded(c, [&] { c->OnStart(); });
     }
     _startBatch.clear();
 
-    const std::size_t count = _updateList.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* c = _updateList[i];
-        if (World::ShouldStep(c) && c->_started) RunGuarded(c, [&] { c->OnUpdate(); });
-    }
+    Walk(_updates, [](Component& c) { c.OnUpdate(); });
 
     ForEachSystem([&](WorldSystem& system) { system.AfterUpdate(*this); });
 
     _routines.ResumeReady();
 
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* c = _updateList[i];
-        if (World::ShouldStep(c) && c->_started) RunGuarded(c, [&] { c->OnLateUpdate(); });
-    }
+    Walk(_lateUpdates, [](Component& c) { c.OnLateUpdate(); });
 
     ForEachSystem([&](WorldSystem& system) { system.AfterLateUpdate(*this); });
 
@@ -134,7 +213,10 @@ void World::Step(double unscaledDelta) {
 
 void World::MarkDestroyed(SceneObject& object) {
     object._destroyRequested = true;
-    for (auto& c : object._components) c->_destroyRequested = true;
+    for (auto& c : object._components) {
+        c->_destroyRequested = true;
+        StepStateChanged(*c);
+    }
     for (auto& child : object._children) MarkDestroyed(*child);
 }
 
@@ -157,6 +239,7 @@ void World::DestroyNow(Component& c) {
     // After OnDestroy, which may still start routines: none may outlive the component.
     _routines.StopAll(&c);
     c._destroyRequested = true;
+    StepStateChanged(c);
 }
 
 void World::DestroyNow(SceneObject& object) {
@@ -202,10 +285,11 @@ void World::ProcessDestruction() {
         }
     }
     auto gone = [](Component* c) { return c->_destroyRequested; };
-    std::erase_if(_updateList, gone);
     std::erase_if(_added, gone);
     std::erase_if(_pendingStart, gone);
-    // Shared pointers released here: every Ref to them now reads as missing.
+    // Out of the step lists while they still exist; the shared pointers are released on return,
+    // and every Ref to them then reads as missing.
+    SettleSteps();
 }
 
 std::string World::LoadLevelNow(const std::string& name) {

@@ -119,9 +119,15 @@ private:
     friend class Component;
 
     static bool ShouldStep(const Component* c);
+    // Joined the frame loop, active and enabled, started and not destroyed.
+    static bool MayStep(const Component* c);
     void Register(Component& component);
     void BecameLive(Component& component);
-    void RefreshUpdateList();
+    void JoinRegistered();
+    // Something that decides whether `component` steps changed (its flags, its start, its
+    // destruction): the step lists follow at once while they are walked, else at the next walk.
+    void StepStateChanged(Component& component);
+    void SettleSteps();
     void CommitStaged(const std::vector<std::shared_ptr<SceneObject>>& roots);
     void ProcessDestruction();
     void DestroyNow(SceneObject& object);
@@ -150,11 +156,33 @@ private:
     int _systemWalks = 0;
     std::vector<std::shared_ptr<SceneObject>> _roots;
 
-    std::vector<Component*> _updateList;  // sorted by (order, sequence)
-    std::vector<Component*> _added;       // registered since the last sort
+    // The components that take a step (OnUpdate, OnLateUpdate) and may take it now: joined,
+    // active and enabled, started and not destroyed; by (update order, creation order).
+    struct StepEntry {
+        int order;
+        uint64_t sequence;
+        Component* component;
+        bool operator<(const StepEntry& o) const {
+            return order != o.order ? order < o.order : sequence < o.sequence;
+        }
+    };
+    struct StepList {
+        std::vector<StepEntry> entries;
+        std::size_t next = 0;  // while walked: the index of the next entry to visit
+        StepEntry current{};   // while walked: the entry visited last
+        bool walking = false;
+        bool visited = false;                   // `current` is set
+        std::vector<StepEntry> adding, merged;  // reused by Settle
+    };
+    template <class F>
+    void Walk(StepList& list, F&& step);
+    void Settle(StepList& list, uint8_t step);
+    StepList _updates;
+    StepList _lateUpdates;
+    std::vector<Component*> _stepChanges;  // waiting for SettleSteps, each once
+    std::vector<Component*> _added;        // registered, joining the frame loop next frame
     std::vector<Component*> _pendingStart;
     std::vector<Component*> _startBatch;  // reused
-    bool _updateListDirty = false;
     bool _busy = false;  // inside Step or a level replacement: LoadLevelNow must wait
     uint64_t _nextSequence = 1;
 

@@ -1,6 +1,8 @@
 // The frame as World::Step runs it: phase order, update order, when new components start, when
 // destruction lands, and that a failure in one component's step leaves the others alone.
 
+#include <functional>
+#include <map>
 #include <stdexcept>
 
 #include "tests/engine/scene/WorldFixture.h"
@@ -205,6 +207,143 @@ TEST_F(FrameLoopTest, ComponentAddedAndDestroyedInTheSameFrameNeverStarts) {
     EXPECT_FALSE(log.Has("brief.OnUpdate"));
     EXPECT_EQ(spawner.GetSceneObject().Components().size(), 1u);
 }
+
+// What one component's step changes for the others in the same frame: a component switched on
+// later in the order steps in this frame, one earlier waits for the next; one switched off, or
+// whose object is switched off, does not step again; destruction lands at the end of the frame.
+// Probes a, b and c (and groups "early" and "late" of twelve each, before a and after c) have all
+// started; "off" ones are switched off before the frame.
+struct MidFrameCase {
+    const char* name;
+    const char* off;    // probes or group switched off before the frame, "" for none
+    bool inLateUpdate;  // b acts in its OnLateUpdate rather than its OnUpdate
+    std::function<void(std::map<std::string, Probe*>&, Engine::World&)> act;
+    Strings updates, lateUpdates;  // who stepped in that frame, in order; groups by count
+};
+
+class MidFrame : public FrameLoopTest, public ::testing::WithParamInterface<MidFrameCase> {};
+
+TEST_P(MidFrame, ChangesMadeInAStepFollowTheOrder) {
+    const MidFrameCase& param = GetParam();
+    std::map<std::string, Probe*> p;
+    Engine::SceneObject& early = world.CreateObject("early");
+    for (int i = 0; i < 12; ++i) AddProbe(early, "early");
+    for (const char* name : {"a", "b", "c"}) p[name] = &AddProbe(name);
+    Engine::SceneObject& late = world.CreateObject("late");
+    for (int i = 0; i < 12; ++i) AddProbe(late, "late");
+    Step();
+    for (char name : std::string(param.off)) {
+        if (name == 'E')
+            early.SetActive(false);
+        else if (name == 'L')
+            late.SetActive(false);
+        else
+            p[std::string(1, name)]->SetEnabled(false);
+    }
+    (param.inLateUpdate ? p["b"]->onLateUpdate : p["b"]->onUpdate) = [&] { param.act(p, world); };
+    log.Take();
+    Step();
+    auto stepped = [&](const char* hook) {
+        Strings names;
+        for (const Call& call : log.Calls()) {
+            const std::size_t dot = call.text.find('.');
+            if (call.text.substr(dot + 1) != hook) continue;
+            const std::string name = call.text.substr(0, dot);
+            // A group's twelve calls come one after another: counted as one entry.
+            if (names.empty() || names.back() != name || name.size() == 1) names.push_back(name);
+        }
+        return names;
+    };
+    EXPECT_EQ(stepped("OnUpdate"), param.updates);
+    EXPECT_EQ(stepped("OnLateUpdate"), param.lateUpdates);
+}
+
+using Probes = std::map<std::string, Probe*>;
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MidFrame,
+    ::testing::Values(MidFrameCase{"OffLaterInTheOrder",
+                                   "",
+                                   false,
+                                   [](Probes& p, auto&) { p["c"]->SetEnabled(false); },
+                                   {"early", "a", "b", "late"},
+                                   {"early", "a", "b", "late"}},
+                      MidFrameCase{"OffAlreadyStepped",
+                                   "",
+                                   false,
+                                   [](Probes& p, auto&) { p["a"]->SetEnabled(false); },
+                                   {"early", "a", "b", "c", "late"},
+                                   {"early", "b", "c", "late"}},
+                      MidFrameCase{"OnLaterInTheOrder",
+                                   "c",
+                                   false,
+                                   [](Probes& p, auto&) { p["c"]->SetEnabled(true); },
+                                   {"early", "a", "b", "c", "late"},
+                                   {"early", "a", "b", "c", "late"}},
+                      MidFrameCase{"OnEarlierInTheOrder",
+                                   "a",
+                                   false,
+                                   [](Probes& p, auto&) { p["a"]->SetEnabled(true); },
+                                   {"early", "b", "c", "late"},
+                                   {"early", "a", "b", "c", "late"}},
+                      MidFrameCase{"ItselfOffAndOnAgain",
+                                   "",
+                                   false,
+                                   [](Probes& p, auto&) {
+                                       p["b"]->SetEnabled(false);
+                                       p["b"]->SetEnabled(true);
+                                   },
+                                   {"early", "a", "b", "c", "late"},
+                                   {"early", "a", "b", "c", "late"}},
+                      MidFrameCase{"ItselfOff",
+                                   "",
+                                   false,
+                                   [](Probes& p, auto&) { p["b"]->SetEnabled(false); },
+                                   {"early", "a", "b", "c", "late"},
+                                   {"early", "a", "c", "late"}},
+                      MidFrameCase{
+                          "ObjectOfALaterOneOff",
+                          "",
+                          false,
+                          [](Probes& p, auto&) { p["c"]->GetSceneObject().SetActive(false); },
+                          {"early", "a", "b", "late"},
+                          {"early", "a", "b", "late"}},
+                      MidFrameCase{"DestroyedStepsToTheEndOfTheFrame",
+                                   "",
+                                   false,
+                                   [](Probes& p, Engine::World& w) { w.Destroy(*p["c"]); },
+                                   {"early", "a", "b", "c", "late"},
+                                   {"early", "a", "b", "c", "late"}},
+                      MidFrameCase{"ManyOnLaterAndEarlierInTheOrder",
+                                   "EL",
+                                   false,
+                                   [](Probes&, Engine::World& w) {
+                                       w.Find("early")->SetActive(true);
+                                       w.Find("late")->SetActive(true);
+                                   },
+                                   {"a", "b", "c", "late"},
+                                   {"early", "a", "b", "c", "late"}},
+                      MidFrameCase{"ManyOffLaterAndEarlierInTheOrder",
+                                   "",
+                                   false,
+                                   [](Probes&, Engine::World& w) {
+                                       w.Find("early")->SetActive(false);
+                                       w.Find("late")->SetActive(false);
+                                   },
+                                   {"early", "a", "b", "c"},
+                                   {"a", "b", "c"}},
+                      MidFrameCase{"OffLaterInTheLateOrder",
+                                   "",
+                                   true,
+                                   [](Probes& p, auto&) { p["c"]->SetEnabled(false); },
+                                   {"early", "a", "b", "c", "late"},
+                                   {"early", "a", "b", "late"}},
+                      MidFrameCase{"OnEarlierInTheLateOrder",
+                                   "a",
+                                   true,
+                                   [](Probes& p, auto&) { p["a"]->SetEnabled(true); },
+                                   {"early", "b", "c", "late"},
+                                   {"early", "b", "c", "late"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FrameLoopTest, FailingUpdateIsLoggedAndTheNextComponentStillRuns) {
     Probe& bad = AddProbe("bad");
