@@ -332,10 +332,12 @@ int Run(const Options& options, const std::string& executablePath, const RunHook
     world.SetLevelSource(&loader);
 
     auto names = loader.LevelNames();
-    std::string level = options.level;
+    // A walkthrough says where it starts; --level still has the last word.
+    std::string level = options.level.empty() ? walkthrough.level : options.level;
     if (!level.empty()) {
         if (std::find(names.begin(), names.end(), level) == names.end())
-            return FlagError("--level", "no level \"" + level + "\" in " + loader.LevelsDir());
+            return FlagError(options.level.empty() ? "--walkthrough" : "--level",
+                             "no level \"" + level + "\" in " + loader.LevelsDir());
     } else if (std::find(names.begin(), names.end(), FirstLevel) != names.end()) {
         level = FirstLevel;
         Engine::Log::Information("starting with level \"" + level + "\"");
@@ -465,12 +467,14 @@ int Run(const Options& options, const std::string& executablePath, const RunHook
         if (bot) {
             bot->AfterFrame();
             if (bot->Failed()) {
+                bot->ReportFrameTimes();
                 // The console sink shows it on stderr; the trace and --log keep it too.
                 Engine::Log::Error(bot->Failure());
                 exitCode = 1;
                 return false;
             }
             if (bot->Finished()) {
+                bot->ReportFrameTimes();
                 Engine::Log::Information("walkthrough " + options.walkthroughFile +
                                          " finished at frame " + std::to_string(frame));
                 return false;

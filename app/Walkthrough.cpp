@@ -1,5 +1,6 @@
 #include "app/Walkthrough.h"
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -76,6 +77,7 @@ const std::map<std::string, Kind> Kinds = {
     {"waitLog", Kind::WaitLog},
     {"waitNear", Kind::WaitNear},
     {"expectLevel", Kind::ExpectLevel},
+    {"waitSaved", Kind::WaitSaved},
 };
 
 // The extra keys each kind takes besides its own, "timeout" and "note".
@@ -99,6 +101,7 @@ WalkthroughStep ReadStep(const Json& j) {
     if (!kindName) {
         std::string known;
         for (auto& [k, v] : Kinds) known += (known.empty() ? "" : ", ") + k;
+        known += ", play";
         throw StepError{"", "says nothing to do (one of " + known + ")"};
     }
     WalkthroughStep s;
@@ -163,6 +166,7 @@ WalkthroughStep ReadStep(const Json& j) {
         case Kind::Tap:
         case Kind::WaitLog:
         case Kind::ExpectLevel:
+        case Kind::WaitSaved:
             s.path = Text(v, f);
             break;
         case Kind::WaitActive:
@@ -198,12 +202,52 @@ WalkthroughStep ReadStep(const Json& j) {
     return s;
 }
 
-}  // namespace
+// Files being read, outermost first: a file that plays itself, directly or not, is refused.
+using ReadingStack = std::vector<std::string>;
 
-bool Walkthrough::Parse(const std::string& text, const std::string& label, Walkthrough& out,
-                        std::string& error) {
+bool ParseInto(const std::string& text, const std::string& label, Walkthrough& out,
+               std::string& error, ReadingStack& reading);
+
+bool ReadInto(const std::string& path, Walkthrough& out, std::string& error,
+              ReadingStack& reading) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path + ": cannot be read";
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return ParseInto(text.str(), path, out, error, reading);
+}
+
+// The steps of the file a "play" step names, each marked as played from `origin`.
+std::vector<WalkthroughStep> Played(const Json& step, const std::string& label,
+                                    const std::string& origin, ReadingStack& reading) {
+    for (auto& [key, value] : step.items())
+        if (key != "play" && key != "note")
+            throw StepError{key, "is not a field of a \"play\" step"};
+    std::string name = Text(step["play"], "play");
+    namespace fs = std::filesystem;
+    std::string path = (fs::path(label).parent_path() / name).lexically_normal().string();
+    if (std::find(reading.begin(), reading.end(), path) != reading.end())
+        throw StepError{"play", "\"" + path + "\" is already being played (a loop)"};
+    Walkthrough inner;
+    std::string error;
+    if (!ReadInto(path, inner, error, reading)) throw StepError{"play", error};
+    for (WalkthroughStep& s : inner.steps)
+        s.playedBy = s.playedBy.empty() ? origin : s.playedBy + ", " + origin;
+    return std::move(inner.steps);
+}
+
+bool ParseInto(const std::string& text, const std::string& label, Walkthrough& out,
+               std::string& error, ReadingStack& reading) {
     out = {};
     out.file = label;
+    reading.push_back(label);
+    struct Popped {
+        ReadingStack& r;
+        ~Popped() { r.pop_back(); }
+    } popped{reading};
     Json j = Json::parse(text, nullptr, false);
     if (j.is_discarded()) {
         error = label + ": not valid JSON";
@@ -219,10 +263,24 @@ bool Walkthrough::Parse(const std::string& text, const std::string& label, Walkt
                     "\" (a walkthrough has \"steps\", \"level\", \"note\")";
             return false;
         }
+    if (j.contains("level")) {
+        if (!j["level"].is_string() || j["level"].get<std::string>().empty()) {
+            error = label + ": field \"level\": expected a level name";
+            return false;
+        }
+        out.level = j["level"].get<std::string>();
+    }
     const Json& steps = j["steps"];
     for (std::size_t i = 0; i < steps.size(); ++i) {
+        const std::string origin = label + ": step " + std::to_string(i + 1);
         try {
+            if (steps[i].is_object() && steps[i].contains("play")) {
+                for (WalkthroughStep& s : Played(steps[i], label, origin, reading))
+                    out.steps.push_back(std::move(s));
+                continue;
+            }
             out.steps.push_back(ReadStep(steps[i]));
+            out.steps.back().origin = origin;
         } catch (const StepError& e) {
             error = label + ": step " + std::to_string(i + 1) +
                     (e.field.empty() ? "" : ", field \"" + e.field + "\"") + ": " + e.message;
@@ -232,15 +290,17 @@ bool Walkthrough::Parse(const std::string& text, const std::string& label, Walkt
     return true;
 }
 
+}  // namespace
+
+bool Walkthrough::Parse(const std::string& text, const std::string& label, Walkthrough& out,
+                        std::string& error) {
+    ReadingStack reading;
+    return ParseInto(text, label, out, error, reading);
+}
+
 bool Walkthrough::Read(const std::string& path, Walkthrough& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot be read";
-        return false;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), path, out, error);
+    ReadingStack reading;
+    return ReadInto(path, out, error, reading);
 }
 
 }  // namespace App

@@ -9,6 +9,8 @@
 //       { "waitProgress": { "Activated": "Room1DrawerDoor" } },
 //       { "expectLevel": "prison", "timeout": 30 } ] }
 //
+// { "play": "prison.json" } plays another walkthrough's steps in its place (the path is taken
+// from the including file's folder), so levels' walkthroughs chain into a whole game.
 // Every step may carry "timeout" (seconds of game time, default 20) and "note" (shown in
 // failures); "walk" and "look" may carry "upTo": seconds after which they count as done where
 // they are (a walk into a loop that carries the player back, a look that is interrupted). Reading
@@ -35,10 +37,13 @@ struct WalkthroughStep {
         WaitLog,       // "waitLog": text that a log entry contains
         WaitNear,      // "waitNear": object path, with "point" [x, z] and "within": it is there
         ExpectLevel,   // "expectLevel": a level name whose load is asked for
+        WaitSaved,     // "waitSaved": the level name the settings store holds for continuing
     };
 
     Kind kind = Kind::Wait;
     std::string description;  // the step as the file says it, for messages
+    std::string origin;       // "FILE: step N", for messages
+    std::string playedBy;     // the "play" steps that brought it in, innermost first (empty: none)
     double timeout = 20.0;
     double seconds = 0.0;
     std::vector<glm::vec2> points;  // Walk, WaitNear: x, z
@@ -56,6 +61,7 @@ struct WalkthroughStep {
 
 struct Walkthrough {
     std::string file;
+    std::string level;  // "level": where the walkthrough starts (empty: not said)
     std::vector<WalkthroughStep> steps;
 
     // Reads and checks `path`; on failure returns false with `error` naming the file, the step

@@ -13,13 +13,17 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
+#include "engine/ui/FadeGroup.h"
 #include "engine/ui/ScreenElement.h"
+#include "engine/ui/TextLabel.h"
 #include "engine/ui/UiCanvas.h"
 #include "engine/ui/UiPointerSystem.h"
 #include "game/character/OrbitingCamera.h"
 #include "game/character/SimpleCharacterController.h"
 #include "game/interaction/ActiveObjectSelector.h"
 #include "game/interaction/Progress.h"
+#include "game/menu/GameSettings.h"
+#include "game/menu/SaveProgress.h"
 #include "game/story/StoryTeller.h"
 
 namespace App {
@@ -414,6 +418,10 @@ bool WalkthroughBot::Done(const WalkthroughStep& s) {
             for (std::size_t i = _levelMark; i < _levelsRequested.size(); ++i)
                 if (_levelsRequested[i] == s.path) return true;
             return false;
+        case Kind::WaitSaved:
+            return Game::GameSettings::Exists() &&
+                   Game::GameSettings::Store("walkthrough")
+                           .GetString(Game::MainMenu::SaveProgress::Key) == s.path;
     }
     return false;
 }
@@ -474,6 +482,14 @@ std::string WalkthroughBot::Awaited(const WalkthroughStep& s) const {
             return "the level \"" + s.path +
                    "\" to be asked for (asked so far: " + (asked.empty() ? "none" : asked) + ")";
         }
+        case Kind::WaitSaved: {
+            std::string saved = Game::GameSettings::Exists()
+                                    ? Game::GameSettings::Store("walkthrough")
+                                          .GetString(Game::MainMenu::SaveProgress::Key)
+                                    : "";
+            return "the saved level to be \"" + s.path + "\"; it is " +
+                   (saved.empty() ? "none" : "\"" + saved + "\"");
+        }
     }
     return "";
 }
@@ -498,7 +514,64 @@ void WalkthroughBot::NextStep() {
     _levelMark = _stepLevelStart;
 }
 
+void WalkthroughBot::NoteShownTexts() {
+    if (_shownLevel != _world.ActiveLevelName()) {
+        // A new level's labels may reuse the old ones' addresses.
+        _shown.clear();
+        _shownLevel = _world.ActiveLevelName();
+    }
+    for (Engine::TextLabel* label : _world.FindComponents<Engine::TextLabel>()) {
+        const Engine::SceneObject& o = label->GetSceneObject();
+        bool visible = label->Enabled() && !label->Text().empty() &&
+                       Engine::FadeGroup::EffectiveAlpha(o) > 0.02f;
+        std::string& last = _shown[label];
+        if (!visible) {
+            last.clear();
+            continue;
+        }
+        if (last == label->Text()) continue;
+        last = label->Text();
+        Engine::Log::Information("walkthrough: shown \"" + last + "\" (" + o.Path() + ")");
+    }
+}
+
+void WalkthroughBot::TimeFrame() {
+    auto now = std::chrono::steady_clock::now();
+    if (_lastFrameEnd) {
+        double ms = std::chrono::duration<double, std::milli>(now - *_lastFrameEnd).count();
+        const std::string& level = _world.ActiveLevelName();
+        if (_frameTimes.empty())
+            _frameTimes.push_back({level, -1.0, {ms}});  // loaded before the bot's first frame
+        else if (_frameTimes.back().level != level)
+            _frameTimes.push_back({level, ms, {}});  // this frame built the level
+        else
+            _frameTimes.back().frameMs.push_back(ms);
+    }
+    _lastFrameEnd = now;
+}
+
+void WalkthroughBot::ReportFrameTimes() const {
+    for (const LevelFrames& l : _frameTimes) {
+        std::vector<double> ms = l.frameMs;
+        if (ms.empty()) continue;
+        std::sort(ms.begin(), ms.end());
+        char text[200];
+        std::snprintf(text, sizeof text,
+                      "walkthrough: %s: wall time per frame median %.2f ms, worst %.2f ms over "
+                      "%zu frames",
+                      l.level.c_str(), ms[ms.size() / 2], ms.back(), ms.size());
+        std::string line = text;
+        if (l.loadMs >= 0.0) {
+            std::snprintf(text, sizeof text, "; the frame that loaded it %.1f ms", l.loadMs);
+            line += text;
+        }
+        Engine::Log::Information(line);
+    }
+}
+
 void WalkthroughBot::AfterFrame() {
+    TimeFrame();
+    NoteShownTexts();
     while (!Finished() && !Failed()) {
         const WalkthroughStep& s = _plan.steps[_step];
         if (Done(s)) {
@@ -510,9 +583,9 @@ void WalkthroughBot::AfterFrame() {
             continue;
         }
         if (_stepTime > s.timeout) {
-            _failure = "walkthrough " + _plan.file + ": step " + std::to_string(_step + 1) + " (" +
-                       s.description + ") timed out after " + Seconds(s.timeout) + " waiting for " +
-                       Awaited(s);
+            _failure = "walkthrough " + s.origin + " (" + s.description + ") timed out after " +
+                       Seconds(s.timeout) + " waiting for " + Awaited(s) +
+                       (s.playedBy.empty() ? "" : " (played by " + s.playedBy + ")");
             ReleaseAll();
         }
         break;

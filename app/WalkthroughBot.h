@@ -10,8 +10,11 @@
 // closed loop on the orbiting camera's angles, through the pad's drag. A step that is not done
 // within its timeout fails the run with a message naming the step and what it waited for.
 
+#include <chrono>
 #include <glm/glm.hpp>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +24,7 @@ namespace Engine {
 class InputSystem;
 class PlatformListener;
 class SceneObject;
+class TextLabel;
 class World;
 }  // namespace Engine
 
@@ -47,6 +51,9 @@ public:
     const std::string& Failure() const { return _failure; }
     std::size_t StepIndex() const { return _step; }
     std::size_t StepCount() const { return _plan.steps.size(); }
+    // Logs each level's wall time per frame so far (median, worst, frames, and the frame that
+    // loaded it), measured from the end of one frame to the end of the next.
+    void ReportFrameTimes() const;
 
 private:
     struct Finger {
@@ -69,6 +76,10 @@ private:
     // Turns toward `point`; returns the angular error in degrees.
     float AimAt(glm::vec3 point);
     bool TapElement(Engine::SceneObject& element);
+    // Logs every text that comes into view on a screen label ("walkthrough: shown ..."), so a
+    // run's trace says what the player read.
+    void NoteShownTexts();
+    void TimeFrame();
 
     // What the current step waits for, and the state now, for the timeout message.
     std::string Awaited(const WalkthroughStep& s) const;
@@ -97,6 +108,16 @@ private:
     std::size_t _stepLogStart = 0;
     std::size_t _stepLevelStart = 0;
     std::string _failure;
+
+    std::map<const Engine::TextLabel*, std::string> _shown;
+    std::string _shownLevel;
+    struct LevelFrames {
+        std::string level;
+        double loadMs = -1.0;  // the frame that built the level (-1: built before the bot)
+        std::vector<double> frameMs;
+    };
+    std::vector<LevelFrames> _frameTimes;
+    std::optional<std::chrono::steady_clock::time_point> _lastFrameEnd;
 
     Finger _stickFinger{101};
     Finger _padFinger{102};

@@ -58,6 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
                           "expectLevel \"Corridor\""}},
                     Case{"Corridor",
                          {"waitReply \"CorridorStart\"", "waitReply \"CorridorGates\"",
+                          "waitNear \"Player\" (the fall wakes the player at the last gate)",
                           "waitNear \"Shuttle\"", "waitNear \"Lift\"", "expectLevel \"Epilogue\""}},
                     Case{"Epilogue",
                          {"waitReply \"EpilogueStart\"", "waitReply \"EpilogueComplete\"",

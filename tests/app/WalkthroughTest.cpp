@@ -85,6 +85,50 @@ TEST(WalkthroughFile, ABadStepNamesTheFileTheStepAndTheField) {
     }
 }
 
+// "play" brings another file's steps in its place, from the including file's folder; a file
+// that plays itself, or one that cannot be read, is an error naming the step that played it.
+TEST(WalkthroughFile, PlayedFilesAreReadInPlaceAndLoopsAreRefused) {
+    const fs::path dir = TestSupport::ScratchFolder("walkthrough_play");
+    fs::create_directories(dir / "levels");
+    std::ofstream(dir / "Game.json")
+        << R"({ "level": "MainMenu", "steps": [ { "wait": 1 }, { "play": "levels/Room.json" },
+                 { "waitSaved": "Room" } ] })";
+    std::ofstream(dir / "levels" / "Room.json")
+        << R"({ "level": "Room", "steps": [ { "waitReply": "RoomStart" }, { "wait": 2 } ] })";
+    Walkthrough w;
+    std::string error;
+    ASSERT_TRUE(Walkthrough::Read((dir / "Game.json").string(), w, error)) << error;
+    EXPECT_EQ(w.level, "MainMenu");
+    ASSERT_EQ(w.steps.size(), 4u);
+    EXPECT_EQ(w.steps[1].kind, WalkthroughStep::Kind::WaitReply);
+    EXPECT_EQ(w.steps[1].origin, (dir / "levels" / "Room.json").string() + ": step 1");
+    EXPECT_EQ(w.steps[2].playedBy, (dir / "Game.json").string() + ": step 2");
+    EXPECT_EQ(w.steps[3].kind, WalkthroughStep::Kind::WaitSaved);
+    EXPECT_TRUE(w.steps[3].playedBy.empty());
+
+    struct Case {
+        const char* game;
+        const char* room;
+        const char* expected;  // after "<dir>/Game.json: step 1, field "play": "
+    } cases[] = {
+        {R"({ "steps": [ { "play": "levels/Room.json" } ] })",
+         R"({ "steps": [ { "play": "../Game.json" } ] })",
+         "/levels/Room.json: step 1, field \"play\": \""},
+        {R"({ "steps": [ { "play": "levels/None.json" } ] })", "{}",
+         "/levels/None.json: cannot be read"},
+        {R"({ "steps": [ { "play": "levels/Room.json", "timeout": 3 } ] })", "{}",
+         "field \"timeout\": is not a field of a \"play\" step"},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(dir / "Game.json") << c.game;
+        std::ofstream(dir / "levels" / "Room.json") << c.room;
+        EXPECT_FALSE(Walkthrough::Read((dir / "Game.json").string(), w, error)) << c.game;
+        EXPECT_NE(error.find(c.expected), std::string::npos) << c.game << "\n gave: " << error;
+    }
+    EXPECT_NE(error.find("Game.json: step 1"), std::string::npos) << error;
+    fs::remove_all(dir);
+}
+
 class WalkthroughProgram : public testing::Test {
 protected:
     void SetUp() override { scratch = TestSupport::ScratchFolder("walkthrough"); }
