@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,9 @@ struct Case {
     const char* level;
     std::vector<std::string> expected;  // lines of the log, in any order
 };
+
+// The test's name in listings, rather than the case's bytes.
+void PrintTo(const Case& c, std::ostream* out) { *out << c.level; }
 
 class LevelWalkthroughs : public testing::TestWithParam<Case> {};
 

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -32,6 +33,9 @@ struct Case {
     std::vector<std::string> unspoken;  // replies of levels this run does not play
     std::vector<std::string> respawns;  // analytics events of falls, in order
 };
+
+// The test's name in listings, rather than the case's bytes.
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
 const std::vector<std::string> NewGameLevels = {"MainMenu", "StartRoom", "prison",  "Hexagons",
                                                 "Corridor", "Epilogue",  "MainMenu"};
