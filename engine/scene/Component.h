@@ -88,10 +88,10 @@ public:
     RoutineHandle StartRoutine(Routine routine);
     void StopAllRoutines();
 
-    Ref<Component> GetRef() { return Ref<Component>(shared_from_this()); }
+    Ref<Component> GetRef() { return Ref<Component>::To(this); }
     template <class T>
     Ref<T> GetRefAs() {
-        return Ref<T>(std::dynamic_pointer_cast<T>(shared_from_this()));
+        return Ref<T>::To(dynamic_cast<T*>(this));
     }
 
 private:

@@ -11,7 +11,13 @@ namespace Engine {
 SceneObject::SceneObject(World& world, std::string name)
     : _world(world), _name(std::move(name)), _transform(*this) {}
 
-SceneObject::~SceneObject() = default;
+SceneObject::~SceneObject() {
+    // The object and the components that go with it read as missing before any of them is
+    // taken apart; a component someone else still holds stays referable until it goes too.
+    RetireRefs();
+    for (auto& c : _components)
+        if (c.use_count() == 1) c->RetireRefs();
+}
 
 void SceneObject::SetLayer(int layer) {
     if (layer < 0 || layer > 31)

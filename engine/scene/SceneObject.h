@@ -69,7 +69,7 @@ public:
     const std::vector<std::shared_ptr<Component>>& Components() const { return _components; }
 
     std::string Path() const override;
-    Ref<SceneObject> GetRef() { return Ref<SceneObject>(shared_from_this()); }
+    Ref<SceneObject> GetRef() { return Ref<SceneObject>::To(this); }
 
 private:
     friend class World;

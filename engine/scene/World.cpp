@@ -287,9 +287,10 @@ void World::ProcessDestruction() {
     auto gone = [](Component* c) { return c->_destroyRequested; };
     std::erase_if(_added, gone);
     std::erase_if(_pendingStart, gone);
-    // Out of the step lists while they still exist; the shared pointers are released on return,
-    // and every Ref to them then reads as missing.
+    // Out of the step lists while they still exist; the shared pointers are released on return.
     SettleSteps();
+    for (auto& c : freeComponents)
+        if (c.use_count() == 1) c->RetireRefs();
 }
 
 std::string World::LoadLevelNow(const std::string& name) {

@@ -15,7 +15,7 @@ void RunActionList(const std::vector<Engine::Ref<ActionBehaviour>>& actions,
     const std::string ownerPath = owner.Path();
     for (std::size_t i = 0; i < list.size(); ++i) {
         // Held for the call, so nothing the action does can free it under us.
-        std::shared_ptr<ActionBehaviour> action = list[i].Weak().lock();
+        std::shared_ptr<ActionBehaviour> action = list[i].Lock();
         try {
             if (!action)
                 throw Engine::MissingReferenceError("action " + std::to_string(i) + " of " +

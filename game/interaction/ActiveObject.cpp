@@ -39,7 +39,7 @@ void ActiveObject::RunActions(ActivateResult result) {
     for (std::size_t i = 0; i < _actions.size(); ++i) {
         if (_actions[i].Trigger != result) continue;
         // Held for the call: nothing the action does can free it under us.
-        std::shared_ptr<Game::ActionBehaviour> behaviour = _actions[i].Behaviour.Weak().lock();
+        std::shared_ptr<Game::ActionBehaviour> behaviour = _actions[i].Behaviour.Lock();
         const Engine::Object* context =
             behaviour ? static_cast<const Engine::Object*>(behaviour.get()) : this;
         Engine::RunGuarded(context, [&] {

@@ -1,5 +1,8 @@
 // Checked references: a missing target reads as missing and using it raises MissingReferenceError.
 
+#include <string>
+#include <vector>
+
 #include "tests/engine/scene/WorldFixture.h"
 
 namespace EngineTest {
@@ -39,6 +42,58 @@ TEST_F(WorldTest, ReferenceToADestroyedComponentThrowsAfterItsFrame) {
     EXPECT_FALSE(other);
     EXPECT_TRUE(ref == other);
     EXPECT_TRUE(ref == nullptr);
+}
+
+// What a component's destructor sees of references to itself and its siblings.
+class Witness : public Engine::Component {
+public:
+    explicit Witness(std::vector<std::string>& seen) : _seen(seen) {}
+    ~Witness() override {
+        _seen.push_back(std::string(self ? "self present" : "self missing") + ", " +
+                        (object ? "object present" : "object missing"));
+    }
+    Engine::Ref<Witness> self;
+    Engine::Ref<Engine::SceneObject> object;
+
+private:
+    std::vector<std::string>& _seen;
+};
+
+TEST_F(WorldTest, ReferencesReadAsMissingBeforeTheirTargetsAreTakenApart) {
+    // Both ways a component is freed: with its object, or on its own.
+    std::vector<std::string> seen;
+    for (bool alone : {false, true}) {
+        Engine::SceneObject& object = world.CreateObject("o");
+        auto& witness = object.AddComponent<Witness>(seen);
+        witness.self = witness.GetRefAs<Witness>();
+        witness.object = object.GetRef();
+        if (alone) {
+            world.Destroy(witness);
+            seen.emplace_back("alone:");
+        } else {
+            world.Destroy(object);
+        }
+        Step();
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"self missing, object missing",
+                                              "alone:", "self missing, object present"}));
+}
+
+TEST(Ref, AReferenceOutlivingItsWorldOrAReusedSlotStaysMissing) {
+    Engine::Ref<Engine::SceneObject> kept;
+    {
+        Engine::World world;
+        kept = world.CreateObject("gone").GetRef();
+        EXPECT_TRUE(kept);
+    }
+    EXPECT_FALSE(kept);
+    // New objects take the slots freed before them; the old references still read as missing.
+    Engine::World world;
+    std::vector<Engine::Ref<Engine::SceneObject>> fresh;
+    for (int i = 0; i < 100; ++i) fresh.push_back(world.CreateObject("new").GetRef());
+    EXPECT_FALSE(kept);
+    EXPECT_FALSE(kept == fresh.front());
+    for (const auto& ref : fresh) EXPECT_TRUE(ref);
 }
 
 }  // namespace
