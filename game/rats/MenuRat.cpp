@@ -24,7 +24,8 @@ void MenuRat::MoveRat() {
     Spline* path = _spline.Get();
     Engine::SceneObject* rat = _transform.Get();
     if (!path || !rat) return;
-    if (!PathWalker::Walk(path->Results(), _distance, _lastIndex, rat->GetTransform())) {
+    WorldPoseWriter poses;
+    if (!PathWalker::Walk(*path, _distance, _lastIndex, rat->GetTransform(), poses)) {
         _distance = 0.0f;
         _lastIndex = 0;
         SetEnabled(false);

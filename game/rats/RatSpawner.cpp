@@ -103,6 +103,7 @@ Engine::Routine RatSpawner::LoadNextLevel() {
 
 void RatSpawner::MoveRats() {
     const float step = _speed * GetWorld().Clock().DeltaTime();
+    WorldPoseWriter poses;
     // From the last to the first, so that taking the current entry out is safe.
     for (std::size_t i = _activeRats.size(); i-- > 0;) {
         RatProgress& rat = _activeRats[i];
@@ -110,8 +111,8 @@ void RatSpawner::MoveRats() {
         Engine::SceneObject* object = rat.Rat.Get();
         if (!path || !object) continue;
         rat.DistancePassed += step;
-        if (PathWalker::Walk(path->Results(), rat.DistancePassed, rat.LastIndex,
-                             object->GetTransform()))
+        if (PathWalker::Walk(*path, rat.DistancePassed, rat.LastIndex, object->GetTransform(),
+                             poses))
             continue;
         // Past the last sample: it circles from this frame on, not drawn on the path again.
         const RatProgress arrived = rat;

@@ -53,7 +53,8 @@ void SingleRat::MoveRat() {
     Spline* path = _spine.Get();
     Engine::SceneObject* rat = _transform.Get();
     if (!path || !rat) return;
-    if (!PathWalker::Walk(path->Results(), _distance, _lastIndex, rat->GetTransform())) {
+    WorldPoseWriter poses;
+    if (!PathWalker::Walk(*path, _distance, _lastIndex, rat->GetTransform(), poses)) {
         // Past the end: the next frame starts a new lap from the first sample.
         _nextStop = 0;
         _lastIndex = 0;

@@ -2,11 +2,13 @@
 
 #include "engine/log/Log.h"
 #include "engine/scene/World.h"
+#include "game/rats/PathWalker.h"
 
 namespace Game::Rats {
 
 void Spline::OnCreate() {
     _results.assign(static_cast<std::size_t>(_fragments.value), glm::vec3(0.0f));
+    PathWalker::MeasureSegments(_results, _lengths, _turns);
 }
 
 void Spline::OnStart() {
@@ -45,6 +47,7 @@ void Spline::Evaluate() {
     const float step = 1.0f / static_cast<float>(_results.size() - 1);
     for (std::size_t i = 0; i < _results.size(); ++i)
         _results[i] = Interpolate(_points, static_cast<float>(i) * step);
+    PathWalker::MeasureSegments(_results, _lengths, _turns);
 }
 
 glm::vec3 Spline::Interpolate(std::span<const glm::vec3> points, float t) {

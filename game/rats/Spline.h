@@ -11,6 +11,7 @@
 // first frame an evaluation allocates nothing.
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <span>
 #include <vector>
 
@@ -35,6 +36,10 @@ public:
     // offset); zeros until the first evaluation. Made once on creation and only refilled after,
     // so a consumer may keep the reference for the spline's lifetime.
     const std::vector<glm::vec3>& Results() const { return _results; }
+    // Per segment of Results (sample i to i + 1), refilled with it: its length, and the rotation
+    // of a rat running along it (PathWalker::RatRotation).
+    const std::vector<float>& SegmentLengths() const { return _lengths; }
+    const std::vector<glm::quat>& SegmentTurns() const { return _turns; }
     // The sense (+1 or -1, as authored) in which the swarm's rats circle the player.
     float Clockwise() const { return clockwise; }
     // This spline's update slot, 0..DivideCount-1; set when it starts.
@@ -60,6 +65,8 @@ private:
     // Marker positions of the latest evaluation; a marker destroyed later keeps its last one.
     std::vector<glm::vec3> _points;
     std::vector<glm::vec3> _results;
+    std::vector<float> _lengths;
+    std::vector<glm::quat> _turns;
     // Scratch of Interpolate, sized when the markers are collected.
     std::vector<glm::vec3> _temp;
     Engine::Ref<Engine::SceneObject> _endTarget;
