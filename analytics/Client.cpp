@@ -1,6 +1,7 @@
 #include "analytics/Client.h"
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 #include "analytics/DeviceId.h"
@@ -47,6 +48,13 @@ constexpr const char* OsName = "linux";
 
 }  // namespace
 
+// The event type, its properties (or the user properties for "$identify") and its time.
+struct Client::Early {
+    std::string type;
+    nlohmann::json properties;
+    int64_t time;
+};
+
 Client& Client::Instance(const std::string& name) {
     auto& instances = Instances();
     auto found = instances.find(name);
@@ -57,7 +65,9 @@ Client& Client::Instance(const std::string& name) {
 
 void Client::ShutdownInstances() { Instances().clear(); }
 
-Client::Client(std::string name) : _name(std::move(name)) {
+Client::Client(std::string name)
+    : _name(std::move(name)),
+      _userProperties(std::make_unique<nlohmann::json>(nlohmann::json::object())) {
     if (!IsValidName(_name))
         throw std::invalid_argument("analytics instance name \"" + _name +
                                     "\" must be 1 to 64 letters, digits, '-' or '_'");
@@ -259,7 +269,7 @@ void Client::Record(const char* type, nlohmann::json eventProperties, int64_t no
         {"session_id", _sessionId},
         {"time", now},
         {"event_properties", std::move(eventProperties)},
-        {"user_properties", userProperties ? *userProperties : _userProperties},
+        {"user_properties", userProperties ? *userProperties : *_userProperties},
         {"insert_id", _runId + "-" + std::to_string(++_sequence)},
         {"platform", Platform},
         {"os_name", OsName},
@@ -282,6 +292,8 @@ void Client::Queue(nlohmann::json record, const std::string& type) {
         Engine::Log::Warning(Prefix() + "queue full; the " + std::to_string(dropped) +
                              " oldest records were dropped");
 }
+
+void Client::LogEvent(const std::string& type) { LogEvent(type, nullptr); }
 
 void Client::LogEvent(const std::string& type, const nlohmann::json& properties) {
     if (_optedOut) return;
@@ -318,7 +330,7 @@ void Client::SetTypedProperty(const std::string& name, nlohmann::json value) {
         Engine::Log::Error(Prefix() + "user property dropped: " + e.what());
         return;
     }
-    _userProperties[name] = std::move(value);
+    (*_userProperties)[name] = std::move(value);
     Record("$identify", nlohmann::json::object(), now, &operation);
 }
 

@@ -41,7 +41,7 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 
@@ -109,7 +109,8 @@ public:
 
     // `properties` is an object (or null for none); the record takes a copy during the call.
     // Calls made before Initialize are kept and queued by it.
-    void LogEvent(const std::string& type, const nlohmann::json& properties = nullptr);
+    void LogEvent(const std::string& type, const nlohmann::json& properties);
+    void LogEvent(const std::string& type);
     void SetUserProperty(const std::string& name, const std::string& value);
     void SetUserProperty(const std::string& name, const char* value);
     void SetUserProperty(const std::string& name, int32_t value);
@@ -179,14 +180,11 @@ private:
     int64_t _backgroundSince = 0;
     std::string _runId;
     uint64_t _sequence = 0;
-    nlohmann::json _userProperties = nlohmann::json::object();
-    // Calls made before Initialize: the event type, its properties (or the user properties for
-    // "$identify") and its time.
-    struct Early {
-        std::string type;
-        nlohmann::json properties;
-        int64_t time;
-    };
+    // Held by pointer, like the early calls' records, so that this header needs only the JSON
+    // declarations.
+    std::unique_ptr<nlohmann::json> _userProperties;
+    // Calls made before Initialize.
+    struct Early;
     std::vector<Early> _early;
 
     // Declared so that the uploader stops (and joins its thread) before the queue and the lock

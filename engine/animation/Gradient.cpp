@@ -1,6 +1,7 @@
 #include "engine/animation/Gradient.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
 #include <string>

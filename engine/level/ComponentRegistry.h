@@ -39,10 +39,12 @@ public:
             for (auto& reader : list.Readers()) {
                 auto read = reader.read;
                 // Readers take the concrete type; levels hand them the Component base.
-                type.fields.push_back(
-                    {reader.name, [read](void* owner, const Json& value, ReadContext& ctx) {
-                         read(static_cast<T*>(static_cast<Component*>(owner)), value, ctx);
-                     }});
+                type.fields.push_back({reader.name,
+                                       [read](void* owner, const Json& value, ReadContext& ctx) {
+                                           read(static_cast<T*>(static_cast<Component*>(owner)),
+                                                value, ctx);
+                                       },
+                                       reader.required, reader.list});
             }
         }
         Add(std::move(type));

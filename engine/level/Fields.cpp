@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <nlohmann/json.hpp>
 
 #include "engine/level/ComponentRegistry.h"
 #include "engine/math/Math.h"
@@ -35,23 +36,81 @@ std::string JsonKind(const Json& value) {
     }
 }
 
+bool IsNull(const Json& value) { return value.is_null(); }
+
+std::size_t ListSize(const Json& value, ReadContext& ctx) {
+    if (!value.is_array()) ctx.Fail("expected a list, got " + JsonKind(value));
+    return value.size();
+}
+
+const Json& ListItem(const Json& list, std::size_t index) { return list[index]; }
+
+long long ReadEnumValue(const Json& j, const std::vector<std::pair<const char*, long long>>& names,
+                        ReadContext& ctx) {
+    if (j.is_string()) {
+        for (auto& [name, v] : names)
+            if (j.get<std::string>() == name) return v;
+        ctx.Fail("unknown value \"" + j.get<std::string>() + "\"");
+    }
+    if (j.is_number_integer()) {
+        if (j.is_number_unsigned() && j.get<unsigned long long>() > 0x7fffffffffffffffull)
+            ctx.Fail("unknown value " + j.dump());
+        auto raw = j.get<long long>();
+        for (auto& [name, v] : names)
+            if (v == raw) return v;
+        ctx.Fail("unknown value " + std::to_string(raw));
+    }
+    ctx.Fail("expected a name, got " + JsonKind(j));
+}
+
+std::optional<std::string> ReadAssetPath(const Json& j, const char* assetKind, ReadContext& ctx) {
+    if (j.is_null()) return std::nullopt;
+    if (!j.is_string())
+        ctx.Fail(std::string("expected the path of a ") + assetKind + ", got " + JsonKind(j));
+    return j.get<std::string>();
+}
+
+std::optional<std::string> ReadObjectPath(const Json& j, ReadContext& ctx) {
+    if (j.is_null()) return std::nullopt;
+    if (!j.is_string()) ctx.Fail("expected an object path, got " + JsonKind(j));
+    return j.get<std::string>();
+}
+
 void ReadFields(const std::vector<FieldReader>& readers, void* owner, const Json& object,
                 ReadContext& ctx, const std::string& ownerName) {
     if (!object.is_object()) ctx.Fail("expected an object of fields, got " + JsonKind(object));
+    // Each field on its own: a fault in one is recorded and the others are still read.
     for (auto& [key, value] : object.items()) {
-        const FieldReader* reader = nullptr;
-        for (auto& r : readers)
-            if (r.name == key) reader = &r;
         FieldScope scope(ctx, key);
-        if (!reader) ctx.Fail("unknown field of " + ownerName);
-        try {
-            reader->read(owner, value, ctx);
-        } catch (const LevelError&) {
-            throw;
-        } catch (const std::exception& e) {
-            // A codec that throws something else still gets the field named.
-            ctx.Fail(e.what());
-        }
+        ctx.Recover([&, &key = key, &value = value] {
+            const FieldReader* reader = nullptr;
+            for (auto& r : readers)
+                if (r.name == key) reader = &r;
+            if (!reader) ctx.Fail("unknown field of " + ownerName);
+            try {
+                reader->read(owner, value, ctx);
+            } catch (const LevelError&) {
+                throw;
+            } catch (const std::exception& e) {
+                // A codec that throws something else still gets the field named.
+                ctx.Fail(e.what());
+            }
+        });
+    }
+    for (auto& reader : readers) {
+        if (!reader.required) continue;
+        FieldScope scope(ctx, reader.name);
+        ctx.Recover([&] {
+            const bool absent = !object.contains(reader.name) || object[reader.name].is_null();
+            if (absent && !reader.list) ctx.Fail("required, but not set");
+            if (absent) return;
+            const Json& value = object[reader.name];
+            for (std::size_t i = 0; value.is_array() && i < value.size(); ++i)
+                if (value[i].is_null()) {
+                    FieldScope at(ctx, i);
+                    ctx.Fail("required, but not set");
+                }
+        });
     }
 }
 

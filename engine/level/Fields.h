@@ -7,6 +7,9 @@
 //
 // and levels set them by name. FieldCodec<T> reads one JSON value into a T; the codecs below
 // cover numbers, strings, vectors, rotations, colours, enums, lists, records and references.
+// Only the JSON library's forward declarations are seen here: the templates below reach values
+// through the functions under "JSON access", so the many headers that declare fields do not
+// parse the whole library.
 
 #include <array>
 #include <concepts>
@@ -15,7 +18,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -34,13 +37,27 @@ using Json = nlohmann::json;
 struct FieldReader {
     std::string name;
     std::function<void(void* owner, const Json& value, ReadContext& ctx)> read;
+    // The level must give it a value: not left out, not null. For a list: no null element (an
+    // empty or absent list is fine).
+    bool required = false;
+    bool list = false;
 };
+
+template <class V>
+inline constexpr bool IsList = false;
+template <class V>
+inline constexpr bool IsList<std::vector<V>> = true;
 
 template <class Owner>
 class FieldList {
 public:
-    template <class V>
-    FieldList& Field(std::string name, V Owner::*member);
+    // `member` may be declared by a base class of Owner.
+    template <class V, class Declaring>
+    FieldList& Field(std::string name, V Declaring::*member);
+    // A field the level must set (a reference the component cannot work without): left out or
+    // null (for a list: holding a null), it fails the level with the file, object and field.
+    template <class V, class Declaring>
+    FieldList& Required(std::string name, V Declaring::*member);
 
     // Pulls in the fields a base class declares.
     template <class Base>
@@ -49,10 +66,12 @@ public:
         Base::Describe(base);
         for (auto& reader : base.Readers()) {
             auto read = reader.read;
-            _readers.push_back(
-                {reader.name, [read](void* owner, const Json& value, ReadContext& ctx) {
-                     read(static_cast<Base*>(static_cast<Owner*>(owner)), value, ctx);
-                 }});
+            _readers.push_back({reader.name,
+                                [read](void* owner, const Json& value, ReadContext& ctx) {
+                                    read(static_cast<Base*>(static_cast<Owner*>(owner)), value,
+                                         ctx);
+                                },
+                                reader.required, reader.list});
         }
         return *this;
     }
@@ -89,13 +108,15 @@ struct FieldCodec {
     static_assert(sizeof(T) == 0, "no FieldCodec for this field type");
 };
 
-// Reads every key of `object` into `owner` with the given readers; unknown keys are errors.
+// Reads every key of `object` into `owner` with the given readers; unknown keys are errors, and
+// so are required fields left unset.
 void ReadFields(const std::vector<FieldReader>& readers, void* owner, const Json& object,
                 ReadContext& ctx, const std::string& ownerName);
 
 template <class Owner>
-template <class V>
-FieldList<Owner>& FieldList<Owner>::Field(std::string name, V Owner::*member) {
+template <class V, class Declaring>
+FieldList<Owner>& FieldList<Owner>::Field(std::string name, V Declaring::*member) {
+    static_assert(std::is_base_of_v<Declaring, Owner>, "a field of another class");
     _readers.push_back(
         {std::move(name), [member](void* owner, const Json& value, ReadContext& ctx) {
              FieldCodec<V>::Read(value, static_cast<Owner*>(owner)->*member, ctx);
@@ -103,7 +124,30 @@ FieldList<Owner>& FieldList<Owner>::Field(std::string name, V Owner::*member) {
     return *this;
 }
 
+template <class Owner>
+template <class V, class Declaring>
+FieldList<Owner>& FieldList<Owner>::Required(std::string name, V Declaring::*member) {
+    Field(std::move(name), member);
+    _readers.back().required = true;
+    _readers.back().list = IsList<V>;
+    return *this;
+}
+
 std::string JsonKind(const Json& value);
+
+// JSON access for the templates here (the library's full header stays in the .cpp files).
+bool IsNull(const Json& value);
+// The size of a list; anything else fails "expected a list".
+std::size_t ListSize(const Json& value, ReadContext& ctx);
+const Json& ListItem(const Json& list, std::size_t index);
+// An enum's value by name (or by number) among `names`; else a level error.
+long long ReadEnumValue(const Json& value,
+                        const std::vector<std::pair<const char*, long long>>& names,
+                        ReadContext& ctx);
+// A path string, or nothing for null; anything else fails, naming what the field holds.
+std::optional<std::string> ReadAssetPath(const Json& value, const char* assetKind,
+                                         ReadContext& ctx);
+std::optional<std::string> ReadObjectPath(const Json& value, ReadContext& ctx);
 // The level name of a registered type, else the C++ name; for messages.
 std::string ReadableTypeName(std::type_index type);
 
@@ -149,39 +193,26 @@ struct FieldCodec<glm::quat> {
 template <NamedEnum E>
 struct FieldCodec<E> {
     static void Read(const Json& j, E& out, ReadContext& ctx) {
-        if (j.is_string()) {
+        static const std::vector<std::pair<const char*, long long>> names = [] {
+            std::vector<std::pair<const char*, long long>> list;
             for (auto& [name, v] : EnumNames<E>::values)
-                if (j.get<std::string>() == name) {
-                    out = v;
-                    return;
-                }
-            ctx.Fail("unknown value \"" + j.get<std::string>() + "\"");
-        }
-        if (j.is_number_integer()) {
-            if (j.is_number_unsigned() && j.get<unsigned long long>() > 0x7fffffffffffffffull)
-                ctx.Fail("unknown value " + j.dump());
-            auto raw = j.get<long long>();
-            for (auto& [name, v] : EnumNames<E>::values)
-                if (static_cast<long long>(v) == raw) {
-                    out = v;
-                    return;
-                }
-            ctx.Fail("unknown value " + std::to_string(raw));
-        }
-        ctx.Fail("expected a name, got " + JsonKind(j));
+                list.emplace_back(name, static_cast<long long>(v));
+            return list;
+        }();
+        out = static_cast<E>(ReadEnumValue(j, names, ctx));
     }
 };
 
 template <class T>
 struct FieldCodec<std::vector<T>> {
     static void Read(const Json& j, std::vector<T>& out, ReadContext& ctx) {
-        if (!j.is_array()) ctx.Fail("expected a list, got " + JsonKind(j));
+        const std::size_t size = ListSize(j, ctx);
         // Sized first: references fixed up later point into these elements.
         out.clear();
-        out.resize(j.size());
-        for (std::size_t i = 0; i < j.size(); ++i) {
+        out.resize(size);
+        for (std::size_t i = 0; i < size; ++i) {
             FieldScope scope(ctx, i);
-            FieldCodec<T>::Read(j[i], out[i], ctx);
+            ctx.Recover([&] { FieldCodec<T>::Read(ListItem(j, i), out[i], ctx); });
         }
     }
 };
@@ -190,7 +221,7 @@ struct FieldCodec<std::vector<T>> {
 template <class T>
 struct FieldCodec<std::optional<T>> {
     static void Read(const Json& j, std::optional<T>& out, ReadContext& ctx) {
-        if (j.is_null()) {
+        if (IsNull(j)) {
             out.reset();
             return;
         }
@@ -203,10 +234,10 @@ struct FieldCodec<std::optional<T>> {
 template <class T, std::size_t N>
 struct FieldCodec<std::array<T, N>> {
     static void Read(const Json& j, std::array<T, N>& out, ReadContext& ctx) {
-        if (!j.is_array() || j.size() != N) ctx.Fail("expected a list of " + std::to_string(N));
+        if (ListSize(j, ctx) != N) ctx.Fail("expected a list of " + std::to_string(N));
         for (std::size_t i = 0; i < N; ++i) {
             FieldScope scope(ctx, i);
-            FieldCodec<T>::Read(j[i], out[i], ctx);
+            FieldCodec<T>::Read(ListItem(j, i), out[i], ctx);
         }
     }
 };
@@ -236,14 +267,12 @@ concept AssetType = requires {
 template <AssetType T>
 struct FieldCodec<std::shared_ptr<T>> {
     static void Read(const Json& j, std::shared_ptr<T>& out, ReadContext& ctx) {
-        if (j.is_null()) {
+        std::optional<std::string> named = ReadAssetPath(j, T::AssetKind, ctx);
+        if (!named) {
             out.reset();
             return;
         }
-        if (!j.is_string())
-            ctx.Fail(std::string("expected the path of a ") + T::AssetKind + ", got " +
-                     JsonKind(j));
-        std::string path = j.get<std::string>();
+        const std::string& path = *named;
         if (!ctx.Assets())
             ctx.Fail(std::string("cannot load ") + T::AssetKind + " \"" + path +
                      "\": no asset loader");
@@ -269,12 +298,12 @@ std::shared_ptr<Component> FindReferencedComponent(
 template <class T>
 struct FieldCodec<Ref<T>> {
     static void Read(const Json& j, Ref<T>& out, ReadContext& ctx) {
-        if (j.is_null()) {
+        std::optional<std::string> named = ReadObjectPath(j, ctx);
+        if (!named) {
             out.Reset();
             return;
         }
-        if (!j.is_string()) ctx.Fail("expected an object path, got " + JsonKind(j));
-        std::string text = j.get<std::string>();
+        std::string text = std::move(*named);
         ctx.AddFixup([&out, text, place = ctx.Here()](const ReadContext& c) {
             std::string type;
             int index = 0;

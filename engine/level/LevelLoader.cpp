@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 
@@ -82,35 +83,58 @@ LevelSource::Result LevelLoader::BuildFromText(World& world, const std::string& 
     }
     ReadContext ctx(file, world);
     ctx.SetAssets(_assets);
+    ctx.GatherFaults(true);
     try {
-        if (auto duplicate = FindDuplicateKey(text)) FailDuplicate(ctx, data, *duplicate);
-        if (!data.is_object()) ctx.Fail("a level is an object with \"objects\"");
-        for (auto& [key, value] : data.items())
-            if (key != "objects" && key != "name")
+        ReadLevel(data, text, file, ctx);
+    } catch (const LevelError& e) {
+        ctx.Record(e);  // escaped where it was made
+    } catch (const std::exception& e) {
+        // Whatever else goes wrong while building fails this level only, never the running one.
+        ctx.Record(LevelError(Utf8::Escape(file + ": " + e.what())));
+    }
+    if (!ctx.Faults().empty()) return {{}, JoinFaults(ctx.Faults())};
+    return {ctx.Roots(), ""};
+}
+
+// One line per fault; a file broken throughout is not worth thousands of lines.
+std::string LevelLoader::JoinFaults(const std::vector<std::string>& faults) {
+    constexpr std::size_t MaxFaults = 100;
+    std::string joined;
+    for (std::size_t i = 0; i < faults.size() && i < MaxFaults; ++i)
+        joined += (i ? "\n" : "") + faults[i];
+    if (faults.size() > MaxFaults)
+        joined += "\n... and " + std::to_string(faults.size() - MaxFaults) + " more faults";
+    return joined;
+}
+
+void LevelLoader::ReadLevel(const Json& data, const std::string& text, const std::string& file,
+                            ReadContext& ctx) {
+    if (auto duplicate = FindDuplicateKey(text))
+        ctx.Recover([&] { FailDuplicate(ctx, data, *duplicate); });
+    if (!data.is_object()) ctx.Fail("a level is an object with \"objects\"");
+    for (auto& [key, value] : data.items())
+        if (key != "objects" && key != "name")
+            ctx.Recover([&, &key = key] {
                 ctx.Fail("unknown key \"" + key + "\" at the top of the level");
-        if (data.contains("name")) {
-            // The file name is the level's name; a different one inside is a copy not renamed.
-            std::string stem = fs::path(file).stem().string();
-            FieldScope scope(ctx, "name");
+            });
+    if (data.contains("name")) {
+        // The file name is the level's name; a different one inside is a copy not renamed.
+        std::string stem = fs::path(file).stem().string();
+        FieldScope scope(ctx, "name");
+        ctx.Recover([&] {
             if (!data["name"].is_string())
                 ctx.Fail("expected a string, got " + JsonKind(data["name"]));
             if (data["name"].get<std::string>() != stem)
                 ctx.Fail("\"" + data["name"].get<std::string>() +
                          "\" does not match the file name \"" + stem + "\"");
-        }
-        if (!data.contains("objects") || !data["objects"].is_array())
-            ctx.Fail("\"objects\" must be a list");
-        const Json& objects = data["objects"];
-        for (std::size_t i = 0; i < objects.size(); ++i)
-            ReadObject(objects[i], ctx, nullptr, "", i, 0, ctx.Roots());
-        ctx.RunFixups();
-    } catch (const LevelError& e) {
-        return {{}, e.what()};  // escaped where it was made
-    } catch (const std::exception& e) {
-        // Whatever else goes wrong while building fails this level only, never the running one.
-        return {{}, Utf8::Escape(file + ": " + e.what())};
+        });
     }
-    return {ctx.Roots(), ""};
+    if (!data.contains("objects") || !data["objects"].is_array())
+        ctx.Fail("\"objects\" must be a list");
+    const Json& objects = data["objects"];
+    for (std::size_t i = 0; i < objects.size(); ++i)
+        ctx.Recover([&] { ReadObject(objects[i], ctx, nullptr, "", i, 0, ctx.Roots()); });
+    ctx.RunFixups();
 }
 
 // Names the place of a key written twice as the other faults are named: object path, component
@@ -214,55 +238,71 @@ void LevelLoader::ReadObject(const Json& data, ReadContext& ctx, SceneObject* pa
     else
         roots.push_back(object);
 
-    for (auto& [key, value] : data.items()) {
-        if (!ObjectKeys.count(key)) ctx.Fail("unknown key \"" + key + "\"");
+    // Each key, component and child on its own: a fault in one is recorded, the rest still read.
+    for (auto& [key, value] : data.items())
+        ctx.Recover([&, &key = key, &value = value] {
+            ReadObjectKey(key, value, ctx, *object, parent != nullptr);
+        });
+    if (data.contains("components")) {
+        const Json& components = data["components"];
+        ctx.Recover([&] {
+            if (!components.is_array()) ctx.Fail("\"components\" must be a list");
+        });
+        for (std::size_t i = 0; components.is_array() && i < components.size(); ++i) {
+            ctx.SetCurrentObject(object.get(), path);
+            ctx.Recover([&] { ReadComponent(components[i], ctx, *object, i); });
+        }
+    }
+    ctx.SetCurrentObject(object.get(), path);
+    ctx.SetComponent("");
+    if (data.contains("children")) {
+        const Json& children = data["children"];
+        ctx.Recover([&] {
+            if (!children.is_array()) ctx.Fail("\"children\" must be a list");
+        });
+        for (std::size_t i = 0; children.is_array() && i < children.size(); ++i)
+            ctx.Recover(
+                [&] { ReadObject(children[i], ctx, object.get(), path, i, depth + 1, roots); });
+    }
+}
+
+void LevelLoader::ReadObjectKey(const std::string& key, const Json& value, ReadContext& ctx,
+                                SceneObject& object, bool hasParent) {
+    if (!ObjectKeys.count(key)) ctx.Fail("unknown key \"" + key + "\"");
+    {
         FieldScope scope(ctx, key);
         if (key == "tag") {
             std::string tag;
             FieldCodec<std::string>::Read(value, tag, ctx);
-            object->SetTag(tag);
+            object.SetTag(tag);
         } else if (key == "layer") {
             int layer = 0;
             FieldCodec<int>::Read(value, layer, ctx);
             if (layer < 0 || layer > 31) ctx.Fail("layer must be 0..31");
-            object->SetLayer(layer);
+            object.SetLayer(layer);
         } else if (key == "active") {
             bool active = true;
             FieldCodec<bool>::Read(value, active, ctx);
-            object->SetActive(active);
+            object.SetActive(active);
         } else if (key == "keep") {
             bool keep = false;
             FieldCodec<bool>::Read(value, keep, ctx);
-            if (keep && parent) ctx.Fail("only top-level objects can be kept across level loads");
-            if (keep) object->KeepOnLevelLoad();
+            if (keep && hasParent)
+                ctx.Fail("only top-level objects can be kept across level loads");
+            if (keep) object.KeepOnLevelLoad();
         } else if (key == "position") {
             glm::vec3 p;
             FieldCodec<glm::vec3>::Read(value, p, ctx);
-            object->GetTransform().SetLocalPosition(p);
+            object.GetTransform().SetLocalPosition(p);
         } else if (key == "rotation") {
             glm::quat r;
             FieldCodec<glm::quat>::Read(value, r, ctx);
-            object->GetTransform().SetLocalRotation(r);
+            object.GetTransform().SetLocalRotation(r);
         } else if (key == "scale") {
             glm::vec3 s;
             FieldCodec<glm::vec3>::Read(value, s, ctx);
-            object->GetTransform().SetLocalScale(s);
+            object.GetTransform().SetLocalScale(s);
         }
-    }
-    if (data.contains("components")) {
-        const Json& components = data["components"];
-        if (!components.is_array()) ctx.Fail("\"components\" must be a list");
-        for (std::size_t i = 0; i < components.size(); ++i) {
-            ctx.SetCurrentObject(object.get(), path);
-            ReadComponent(components[i], ctx, *object, i);
-        }
-    }
-    ctx.SetComponent("");
-    if (data.contains("children")) {
-        const Json& children = data["children"];
-        if (!children.is_array()) ctx.Fail("\"children\" must be a list");
-        for (std::size_t i = 0; i < children.size(); ++i)
-            ReadObject(children[i], ctx, object.get(), path, i, depth + 1, roots);
     }
 }
 
@@ -277,7 +317,7 @@ void LevelLoader::ReadComponent(const Json& data, ReadContext& ctx, SceneObject&
     if (!type) ctx.Fail("unknown component type \"" + typeName + "\"");
     for (auto& [key, value] : data.items())
         if (key != "type" && key != "enabled" && key != "fields")
-            ctx.Fail("unknown key \"" + key + "\"");
+            ctx.Recover([&, &key = key] { ctx.Fail("unknown key \"" + key + "\""); });
 
     std::shared_ptr<Component> component;
     try {
@@ -287,13 +327,17 @@ void LevelLoader::ReadComponent(const Json& data, ReadContext& ctx, SceneObject&
     }
     if (data.contains("enabled")) {
         FieldScope scope(ctx, "enabled");
-        bool enabled = true;
-        FieldCodec<bool>::Read(data["enabled"], enabled, ctx);
-        component->SetEnabled(enabled);
+        ctx.Recover([&] {
+            bool enabled = true;
+            FieldCodec<bool>::Read(data["enabled"], enabled, ctx);
+            component->SetEnabled(enabled);
+        });
     }
     object.AttachComponent(component);
-    if (data.contains("fields"))
-        ReadFields(type->fields, component.get(), data["fields"], ctx, typeName);
+    // Read even when absent: a component with required fields needs them authored.
+    static const Json NoFields = Json::object();
+    ReadFields(type->fields, component.get(), data.contains("fields") ? data["fields"] : NoFields,
+               ctx, typeName);
 }
 
 }  // namespace Engine

@@ -13,8 +13,9 @@
 // of that type on the object ("Room/Drawer:PlaySoundAction[1]"). Without a type, a component
 // reference takes the object's first component of the field's type. Every name on a reference's
 // path must be unique among its siblings; object names cannot contain "/" or ":".
-// Everything is validated before the level replaces the running one; a fault fails the whole
-// level with one message: "FILE: object "PATH", component TYPE, field "FIELD[i].sub": why".
+// Everything is validated before the level replaces the running one; any fault fails the whole
+// level, whose error has one line per fault found (every field, component and object is read):
+// "FILE: object "PATH", component TYPE, field "FIELD[i].sub": why".
 
 #include <string>
 #include <vector>
@@ -50,6 +51,11 @@ private:
                     const std::string& parentPath, std::size_t index, int depth,
                     std::vector<std::shared_ptr<SceneObject>>& roots);
     void ReadComponent(const Json& data, ReadContext& ctx, SceneObject& object, std::size_t index);
+    void ReadLevel(const Json& data, const std::string& text, const std::string& file,
+                   ReadContext& ctx);
+    static void ReadObjectKey(const std::string& key, const Json& value, ReadContext& ctx,
+                              SceneObject& object, bool hasParent);
+    static std::string JoinFaults(const std::vector<std::string>& faults);
 
     const ComponentRegistry& _registry;
     std::string _levelsDir;

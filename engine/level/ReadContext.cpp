@@ -47,7 +47,7 @@ void ReadContext::Fail(const Place& place, const std::string& message) const {
 }
 
 void ReadContext::RunFixups() {
-    for (auto& fixup : _fixups) fixup(*this);
+    for (auto& fixup : _fixups) Recover([&] { fixup(*this); });
     _fixups.clear();
 }
 

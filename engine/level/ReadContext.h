@@ -1,10 +1,12 @@
 #pragma once
 // What a field reader knows while a level is being read: where it is (file, object, field) for
-// error messages, and the fix-ups that resolve references once every object of the level exists.
+// error messages, the fix-ups that resolve references once every object of the level exists, and
+// the faults found so far. A fault throws LevelError to leave the part being read (a field, a
+// component, an object); the loader records it there and reads on, so one pass names them all.
 
 #include <functional>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <typeindex>
 #include <vector>
@@ -84,7 +86,25 @@ public:
     void AddFixup(std::function<void(const ReadContext&)> fixup) {
         _fixups.push_back(std::move(fixup));
     }
+    // Runs every fix-up, recording the faults of each.
     void RunFixups();
+
+    // Whether faults are gathered (the loader: every fault of a level) or the first one throws
+    // out to the caller (a codec used on its own).
+    void GatherFaults(bool gather) { _gather = gather; }
+    // Records a fault caught at a recovery point; the level fails with all of them, in order.
+    void Record(const LevelError& fault) { _faults.push_back(fault.what()); }
+    // Runs `read`; while gathering, a fault it throws is recorded instead of passed on.
+    template <class F>
+    void Recover(F&& read) {
+        if (!_gather) return read();
+        try {
+            read();
+        } catch (const LevelError& fault) {
+            Record(fault);
+        }
+    }
+    const std::vector<std::string>& Faults() const { return _faults; }
     std::vector<std::shared_ptr<SceneObject>>& Roots() { return _roots; }
     const std::vector<std::shared_ptr<SceneObject>>& Roots() const { return _roots; }
 
@@ -104,6 +124,8 @@ private:
     std::vector<std::string> _fields;
     std::vector<std::function<void(const ReadContext&)>> _fixups;
     std::vector<std::shared_ptr<SceneObject>> _roots;
+    std::vector<std::string> _faults;
+    bool _gather = false;
 };
 
 // Scope guard for the field stack.

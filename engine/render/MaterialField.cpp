@@ -1,5 +1,7 @@
 #include "engine/render/MaterialField.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/render/MaterialLibrary.h"
 
 namespace Engine {

@@ -1,6 +1,7 @@
 #include "engine/render/MeshSource.h"
 
 #include <map>
+#include <nlohmann/json.hpp>
 
 #include "engine/render/ObjReader.h"
 #include "engine/render/RenderAssets.h"

@@ -1,6 +1,7 @@
 #include "engine/render/TexturePath.h"
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 
 #include "engine/render/RenderAssets.h"
 

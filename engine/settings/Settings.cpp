@@ -8,6 +8,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <random>
 #include <string_view>
@@ -120,21 +121,24 @@ Settings::Settings(std::string path, std::shared_ptr<SettingsFileSystem> fileSys
     : _path(std::move(path)),
       _backupPath(_path + ".bak"),
       _fileSystem(std::move(fileSystem)),
+      _values(std::make_unique<Json>(Json::object())),
       _temporaryToken(NewToken()) {
     _dir = std::filesystem::path(_path).parent_path().string();
     if (_dir.empty()) _dir = ".";
     Load();
 }
 
+Settings::~Settings() = default;
+
 std::string Settings::GetString(const std::string& key, const std::string& defaultValue) const {
-    auto it = _values.find(key);
-    if (it == _values.end() || !it->is_string()) return defaultValue;
+    auto it = _values->find(key);
+    if (it == _values->end() || !it->is_string()) return defaultValue;
     return it->get<std::string>();
 }
 
 int Settings::GetInt(const std::string& key, int defaultValue) const {
-    auto it = _values.find(key);
-    if (it == _values.end()) return defaultValue;
+    auto it = _values->find(key);
+    if (it == _values->end()) return defaultValue;
     // A hand-edited file may hold integers past int's range; those are not ints to us.
     if (it->is_number_unsigned()) {
         uint64_t value = it->get<uint64_t>();
@@ -148,14 +152,14 @@ int Settings::GetInt(const std::string& key, int defaultValue) const {
 }
 
 float Settings::GetFloat(const std::string& key, float defaultValue) const {
-    auto it = _values.find(key);
-    if (it == _values.end() || !it->is_number_float()) return defaultValue;
+    auto it = _values->find(key);
+    if (it == _values->end() || !it->is_number_float()) return defaultValue;
     double value = it->get<double>();
     // Narrowing a double beyond float's range is undefined.
     return std::fabs(value) <= FLT_MAX ? static_cast<float>(value) : defaultValue;
 }
 
-bool Settings::HasKey(const std::string& key) const { return _values.contains(key); }
+bool Settings::HasKey(const std::string& key) const { return _values->contains(key); }
 
 bool Settings::SetString(const std::string& key, const std::string& value) {
     if (IsUtf8(key) && !IsUtf8(value)) {
@@ -179,7 +183,7 @@ bool Settings::SetFloat(const std::string& key, float value) {
 }
 
 bool Settings::DeleteKey(const std::string& key) {
-    if (_values.erase(key) > 0) _unsaved = true;
+    if (_values->erase(key) > 0) _unsaved = true;
     return _unsaved ? Save() : true;
 }
 
@@ -188,9 +192,9 @@ bool Settings::Store(const std::string& key, Json value) {
         Log::Error("settings: refused a key that is not UTF-8");
         return false;
     }
-    auto it = _values.find(key);
-    if (it == _values.end() || !SameStored(*it, value)) {
-        _values[key] = std::move(value);
+    auto it = _values->find(key);
+    if (it == _values->end() || !SameStored(*it, value)) {
+        (*_values)[key] = std::move(value);
         _unsaved = true;
     }
     return _unsaved ? Save() : true;
@@ -209,7 +213,7 @@ void Settings::Load() {
     } else {
         std::string reason;
         if (auto values = ParseObject(text, reason)) {
-            _values = std::move(*values);
+            *_values = std::move(*values);
             _liveIsGood = true;
             return;
         }
@@ -235,7 +239,7 @@ void Settings::Load() {
                      backupReason + "); starting from defaults");
         return;
     }
-    _values = std::move(*backup);
+    *_values = std::move(*backup);
     Log::Warning("settings: " + _path + " " + problem + "; loaded the backup " + _backupPath);
     // Put the recovered content back at the live path, or the next start would find no file
     // and come up empty. With the damaged file still in the way, leave it for the next change.
@@ -283,7 +287,7 @@ Settings::MoveResult Settings::MoveAside() {
 bool Settings::Save() {
     std::string failedStep;
     std::string temporary;
-    std::error_code error = WriteNewFile(_values.dump(2) + "\n", temporary, failedStep);
+    std::error_code error = WriteNewFile(_values->dump(2) + "\n", temporary, failedStep);
     if (!error && _liveIsGood) {
         error = RefreshBackup(failedStep);
         if (error) (void)_fileSystem->Remove(temporary);

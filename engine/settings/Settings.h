@@ -17,7 +17,7 @@
 // Main thread only, like the rest of game state; at most one Settings per file.
 
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <system_error>
 
@@ -35,6 +35,7 @@ public:
     explicit Settings(std::string path);
     Settings(std::string path, std::shared_ptr<SettingsFileSystem> fileSystem);
 
+    ~Settings();
     Settings(const Settings&) = delete;
     Settings& operator=(const Settings&) = delete;
 
@@ -79,8 +80,8 @@ private:
     std::string _dir;
     std::string _backupPath;
     std::shared_ptr<SettingsFileSystem> _fileSystem;
-    // Always an object.
-    nlohmann::json _values = nlohmann::json::object();
+    // Always an object. Held by pointer so that this header needs only the JSON declarations.
+    std::unique_ptr<nlohmann::json> _values;
     // The live file holds content this store loaded or wrote, so it may become the backup; a
     // file that failed to load must never replace a good backup.
     bool _liveIsGood = false;

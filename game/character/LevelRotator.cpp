@@ -31,12 +31,6 @@ glm::vec3 LevelRotator::SliderAngles() const {
 }
 
 void LevelRotator::OnStart() {
-    for (auto [field, set] : {std::pair{"menuPanel", static_cast<bool>(menuPanel)},
-                              std::pair{"xRotSlider", static_cast<bool>(xRotSlider)},
-                              std::pair{"yRotSlider", static_cast<bool>(yRotSlider)},
-                              std::pair{"zRotSlider", static_cast<bool>(zRotSlider)}})
-        if (!set) Engine::Log::Error(Path() + ": field " + field + " is not set", this);
-
     SetRotationText();
     if (Engine::SceneObject* panel = menuPanel.Get()) panel->SetActive(false);
     if (Engine::PhysicsWorld* physics = Engine::PhysicsWorld::Of(GetWorld()))

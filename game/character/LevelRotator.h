@@ -20,13 +20,13 @@ namespace Game::Character {
 class LevelRotator : public Engine::Component {
 public:
     static void Describe(Engine::FieldList<LevelRotator>& f) {
-        f.Field("menuPanel", &LevelRotator::menuPanel)
+        f.Required("menuPanel", &LevelRotator::menuPanel)
             .Field("xRotText", &LevelRotator::xRotText)
             .Field("yRotText", &LevelRotator::yRotText)
             .Field("zRotText", &LevelRotator::zRotText)
-            .Field("xRotSlider", &LevelRotator::xRotSlider)
-            .Field("yRotSlider", &LevelRotator::yRotSlider)
-            .Field("zRotSlider", &LevelRotator::zRotSlider)
+            .Required("xRotSlider", &LevelRotator::xRotSlider)
+            .Required("yRotSlider", &LevelRotator::yRotSlider)
+            .Required("zRotSlider", &LevelRotator::zRotSlider)
             .Field("showHideMenuKey", &LevelRotator::showHideMenuKey);
     }
 

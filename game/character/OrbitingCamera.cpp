@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 
-#include "engine/log/Log.h"
 #include "engine/math/Math.h"
 #include "engine/scene/SceneObject.h"
 
@@ -22,7 +21,6 @@ void OrbitingCamera::SetSensitivity(float sensitivity) {
 }
 
 void OrbitingCamera::OnStart() {
-    if (!target) Engine::Log::Error(Path() + ": field target is not set", this);
     if (Engine::Slider* slider = _sensitivitySlider.Get()) {
         slider->SetValue(_sensitivity);
         auto self = GetRefAs<OrbitingCamera>();

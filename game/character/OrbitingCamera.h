@@ -17,7 +17,7 @@ namespace Game::Character {
 class OrbitingCamera : public Engine::Component {
 public:
     static void Describe(Engine::FieldList<OrbitingCamera>& f) {
-        f.Field("target", &OrbitingCamera::target)
+        f.Required("target", &OrbitingCamera::target)
             .Field("distance", &OrbitingCamera::distance)
             .Field("_sensitivity", &OrbitingCamera::_sensitivity)
             .Field("yRot", &OrbitingCamera::yRot)

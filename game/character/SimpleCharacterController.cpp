@@ -32,8 +32,6 @@ void SimpleCharacterController::OnStart() {
     else
         Engine::Log::Error(
             Path() + ": there is no main camera (an active object tagged MainCamera)", this);
-    if (!mover) Engine::Log::Error(Path() + ": field mover is not set", this);
-    if (!groundDetector) Engine::Log::Error(Path() + ": field groundDetector is not set", this);
     if (mover) mover->SetClimbSteepSlopes(true);
 }
 

@@ -40,8 +40,8 @@ public:
             .Field("jumpSpeed", &SimpleCharacterController::jumpSpeed)
             .Field("rotationSpeed", &SimpleCharacterController::rotationSpeed)
             .Field("gravity", &SimpleCharacterController::gravity)
-            .Field("mover", &SimpleCharacterController::mover)
-            .Field("groundDetector", &SimpleCharacterController::groundDetector)
+            .Required("mover", &SimpleCharacterController::mover)
+            .Required("groundDetector", &SimpleCharacterController::groundDetector)
             .Field("groundedIndicator", &SimpleCharacterController::groundedIndicator)
             .Field("_joystick", &SimpleCharacterController::_joystick);
     }

@@ -12,13 +12,13 @@
 namespace Game::EndGame {
 
 void DieController::Describe(Engine::FieldList<DieController>& f) {
-    f.Field("_dieCanvas", &DieController::_dieCanvas)
-        .Field("_dieAudioSource", &DieController::_dieAudioSource)
-        .Field("_controls", &DieController::_controls)
-        .Field("_cameraAnimator", &DieController::_cameraAnimator)
-        .Field("_blackCanvasGroup", &DieController::_blackCanvasGroup)
-        .Field("_bloodCanvasGroup", &DieController::_bloodCanvasGroup)
-        .Field("_youDiedTextCanvasGroup", &DieController::_youDiedTextCanvasGroup)
+    f.Required("_dieCanvas", &DieController::_dieCanvas)
+        .Required("_dieAudioSource", &DieController::_dieAudioSource)
+        .Required("_controls", &DieController::_controls)
+        .Required("_cameraAnimator", &DieController::_cameraAnimator)
+        .Required("_blackCanvasGroup", &DieController::_blackCanvasGroup)
+        .Required("_bloodCanvasGroup", &DieController::_bloodCanvasGroup)
+        .Required("_youDiedTextCanvasGroup", &DieController::_youDiedTextCanvasGroup)
         .Field("_blackDelay", &DieController::_blackDelay)
         .Field("_blackFadeIn", &DieController::_blackFadeIn)
         .Field("_blackFadeOut", &DieController::_blackFadeOut)
@@ -27,9 +27,9 @@ void DieController::Describe(Engine::FieldList<DieController>& f) {
         .Field("_youDiedTextFadeIn", &DieController::_youDiedTextFadeIn)
         .Field("_youDiedTextFadeOut", &DieController::_youDiedTextFadeOut)
         .Field("_wakeUpDuration", &DieController::_wakeUpDuration)
-        .Field("_characterTransform", &DieController::_characterTransform)
-        .Field("_cameraTransform", &DieController::_cameraTransform)
-        .Field("_orbitingCamera", &DieController::_orbitingCamera);
+        .Required("_characterTransform", &DieController::_characterTransform)
+        .Required("_cameraTransform", &DieController::_cameraTransform)
+        .Required("_orbitingCamera", &DieController::_orbitingCamera);
 }
 
 void DieController::Die(float delay, DieReason dieReason) {
@@ -85,27 +85,7 @@ void DieController::Hide() {
     object.SetActive(false);
 }
 
-void DieController::CheckFields() {
-    auto require = [this](bool set, const char* field) {
-        if (!set) Engine::Log::Error(Path() + ": field " + field + " is not set", this);
-    };
-    require(_dieCanvas.IsValid(), "_dieCanvas");
-    require(_dieAudioSource.IsValid(), "_dieAudioSource");
-    require(_cameraAnimator.IsValid(), "_cameraAnimator");
-    require(_blackCanvasGroup.IsValid(), "_blackCanvasGroup");
-    require(_bloodCanvasGroup.IsValid(), "_bloodCanvasGroup");
-    require(_youDiedTextCanvasGroup.IsValid(), "_youDiedTextCanvasGroup");
-    require(_characterTransform.IsValid(), "_characterTransform");
-    require(_cameraTransform.IsValid(), "_cameraTransform");
-    require(_orbitingCamera.IsValid(), "_orbitingCamera");
-    for (std::size_t i = 0; i < _controls.size(); ++i)
-        if (!_controls[i])
-            Engine::Log::Error(Path() + ": field _controls[" + std::to_string(i) + "] is not set",
-                               this);
-}
-
 void DieController::OnCreate() {
-    CheckFields();
     if (Engine::SceneObject* character = _characterTransform.Get()) {
         _characterStartPosition = character->GetTransform().Position();
         _characterStartRotation = character->GetTransform().Rotation();

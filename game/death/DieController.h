@@ -87,7 +87,6 @@ private:
     // Not started: a fade of the group's alpha to 1 (in) or 0 over `duration`.
     static Engine::Routine Fade(const Engine::Ref<Engine::FadeGroup>& group, float duration,
                                 bool in);
-    void CheckFields();
 
     // Weak: a controller freed with its object reads as missing instead of dangling.
     static inline Engine::Ref<DieController> _instance;

@@ -1,6 +1,5 @@
 #include "game/death/HeartBeat.h"
 
-#include "engine/log/Log.h"
 #include "engine/scene/World.h"
 
 namespace Game::EndGame {
@@ -16,7 +15,6 @@ void HeartBeat::StopHeartBeat() {
 
 void HeartBeat::OnCreate() {
     _heartBeat = GetRefAs<HeartBeat>();
-    if (!HeartBeatSource) Engine::Log::Error(Path() + ": field HeartBeatSource is not set", this);
     SetFright(0.0f);
 }
 

@@ -44,7 +44,7 @@ public:
 
     template <class List>
     static void Describe(List& f) {
-        f.Field("HeartBeatSource", &HeartBeat::HeartBeatSource)
+        f.Required("HeartBeatSource", &HeartBeat::HeartBeatSource)
             .Field("VolumeRange", &HeartBeat::VolumeRange)
             .Field("PitchRange", &HeartBeat::PitchRange)
             .Field("DurationRange", &HeartBeat::DurationRange)

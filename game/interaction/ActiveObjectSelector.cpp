@@ -20,12 +20,7 @@ void ActiveObjectSelector::OnStart() {
         button->SetOnClick([self] {
             if (ActiveObjectSelector* selector = self.Get()) selector->OnSelectedActivate();
         });
-    } else {
-        Engine::Log::Error(Path() + ": _selectButton is not set; there is no use button to show",
-                           this);
     }
-    if (!_audioSource)
-        Engine::Log::Error(Path() + ": _audioSource is not set; uses will be silent", this);
     ShowButton(false);
 }
 

@@ -37,9 +37,9 @@ public:
     template <class List>
     static void Describe(List& f) {
         f.Field("_maxDistance", &ActiveObjectSelector::_maxDistance)
-            .Field("_selectButton", &ActiveObjectSelector::_selectButton)
+            .Required("_selectButton", &ActiveObjectSelector::_selectButton)
             .Field("_pitchRange", &ActiveObjectSelector::_pitchRange)
-            .Field("_audioSource", &ActiveObjectSelector::_audioSource);
+            .Required("_audioSource", &ActiveObjectSelector::_audioSource);
     }
 
 private:

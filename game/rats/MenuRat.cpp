@@ -1,14 +1,9 @@
 #include "game/rats/MenuRat.h"
 
-#include "engine/log/Log.h"
 #include "engine/scene/World.h"
 #include "game/rats/PathWalker.h"
 
 namespace Game::Rats {
-
-void MenuRat::OnCreate() {
-    if (!_transform) Engine::Log::Error(Path() + ": field _transform is not set", this);
-}
 
 void MenuRat::GoTo(Spline& spline) {
     _spline = spline.GetRefAs<Spline>();

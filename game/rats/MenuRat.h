@@ -17,7 +17,7 @@ namespace Game::Rats {
 class MenuRat : public Engine::Component {
 public:
     static void Describe(Engine::FieldList<MenuRat>& f) {
-        f.Field("_transform", &MenuRat::_transform)
+        f.Required("_transform", &MenuRat::_transform)
             .Field("_renderer", &MenuRat::_renderer)
             .Field("_runMaterial", &MenuRat::_runMaterial)
             .Field("_speed", &MenuRat::_speed);
@@ -28,7 +28,6 @@ public:
     // enabled rat that has not run yet.
     void GoTo(Spline& spline);
 
-    void OnCreate() override;
     void OnUpdate() override;
 
     // The path handed over by GoTo; null before.

@@ -18,15 +18,6 @@ constexpr float HalfPi = std::numbers::pi_v<float> * 0.5f;
 // The lowest point of |cos|: a rat that arrives at the target's height starts circling there.
 constexpr float LowestPhase = 4.712389f;
 
-void ReportUnset(const Engine::Component& owner, const char* field,
-                 const std::vector<Engine::Ref<Game::Rats::Spline>>& list) {
-    for (std::size_t i = 0; i < list.size(); ++i)
-        if (!list[i])
-            Engine::Log::Error(
-                owner.Path() + ": field " + field + "[" + std::to_string(i) + "] names no path",
-                &owner);
-}
-
 }  // namespace
 
 RatSpawner::RatProgress::RatProgress(Engine::Ref<Engine::SceneObject> rat,
@@ -39,15 +30,8 @@ RatSpawner::RatProgress::RatProgress(Engine::Ref<Engine::SceneObject> rat,
 void RatSpawner::OnStart() {
     _activeRats.reserve(_rats.size());
     _rotatingRats.reserve(_rats.size());
-    if (!_target) Engine::Log::Error(Path() + ": field _target is not set", this);
     if (_splines.empty() && _rats.size() > 1 && _ratsPerSecond > 0.0f)
         Engine::Log::Error(Path() + ": field _splines is empty; no rat can be released", this);
-    ReportUnset(*this, "_splines", _splines);
-    ReportUnset(*this, "_delaySplines", _delaySplines);
-    for (std::size_t i = 0; i < _rats.size(); ++i)
-        if (!_rats[i])
-            Engine::Log::Error(Path() + ": field _rats[" + std::to_string(i) + "] names no rat",
-                               this);
 }
 
 void RatSpawner::OnUpdate() {

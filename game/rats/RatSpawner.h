@@ -44,9 +44,9 @@ public:
     };
 
     static void Describe(Engine::FieldList<RatSpawner>& f) {
-        f.Field("_splines", &RatSpawner::_splines)
-            .Field("_delaySplines", &RatSpawner::_delaySplines)
-            .Field("_rats", &RatSpawner::_rats)
+        f.Required("_splines", &RatSpawner::_splines)
+            .Required("_delaySplines", &RatSpawner::_delaySplines)
+            .Required("_rats", &RatSpawner::_rats)
             .Field("_speed", &RatSpawner::_speed)
             .Field("_ratsPerSecond", &RatSpawner::_ratsPerSecond)
             .Field("_delayToSecondWaveTime", &RatSpawner::_delayToSecondWaveTime)
@@ -57,7 +57,7 @@ public:
             .Field("_maxHeight", &RatSpawner::_maxHeight)
             .Field("_circularSpeed", &RatSpawner::_circularSpeed)
             .Field("_verticalSpeed", &RatSpawner::_verticalSpeed)
-            .Field("_target", &RatSpawner::_target);
+            .Required("_target", &RatSpawner::_target);
     }
 
     // Makes the two lists with room for every rat and reports what the level left unset.

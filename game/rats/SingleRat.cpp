@@ -2,23 +2,13 @@
 
 #include <string>
 
-#include "engine/log/Log.h"
 #include "engine/scene/Guard.h"
 #include "engine/scene/World.h"
 #include "game/rats/PathWalker.h"
 
 namespace Game::Rats {
 
-void SingleRat::OnCreate() {
-    auto require = [this](bool set, const char* field) {
-        if (!set)
-            Engine::Log::Error(Path() + ": field " + std::string(field) + " is not set", this);
-    };
-    require(_transform.IsValid(), "_transform");
-    require(_spine.IsValid(), "_spine");
-    require(_playNormalSound.IsValid(), "_playNormalSound");
-    _timeToSound = _playSoundEverySeconds.GetValue();
-}
+void SingleRat::OnCreate() { _timeToSound = _playSoundEverySeconds.GetValue(); }
 
 void SingleRat::OnUpdate() {
     MoveRat();

@@ -36,13 +36,13 @@ public:
     };
 
     static void Describe(Engine::FieldList<SingleRat>& f) {
-        f.Field("_transform", &SingleRat::_transform)
+        f.Required("_transform", &SingleRat::_transform)
             .Field("_renderer", &SingleRat::_renderer)
             .Field("_runMaterial", &SingleRat::_runMaterial)
             .Field("_stopMaterial", &SingleRat::_stopMaterial)
-            .Field("_spine", &SingleRat::_spine)
+            .Required("_spine", &SingleRat::_spine)
             .Field("_wayStops", &SingleRat::_wayStops)
-            .Field("_playNormalSound", &SingleRat::_playNormalSound)
+            .Required("_playNormalSound", &SingleRat::_playNormalSound)
             .Field("_playSoundEverySeconds", &SingleRat::_playSoundEverySeconds)
             .Field("_speed", &SingleRat::_speed);
     }

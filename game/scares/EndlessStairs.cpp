@@ -1,5 +1,6 @@
 #include "game/scares/EndlessStairs.h"
 
+#include <nlohmann/json.hpp>
 #include <utility>
 
 #include "core/Language.h"
@@ -18,40 +19,24 @@
 namespace Game {
 
 void EndlessStairs::Describe(Engine::FieldList<EndlessStairs>& f) {
-    f.Field("StepPlayer", &EndlessStairs::StepPlayer)
-        .Field("AudioSource", &EndlessStairs::AudioSource)
+    f.Required("StepPlayer", &EndlessStairs::StepPlayer)
+        .Required("AudioSource", &EndlessStairs::AudioSource)
         .Field("MinOffset", &EndlessStairs::MinOffset)
         .Field("MoveOffset", &EndlessStairs::MoveOffset)
-        .Field("Stairs", &EndlessStairs::Stairs)
-        .Field("Player", &EndlessStairs::Player)
-        .Field("TriggerExitSignal", &EndlessStairs::TriggerExitSignal)
-        .Field("TriggerEnterSignal", &EndlessStairs::TriggerEnterSignal)
-        .Field("_stairs", &EndlessStairs::_stairs)
-        .Field("_controlls", &EndlessStairs::_controlls)
-        .Field("_labels", &EndlessStairs::_labels)
+        .Required("Stairs", &EndlessStairs::Stairs)
+        .Required("Player", &EndlessStairs::Player)
+        .Required("TriggerExitSignal", &EndlessStairs::TriggerExitSignal)
+        .Required("TriggerEnterSignal", &EndlessStairs::TriggerEnterSignal)
+        .Required("_stairs", &EndlessStairs::_stairs)
+        .Required("_controlls", &EndlessStairs::_controlls)
+        .Required("_labels", &EndlessStairs::_labels)
         .Field("_texts", &EndlessStairs::_texts)
-        .Field("Camera", &EndlessStairs::Camera)
+        .Required("Camera", &EndlessStairs::Camera)
         .Field("CameraEulerFalling", &EndlessStairs::CameraEulerFalling)
         .Field("CameraEndPosition", &EndlessStairs::CameraEndPosition);
 }
 
 void EndlessStairs::OnCreate() {
-    auto unset = [this](const std::string& field) {
-        Engine::Log::Error(Path() + ": field " + field + " is not set", this);
-    };
-    if (!StepPlayer) unset("StepPlayer");
-    if (!AudioSource) unset("AudioSource");
-    if (!Stairs) unset("Stairs");
-    if (!Player) unset("Player");
-    if (!TriggerExitSignal) unset("TriggerExitSignal");
-    if (!TriggerEnterSignal) unset("TriggerEnterSignal");
-    if (!Camera) unset("Camera");
-    for (std::size_t i = 0; i < _stairs.size(); ++i)
-        if (!_stairs[i]) unset("_stairs[" + std::to_string(i) + "]");
-    for (std::size_t i = 0; i < _controlls.size(); ++i)
-        if (!_controlls[i]) unset("_controlls[" + std::to_string(i) + "]");
-    for (std::size_t i = 0; i < _labels.size(); ++i)
-        if (!_labels[i]) unset("_labels[" + std::to_string(i) + "]");
     if (_texts.empty() && !_labels.empty())
         Engine::Log::Error(Path() + ": field _texts is empty; the " +
                                std::to_string(_labels.size()) + " signs of _labels keep their text",

@@ -1,6 +1,5 @@
 #include "game/scares/StepPlayer.h"
 
-#include "engine/log/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/random/Random.h"
@@ -9,7 +8,7 @@
 namespace Game {
 
 void StepPlayer::Describe(Engine::FieldList<StepPlayer>& f) {
-    f.Field("_transform", &StepPlayer::_transform)
+    f.Required("_transform", &StepPlayer::_transform)
         .Field("_groundSteps", &StepPlayer::_groundSteps)
         .Field("_stepAudioSource", &StepPlayer::_stepAudioSource)
         .Field("_distancePerStep", &StepPlayer::_distancePerStep)
@@ -17,10 +16,7 @@ void StepPlayer::Describe(Engine::FieldList<StepPlayer>& f) {
 }
 
 void StepPlayer::OnStart() {
-    if (!_transform) {
-        Engine::Log::Error(Path() + ": field _transform is not set; no steps will sound", this);
-        return;
-    }
+    if (!_transform) return;
     _lastPosition = _transform->GetTransform().Position();
 }
 

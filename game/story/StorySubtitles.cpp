@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "core/Utils.h"
-#include "engine/log/Log.h"
 #include "engine/text/Utf8.h"
 
 namespace Game::Story {
@@ -36,8 +35,6 @@ void StorySubtitles::Show(const std::optional<std::string>& text, float duration
 
 void StorySubtitles::OnCreate() {
     _instance = GetRefAs<StorySubtitles>();
-    if (!_subtitleText) Engine::Log::Error(Path() + ": field _subtitleText is not set", this);
-    if (!_canvasGroup) Engine::Log::Error(Path() + ": field _canvasGroup is not set", this);
     SetAlpha(0.0f);
 }
 

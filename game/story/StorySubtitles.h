@@ -51,9 +51,9 @@ public:
 
     template <class List>
     static void Describe(List& f) {
-        f.Field("_subtitleText", &StorySubtitles::_subtitleText)
+        f.Required("_subtitleText", &StorySubtitles::_subtitleText)
             .Field("_showTime", &StorySubtitles::_showTime)
-            .Field("_canvasGroup", &StorySubtitles::_canvasGroup);
+            .Required("_canvasGroup", &StorySubtitles::_canvasGroup);
     }
 
 private:

@@ -23,8 +23,6 @@ StoryTeller& StoryTeller::Instance() {
 
 void StoryTeller::OnCreate() {
     _instance = GetRefAs<StoryTeller>();
-    if (!_storyConfig) Engine::Log::Error(Path() + ": field _storyConfig is not set", this);
-    if (!_audioSource) Engine::Log::Error(Path() + ": field _audioSource is not set", this);
     // The narrator is heard at the voice volume and out of the rooms' reverb, wherever placed.
     if (Engine::AudioSource* source = _audioSource.Get())
         source->SetCategory(Engine::AudioCategory::Voice);

@@ -43,8 +43,8 @@ public:
 
     template <class List>
     static void Describe(List& f) {
-        f.Field("_storyConfig", &StoryTeller::_storyConfig)
-            .Field("_audioSource", &StoryTeller::_audioSource);
+        f.Required("_storyConfig", &StoryTeller::_storyConfig)
+            .Required("_audioSource", &StoryTeller::_audioSource);
     }
 
 private:

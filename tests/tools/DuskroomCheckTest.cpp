@@ -35,10 +35,13 @@ TEST_F(DuskroomCheck, AFolderOfGoodLevelsPasses) {
 TEST_F(DuskroomCheck, ABrokenLevelFailsNamingFileObjectAndField) {
     auto result = Run({(CheckLevels / "broken").string()});
     EXPECT_EQ(1, result.exitCode);
-    const std::string expected =
-        (CheckLevels / "broken" / "Cell.json").string() +
-        ": object \"Cell/Brick\", field \"position[1]\": expected a number, got a string";
-    EXPECT_NE(std::string::npos, result.out.find(expected)) << result.out;
+    // Every fault of the level, one line each.
+    const std::string cell = (CheckLevels / "broken" / "Cell.json").string();
+    for (const std::string& line :
+         {cell + ": object \"Cell/Brick\", field \"position[1]\": expected a number, got a string",
+          cell + ": object \"Cell/Door\", component OrbitingCamera, field \"target\": required, "
+                 "but not set"})
+        EXPECT_NE(std::string::npos, result.out.find(line + "\n")) << result.out;
     EXPECT_NE(std::string::npos, result.out.find("2 level(s) checked, 1 bad")) << result.out;
     EXPECT_EQ(std::string::npos, result.out.find("Corridor.json"))
         << "the good level is not reported";

@@ -276,6 +276,76 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+// A Latch on Gate with the given fields; Gate holds the Marker "Bolt" and the object "Hinge".
+std::string WithLatchFields(const std::string& fields) {
+    return R"({"objects": [{"name": "Gate", "components": [{"type": "Latch", "fields": {)" +
+           fields + R"(}}], "children": [
+        {"name": "Bolt", "components": [{"type": "Marker"}]}, {"name": "Hinge"}]}]})";
+}
+
+TEST_F(LevelLoaderTest, RequiredReferencesLeftUnsetFailTheLevelNamingTheField) {
+    const struct {
+        const char* what;
+        std::string fields;
+        std::string error;  // empty: the level builds
+    } cases[] = {
+        {"both set", R"("_bolt": "./Bolt", "_hinges": ["./Hinge", "./Hinge"])", ""},
+        {"a list may be empty or left out", R"("_bolt": "./Bolt", "_hinges": [])", ""},
+        {"", R"("_bolt": "./Bolt")", ""},
+        {"left out", R"("_hinges": [])",
+         R"(levels/Gate.json: object "Gate", component Latch, field "_bolt": required, but not set)"},
+        {"null", R"("_bolt": null, "_hinges": [])",
+         R"(levels/Gate.json: object "Gate", component Latch, field "_bolt": required, but not set)"},
+        {"a null in the list", R"("_bolt": "./Bolt", "_hinges": ["./Hinge", null])",
+         R"(levels/Gate.json: object "Gate", component Latch, field "_hinges[1]": required, but not set)"},
+    };
+    for (const auto& c : cases) {
+        World fresh;
+        LevelSource::Result result =
+            loader.BuildFromText(fresh, "levels/Gate.json", WithLatchFields(c.fields));
+        EXPECT_EQ(c.error, result.error) << c.what;
+        EXPECT_EQ(c.error.empty(), !result.roots.empty()) << c.what;
+    }
+    // A component with no "fields" at all still has its required ones checked.
+    World fresh;
+    LevelSource::Result bare = loader.BuildFromText(
+        fresh, "levels/Gate.json",
+        R"({"objects": [{"name": "Gate", "components": [{"type": "Latch"}]}]})");
+    EXPECT_EQ(
+        "levels/Gate.json: object \"Gate\", component Latch, field \"_bolt\": required, but not "
+        "set",
+        bare.error);
+}
+
+TEST_F(LevelLoaderTest, EveryFaultOfALevelIsNamedOnItsOwnLine) {
+    // Faults in an object's key, two fields of one component, a later component, a child that
+    // cannot be an object, a reference that does not resolve and a required one left out: the
+    // loader reads on past each, so an author fixes them all in one round.
+    LevelSource::Result result = loader.BuildFromText(world, "levels/Bad.json", R"({"objects": [
+        {"name": "Room", "layer": 40, "components": [
+            {"type": "Probe", "fields": {"_speed": "fast", "_count": 1, "_mood": "Sleepy"}},
+            {"type": "Ghost"},
+            {"type": "Probe", "fields": {"_target": "Nowhere"}}],
+         "children": [7, {"name": "Gate", "components": [{"type": "Latch", "fields": {"_hinges": []}}]}]},
+        {"name": "Hall", "colour": "red"}]})");
+    EXPECT_TRUE(result.roots.empty());
+    EXPECT_TRUE(world.Roots().empty());
+    const std::string f = "levels/Bad.json: ";
+    EXPECT_EQ(
+        f + "object \"Room\", field \"layer\": layer must be 0..31\n" + f +
+            "object \"Room\", component Probe, field \"_mood\": unknown value \"Sleepy\"\n" + f +
+            "object \"Room\", component Probe, field \"_speed\": expected a number, got a "
+            "string\n" +
+            f + "object \"Room\", component Ghost: unknown component type \"Ghost\"\n" + f +
+            "object \"Room\", field \"children[0]\": an object entry must be a JSON object, got an "
+            "integer\n" +
+            f + "object \"Room/Gate\", component Latch, field \"_bolt\": required, but not set\n" +
+            f + "object \"Hall\": unknown key \"colour\"\n" + f +
+            "object \"Room\", component Probe, field \"_target\": reference \"Nowhere\" does not "
+            "resolve: no object \"Nowhere\" in the level",
+        result.error);
+}
+
 TEST_F(LevelLoaderTest, BrokenFileIsNamedByItsPath) {
     LevelSource::Result result = loader.Build(world, "Broken");
     EXPECT_EQ(

@@ -153,6 +153,16 @@ public:
     static void Describe(Engine::FieldList<Breakable>& f) { f.Field("_piece", &Breakable::_piece); }
 };
 
+// Cannot work without what it points at: the bolt must be set, and every hinge listed.
+class Latch : public Engine::Component {
+public:
+    Engine::Ref<Marker> _bolt;
+    std::vector<Engine::Ref<Engine::SceneObject>> _hinges;
+    static void Describe(Engine::FieldList<Latch>& f) {
+        f.Required("_bolt", &Latch::_bolt).Required("_hinges", &Latch::_hinges);
+    }
+};
+
 class Cursed : public Engine::Component {
 public:
     Cursed() { throw std::runtime_error("cursed constructor"); }
@@ -161,6 +171,7 @@ public:
 inline void RegisterTestComponents(Engine::ComponentRegistry& registry) {
     registry.Register<Breakable>("Breakable");
     registry.Register<Cursed>("Cursed");
+    registry.Register<Latch>("Latch");
     registry.Register<Marker>("Marker");
     registry.Register<DerivedMarker>("DerivedMarker");
     registry.Register<Probe>("Probe");

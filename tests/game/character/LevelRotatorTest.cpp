@@ -216,8 +216,10 @@ TEST_F(LevelRotatorTest, TheKeyIsWrittenByNameOrCodeAndAnUnknownNameFailsTheLeve
         SCOPED_TRACE(c.key);
         levels.text =
             R"({ "objects": [ { "name": "Level", "components": [ { "type": "LevelRotator", "fields": {
+                           "menuPanel": "Panel", "xRotSlider": "Panel/XSlider",
+                           "yRotSlider": "Panel/YSlider", "zRotSlider": "Panel/ZSlider",
                            "showHideMenuKey": )" +
-            std::string(c.key) + " } } ] } ] }";
+            std::string(c.key) + " } } ] }, " + Panel + " ] }";
         std::string error = world.LoadLevelNow("Test");
         if (*c.error == 0)
             EXPECT_EQ(error, "");

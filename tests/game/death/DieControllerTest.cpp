@@ -9,6 +9,7 @@
 #include "engine/math/Math.h"
 #include "engine/ui/TextLabel.h"
 #include "game/death/HeartBeat.h"
+#include "tests/engine/level/UnsetFields.h"
 #include "tests/game/death/DeathFixture.h"
 
 namespace {
@@ -279,14 +280,15 @@ TEST_F(DieControllerTest, WithoutAControllerADeathIsLoggedAndALoadHappensWithout
     EXPECT_TRUE(capture->Contains(LogLevel::Warning, "\"Next\" is loaded without a fade"));
 }
 
-TEST_F(DieControllerTest, UnsetOverlayFieldsAreNamedWhenTheLevelOpens) {
-    Load(
+TEST_F(DieControllerTest, UnsetOverlayFieldsFailTheLevelNamingEach) {
+    Define(
+        "Test",
         {R"({ "name": "Dying", "components": [ { "type": "DieController", "fields": { "_controls": [null] } } ] })"});
-    for (const char* field : {"_dieCanvas", "_blackCanvasGroup", "_characterTransform",
-                              "_orbitingCamera", "_controls[0]"})
-        EXPECT_TRUE(capture->Contains(
-            LogLevel::Error, std::string("Dying:DieController: field ") + field + " is not set"))
-            << field;
+    EXPECT_TRUE(LevelTest::NamesUnsetFields(
+        world.LoadLevelNow("Test"), "Test.json", "Dying", "DieController",
+        {"_dieCanvas", "_dieAudioSource", "_cameraAnimator", "_blackCanvasGroup",
+         "_bloodCanvasGroup", "_youDiedTextCanvasGroup", "_characterTransform", "_cameraTransform",
+         "_orbitingCamera", "_controls[0]"}));
 }
 
 }  // namespace

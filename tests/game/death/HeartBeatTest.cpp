@@ -8,6 +8,7 @@
 #include "engine/random/Random.h"
 #include "game/death/HeartBeat.h"
 #include "tests/engine/audio/AudioTestSupport.h"
+#include "tests/engine/level/UnsetFields.h"
 #include "tests/game/interaction/LevelFixture.h"
 
 namespace {
@@ -236,11 +237,11 @@ TEST_F(HeartBeatTest, TheHeartbeatCreatedLastWinsAndAGoneOneIsIgnored) {
     EXPECT_TRUE(capture->entries.empty()) << capture->entries.front().text;
 }
 
-TEST_F(HeartBeatTest, AnUnsetSourceIsReportedOnceAndRaisesDoNoHarm) {
-    LoadLevel(
+TEST_F(HeartBeatTest, AnUnsetSourceFailsTheLevelAndRaisesWithoutAHeartDoNoHarm) {
+    soundLevels.text = Tests::LevelOf(
         {R"({ "name": "Bare", "components": [ { "type": "HeartBeat", "fields": { "IncreaseTime": 1 } } ] })"});
-    EXPECT_TRUE(capture->Contains(Engine::LogLevel::Error,
-                                  "Bare:HeartBeat: field HeartBeatSource is not set"));
+    EXPECT_TRUE(LevelTest::NamesUnsetFields(world.LoadLevelNow("Heart"), "Heart.json", "Bare",
+                                            "HeartBeat", {"HeartBeatSource"}));
     capture->entries.clear();
     HeartBeat::IncreaseHeartBeat();
     Steps(6, 0.5);

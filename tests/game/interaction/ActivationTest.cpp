@@ -101,8 +101,9 @@ protected:
         Load(
             {Actions({"scare"}),
              R"({ "name": "Player", "components": [
-                   { "type": "CapsuleCollider" },
-                   { "type": "SimpleCharacterController", "enabled": false } ] })",
+                   { "type": "CapsuleCollider" }, { "type": "CapsuleMover" }, { "type": "GroundDetector" },
+                   { "type": "SimpleCharacterController", "enabled": false,
+                     "fields": { "mover": ".", "groundDetector": "." } } ] })",
              R"({ "name": "Crate", "position": [10, 0, 0], "components": [ { "type": "BoxCollider" } ] })",
              R"({ "name": "Volume", "position": [0, 0, 5], "components": [
                    { "type": "BoxCollider", "fields": { "_isTrigger": true, "_size": [2, 2, 2] } }, )" +

@@ -245,8 +245,10 @@ TEST_F(ActiveObjectSelectorTest, ACollectedObjectLeavesTheViewWithTheFrame) {
 }
 
 TEST_F(ActiveObjectSelectorTest, AMissingCameraIsReportedOnceAndNothingBreaks) {
-    levels.text = Tests::LevelOf(
-        {R"({ "name": "Selector", "components": [ { "type": "ActiveObjectSelector" } ] })"});
+    levels.text =
+        Tests::LevelOf({R"({ "name": "Selector", "components": [ { "type": "AudioSource" },
+              { "type": "ActiveObjectSelector", "fields": { "_selectButton": "Use", "_audioSource": ".:AudioSource" } } ] })",
+                        R"({ "name": "Use", "components": [ { "type": "UIButton" } ] })"});
     ASSERT_EQ(world.LoadLevelNow("Test"), "");
     Steps(5, 0.1);
     int reports = 0;
@@ -254,7 +256,6 @@ TEST_F(ActiveObjectSelectorTest, AMissingCameraIsReportedOnceAndNothingBreaks) {
         if (e.level == LogLevel::Error && e.text.find("no main camera") != std::string::npos)
             ++reports;
     EXPECT_EQ(reports, 1);
-    EXPECT_TRUE(capture->Contains(LogLevel::Error, "_selectButton is not set"));
     EXPECT_FALSE(capture->Contains(LogLevel::Exception, ""));
 }
 

@@ -12,6 +12,7 @@
 #include "game/rats/MenuRat.h"
 #include "game/rats/RatRandomizeOffset.h"
 #include "game/rats/SingleRat.h"
+#include "tests/engine/level/UnsetFields.h"
 #include "tests/game/rats/RatFixture.h"
 
 namespace {
@@ -187,15 +188,13 @@ TEST_F(PathRatsTest, ASingleRatSqueaksAtRandomPausesWithinItsRangeWhetherItRunsO
     for (const std::string& clip : played) EXPECT_EQ(clip, "+sounds/squeak.wav");
 }
 
-TEST_F(PathRatsTest, ASingleRatWithoutItsReferencesSaysWhichAndDoesNotFail) {
-    Load({R"({ "name": "Rat", "components": [ { "type": "SingleRat", "fields": { "_speed": 1,
+TEST_F(PathRatsTest, ASingleRatWithoutItsReferencesFailsTheLevelNamingEach) {
+    Define("Test",
+           {R"({ "name": "Rat", "components": [ { "type": "SingleRat", "fields": { "_speed": 1,
             "_playSoundEverySeconds": { "_min": 0, "_max": 0 } } } ] })"});
-    Steps(5);
-    for (const char* field : {"_transform", "_spine", "_playNormalSound"})
-        EXPECT_TRUE(capture->Contains(LogLevel::Error,
-                                      std::string("Rat:SingleRat: field ") + field + " is not set"))
-            << field;
-    EXPECT_EQ(ExceptionCount(), 0);
+    EXPECT_TRUE(LevelTest::NamesUnsetFields(world.LoadLevelNow("Test"), "Test.json", "Rat",
+                                            "SingleRat",
+                                            {"_transform", "_spine", "_playNormalSound"}));
 }
 
 class MenuRatTest : public RatTest::RatFixture {

@@ -232,21 +232,30 @@ TEST_F(EndlessStairsTest, ASignTextThatIsNeitherATextNorAFullPairFailsTheLevelNa
     }
 }
 
-TEST_F(EndlessStairsTest, UnsetReferencesAndMissingTextsAreNamedAndTheStairsStillRun) {
-    Load({R"({ "name": "Stairs", "components": [ { "type": "EndlessStairs", "fields": {
+TEST_F(EndlessStairsTest, UnsetReferencesFailTheLevelNamingEachField) {
+    Define("Bare", {R"({ "name": "Stairs", "components": [ { "type": "EndlessStairs", "fields": {
               "_labels": [ "./Sign" ], "_stairs": [ null ] } } ],
-            "children": [ { "name": "Sign", "components": [ { "type": "TextLabel", "fields": { "_text": "13" } } ] } ] })"});
+            "children": [ { "name": "Sign", "components": [ { "type": "TextLabel" } ] } ] })"});
+    const std::string error = world.LoadLevelNow("Bare");
     for (const char* field : {"StepPlayer", "AudioSource", "Stairs", "Player", "TriggerExitSignal",
                               "TriggerEnterSignal", "Camera", "_stairs[0]"})
-        EXPECT_TRUE(
-            capture->Contains(Engine::LogLevel::Error,
-                              std::string("Stairs:EndlessStairs: field ") + field + " is not set"))
-            << field;
-    EXPECT_TRUE(capture->Contains(Engine::LogLevel::Error, "field _texts is empty"));
+        EXPECT_NE(
+            error.find(
+                std::string(R"(Bare.json: object "Stairs", component EndlessStairs, field ")") +
+                field + R"(": required, but not set)"),
+            std::string::npos)
+            << field << "\n"
+            << error;
+}
 
+TEST_F(EndlessStairsTest, MissingTextsAreNamedAndTheStairsStillRun) {
+    Flight f;
+    f.texts = "[]";
+    LoadBare(f);
+    EXPECT_TRUE(capture->Contains(Engine::LogLevel::Error, "field _texts is empty"));
     Steps(3, Dt);
-    EXPECT_EQ(Get<Engine::TextLabel>("Stairs/Sign").Text(), "13") << "no text to give it";
-    InNextFrame([this] { Stairs().OnEnter(); }, Dt);
+    EXPECT_EQ(Get<Engine::TextLabel>("Stairs/SignA").Text(), "authored") << "no text to give it";
+    Enter();
     Steps(3, Dt);
     EXPECT_EQ(StateNow(), State::ToEndlessWay);
     EXPECT_EQ(ExceptionCount(), 0);

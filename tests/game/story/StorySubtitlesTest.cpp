@@ -10,6 +10,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "game/story/StorySubtitles.h"
+#include "tests/engine/level/UnsetFields.h"
 #include "tests/game/interaction/LevelFixture.h"
 
 namespace {
@@ -286,18 +287,11 @@ TEST_F(StorySubtitlesTest, TheLineCreatedLastWinsAndAGoneLineIsIgnored) {
     EXPECT_TRUE(capture->entries.empty()) << capture->entries.front().text;
 }
 
-TEST_F(StorySubtitlesTest, UnsetLabelOrGroupIsReportedOnceAndShowingStillRunsItsCourse) {
-    Load(
+TEST_F(StorySubtitlesTest, AnUnsetLabelOrGroupFailsTheLevelNamingEach) {
+    levels.text = Tests::LevelOf(
         {R"({ "name": "Bare", "components": [ { "type": "StorySubtitles", "fields": { "_showTime": 0.5 } } ] })"});
-    EXPECT_TRUE(capture->Contains(Engine::LogLevel::Error,
-                                  "Bare:StorySubtitles: field _subtitleText is not set"));
-    EXPECT_TRUE(capture->Contains(Engine::LogLevel::Error,
-                                  "Bare:StorySubtitles: field _canvasGroup is not set"));
-    capture->entries.clear();
-    StorySubtitles::Show("Hello. Is anyone here?", 1.0f);
-    Steps(12, 0.25);
-    EXPECT_FALSE(Get<StorySubtitles>("Bare").CurrentText());
-    EXPECT_TRUE(capture->entries.empty()) << capture->entries.front().text;
+    EXPECT_TRUE(LevelTest::NamesUnsetFields(world.LoadLevelNow("Test"), "Test.json", "Bare",
+                                            "StorySubtitles", {"_subtitleText", "_canvasGroup"}));
 }
 
 TEST_F(StorySubtitlesTest, AMistypedFieldFailsTheLevelNamingFileObjectAndField) {
