@@ -3,18 +3,9 @@
 #include <utility>
 
 #include "core/Utils.h"
-#include "engine/log/Log.h"
 #include "game/death/HeartBeat.h"
 
 namespace Game {
-
-void PictureTrap::OnCreate() {
-    if (!TriggerEnterSignal)
-        Engine::Log::Error(Path() + ": field TriggerEnterSignal is not set", this);
-    if (!Renderer) Engine::Log::Error(Path() + ": field Renderer is not set", this);
-    if (!ScreamSource) Engine::Log::Error(Path() + ": field ScreamSource is not set", this);
-    if (!GirlFromPicture) Engine::Log::Error(Path() + ": field GirlFromPicture is not set", this);
-}
 
 void PictureTrap::OnStart() {
     // The renderer's private copy: other pictures sharing the material keep their look.

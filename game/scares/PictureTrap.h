@@ -32,8 +32,6 @@ public:
     float Duration = 0.0f;
     Engine::Ref<Engine::SceneObject> GirlFromPicture;
 
-    // Logs the references left unset, by field.
-    void OnCreate() override;
     // Takes the picture's own material instance and becomes the signal's one subscriber.
     void OnStart() override;
     // Sets the trap off the first time; the signal calls it on every entry.
@@ -43,14 +41,14 @@ public:
 
     template <class List>
     static void Describe(List& f) {
-        f.Field("TriggerEnterSignal", &PictureTrap::TriggerEnterSignal)
-            .Field("Renderer", &PictureTrap::Renderer)
-            .Field("ScreamSource", &PictureTrap::ScreamSource)
+        f.Required("TriggerEnterSignal", &PictureTrap::TriggerEnterSignal)
+            .Required("Renderer", &PictureTrap::Renderer)
+            .Required("ScreamSource", &PictureTrap::ScreamSource)
             .Field("TimeBeforeShow", &PictureTrap::TimeBeforeShow)
             .Field("TimeToShow", &PictureTrap::TimeToShow)
             .Field("TimeToHide", &PictureTrap::TimeToHide)
             .Field("Duration", &PictureTrap::Duration)
-            .Field("GirlFromPicture", &PictureTrap::GirlFromPicture);
+            .Required("GirlFromPicture", &PictureTrap::GirlFromPicture);
     }
 
 private:

@@ -15,6 +15,7 @@
 #include "game/scares/FaceTrap.h"
 #include "game/scares/PictureTrap.h"
 #include "game/scares/ShakeTrap.h"
+#include "tests/engine/level/UnsetFields.h"
 #include "tests/game/actions/ActionFixture.h"
 
 namespace {
@@ -238,7 +239,7 @@ TEST_F(TrapFieldsTest, AReferenceToTheWrongKindNamesTheKindAsTheLevelAuthorKnows
     EXPECT_EQ(error.find("::"), std::string::npos) << error;
 }
 
-TEST_F(TrapFieldsTest, ATrapWithUnsetReferencesNamesThemAndBreaksNothingElse) {
+TEST_F(TrapFieldsTest, ATrapWithUnsetReferencesFailsTheLevelNamingEach) {
     struct Case {
         const char* type;
         std::vector<std::string> fields;
@@ -249,16 +250,10 @@ TEST_F(TrapFieldsTest, ATrapWithUnsetReferencesNamesThemAndBreaksNothingElse) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);
-        capture->entries.clear();
-        Load({std::string(R"({ "name": "Trap", "components": [ { "type": ")") + c.type +
-              R"(" } ] })"});
-        for (const auto& field : c.fields)
-            EXPECT_TRUE(
-                capture->Contains(Engine::LogLevel::Error, "Trap") &&
-                capture->Contains(Engine::LogLevel::Error, "field " + field + " is not set"))
-                << field;
-        Steps(2);
-        EXPECT_EQ(ExceptionCount(), 1) << "the first frame's set-up fails once, logged";
+        Define("Test", {std::string(R"({ "name": "Trap", "components": [ { "type": ")") + c.type +
+                        R"(" } ] })"});
+        EXPECT_TRUE(LevelTest::NamesUnsetFields(world.LoadLevelNow("Test"), "Test.json", "Trap",
+                                                c.type, c.fields));
     }
 }
 
