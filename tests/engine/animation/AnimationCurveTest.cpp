@@ -12,6 +12,7 @@
 #include "engine/level/ComponentRegistry.h"
 #include "engine/level/LevelLoader.h"
 #include "engine/scene/World.h"
+#include "tests/engine/level/TextLevels.h"
 
 namespace {
 
@@ -93,21 +94,6 @@ public:
     Gradient _ramp;
 };
 
-class Text : public Engine::LevelSource {
-public:
-    explicit Text(const Engine::ComponentRegistry& registry) : _loader(registry, "") {}
-    std::string fields;
-    Result Build(Engine::World& world, const std::string& name) override {
-        return _loader.BuildFromText(
-            world, name + ".json",
-            R"({ "objects": [ { "name": "Sky", "components": [ { "type": "CurveHolder", "fields": )" +
-                fields + " } ] } ] }");
-    }
-
-private:
-    Engine::LevelLoader _loader;
-};
-
 class CurveFieldTest : public testing::Test {
 protected:
     CurveFieldTest() {
@@ -115,14 +101,16 @@ protected:
         world.SetLevelSource(&levels);
     }
     std::string Load(const std::string& fields) {
-        levels.fields = fields;
+        levels.texts["Sky"] = LevelTest::LevelOf(
+            {R"({ "name": "Sky", "components": [ { "type": "CurveHolder", "fields": )" + fields +
+             " } ] }"});
         return world.LoadLevelNow("Sky");
     }
     CurveHolder& Holder() { return *world.Find("Sky")->GetComponent<CurveHolder>(); }
 
     Engine::ComponentRegistry registry;
     Engine::World world;
-    Text levels{registry};
+    LevelTest::TextLevels levels{registry};
 };
 
 TEST_F(CurveFieldTest, LevelsWriteCurvesAndRampsAsKeyLists) {

@@ -9,6 +9,7 @@
 #include "engine/log/Log.h"
 #include "engine/math/Math.h"
 #include "engine/scene/World.h"
+#include "tests/engine/level/TextLevels.h"
 
 namespace {
 
@@ -28,19 +29,6 @@ const char* Rig = R"({ "objects": [ { "name": "Rig", "position": [5, 1.6, 0], "c
         "_transitions": [ { "Trigger": "Die", "Clip": "Fall" }, { "Trigger": "WakeUp", "Clip": "Rise" },
                           { "Trigger": "Shake", "Clip": "Shake" } ] } } ] } ] })";
 
-// One level, read from text by the loader the game uses.
-class TextLevel : public Engine::LevelSource {
-public:
-    explicit TextLevel(const Engine::ComponentRegistry& registry) : _loader(registry, "") {}
-    std::string text;
-    Result Build(Engine::World& world, const std::string& name) override {
-        return _loader.BuildFromText(world, name + ".json", text);
-    }
-
-private:
-    Engine::LevelLoader _loader;
-};
-
 class AnimatorTest : public ::testing::Test {
 protected:
     AnimatorTest() {
@@ -50,14 +38,14 @@ protected:
 
     // The loader's error, empty when the level replaced the running one.
     std::string Load(const std::string& text) {
-        level.text = text;
+        level.texts["rig"] = text;
         return world.LoadLevelNow("rig");
     }
     Animator& Rigged() { return *world.Find("Rig")->GetComponent<Animator>(); }
     glm::vec3 Position() { return world.Find("Rig")->GetTransform().LocalPosition(); }
 
     Engine::ComponentRegistry registry;
-    TextLevel level{registry};
+    LevelTest::TextLevels level{registry};
     Engine::World world;
     Engine::ScopedCapture capture;
 };

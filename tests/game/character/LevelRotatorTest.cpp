@@ -214,7 +214,7 @@ TEST_F(LevelRotatorTest, TheKeyIsWrittenByNameOrCodeAndAnUnknownNameFailsTheLeve
                  {"9999", R"(field "showHideMenuKey": unknown value 9999)"}};
     for (auto& c : cases) {
         SCOPED_TRACE(c.key);
-        levels.text =
+        levels.texts["Test"] =
             R"({ "objects": [ { "name": "Level", "components": [ { "type": "LevelRotator", "fields": {
                            "menuPanel": "Panel", "xRotSlider": "Panel/XSlider",
                            "yRotSlider": "Panel/YSlider", "zRotSlider": "Panel/ZSlider",

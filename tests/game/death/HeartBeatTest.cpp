@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/level/AssetCache.h"
 #include "engine/random/Random.h"
@@ -14,25 +15,6 @@
 namespace {
 
 using Game::EndGame::HeartBeat;
-
-// Levels read with a sound folder, so the heartbeat's source is authored as in the game: a
-// looping clip that plays from the start of the level.
-class SoundLevels : public Engine::LevelSource {
-public:
-    SoundLevels(const Engine::ComponentRegistry& registry, const std::string& assetsDir)
-        : _assets(assetsDir), _loader(registry, "") {
-        Engine::AudioClip::RegisterKind(_assets);
-        _loader.SetAssets(&_assets);
-    }
-    std::string text;
-    Result Build(Engine::World& world, const std::string& name) override {
-        return _loader.BuildFromText(world, name + ".json", text);
-    }
-
-private:
-    Engine::AssetCache _assets;
-    Engine::LevelLoader _loader;
-};
 
 struct Timing {
     float increase = 2.0f;
@@ -64,15 +46,16 @@ protected:
     HeartBeatTest() {
         AudioTest::WriteWav(dir.Path() / "assets" / "sounds" / "heartbeat.wav", 8000, 1,
                             AudioTest::Tone(8000, 1, 0.8));
+        // The heartbeat's source is authored as in the game: a looping clip that plays from
+        // the start of the level.
+        Engine::AudioClip::RegisterKind(assets);
+        levels.SetAssets(&assets);
         world.AddSystem(&audio);
-        world.SetLevelSource(&soundLevels);
     }
     ~HeartBeatTest() override { world.RemoveSystem(&audio); }
 
     void LoadLevel(const std::vector<std::string>& objects) {
-        soundLevels.text = Tests::LevelOf(objects);
-        std::string error = world.LoadLevelNow("Heart");
-        ASSERT_EQ(error, "") << soundLevels.text;
+        Load(objects, "Heart");
         world.Step(0.5);
     }
 
@@ -96,7 +79,7 @@ protected:
     }
 
     AudioTest::TempDir dir{"heartbeat"};
-    SoundLevels soundLevels{registry, (dir.Path() / "assets").string()};
+    Engine::AssetCache assets{(dir.Path() / "assets").string()};
     Engine::AudioSystem audio{Engine::AudioSystem::Output::Loopback};
 };
 
@@ -238,7 +221,7 @@ TEST_F(HeartBeatTest, TheHeartbeatCreatedLastWinsAndAGoneOneIsIgnored) {
 }
 
 TEST_F(HeartBeatTest, AnUnsetSourceFailsTheLevelAndRaisesWithoutAHeartDoNoHarm) {
-    soundLevels.text = Tests::LevelOf(
+    levels.texts["Heart"] = Tests::LevelOf(
         {R"({ "name": "Bare", "components": [ { "type": "HeartBeat", "fields": { "IncreaseTime": 1 } } ] })"});
     EXPECT_TRUE(LevelTest::NamesUnsetFields(world.LoadLevelNow("Heart"), "Heart.json", "Bare",
                                             "HeartBeat", {"HeartBeatSource"}));
@@ -250,7 +233,7 @@ TEST_F(HeartBeatTest, AnUnsetSourceFailsTheLevelAndRaisesWithoutAHeartDoNoHarm) 
 }
 
 TEST_F(HeartBeatTest, BadRangesFailTheLevelNamingObjectAndField) {
-    soundLevels.text = Tests::LevelOf(
+    levels.texts["Heart"] = Tests::LevelOf(
         {R"({ "name": "Heart", "components": [ { "type": "HeartBeat", "fields": { "PitchRange": { "_min": 1, "_top": 2 } } } ] })"});
     std::string error = world.LoadLevelNow("Heart");
     EXPECT_NE(error.find("Heart.json"), std::string::npos) << error;

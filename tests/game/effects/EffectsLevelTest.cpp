@@ -35,7 +35,7 @@ TEST_F(EffectsLevelTest, EveryEffectLoadsFromLevelTextAndRunsQuietly) {
 }
 
 TEST_F(EffectsLevelTest, ABadFieldNamesTheFileObjectComponentAndField) {
-    levels.text =
+    levels.texts["Test"] =
         R"({ "objects": [ { "name": "Saw", "components": [ { "type": "MoveFromTo", "fields": { "_to": [1, 2] } } ] } ] })";
     std::string error = world.LoadLevelNow("Test");
     EXPECT_NE(error.find(R"(Test.json: object "Saw", component MoveFromTo, field "_to")"),

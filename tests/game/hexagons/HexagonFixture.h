@@ -7,13 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/EngineComponents.h"
-#include "engine/level/ComponentRegistry.h"
-#include "engine/level/LevelLoader.h"
-#include "engine/log/Log.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/scene/World.h"
-#include "game/GameComponents.h"
+#include "tests/game/TextLevelFixture.h"
 
 namespace HexagonTest {
 
@@ -40,51 +35,14 @@ inline std::string Field(float size, const std::vector<std::string>& columns,
            std::to_string(size) + extraFields + R"( } } ], "children": [ )" + children + " ] }";
 }
 
-class TextLevel : public Engine::LevelSource {
-public:
-    explicit TextLevel(const Engine::ComponentRegistry& registry) : _loader(registry, "") {}
-    std::string text;
-    Result Build(Engine::World& world, const std::string& name) override {
-        return _loader.BuildFromText(world, name + ".json", text);
-    }
-
-private:
-    Engine::LevelLoader _loader;
-};
-
-class HexagonFixture : public ::testing::Test {
+class HexagonFixture : public Tests::TextLevelFixture {
 protected:
-    HexagonFixture() {
-        Engine::RegisterEngineComponents(registry);
-        Game::RegisterComponents(registry);
-        world.SetLevelSource(&level);
-    }
-
-    void Load(const std::vector<std::string>& objects) {
-        level.text = R"({ "objects": [)";
-        for (std::size_t i = 0; i < objects.size(); ++i) level.text += (i ? ", " : "") + objects[i];
-        level.text += "] }";
-        std::string error = world.LoadLevelNow("Hall");
-        ASSERT_EQ(error, "") << level.text;
-    }
-    template <class T>
-    T& Get(const std::string& path) {
-        Engine::SceneObject* object = world.Find(path);
-        if (!object) throw std::runtime_error("no object " + path);
-        T* found = object->GetComponent<T>();
-        if (!found) throw std::runtime_error("no such component on " + path);
-        return *found;
-    }
+    void Load(const std::vector<std::string>& objects) { TextLevelFixture::Load(objects, "Hall"); }
     Engine::MeshRenderer& Renderer(const std::string& path) {
         return Get<Engine::MeshRenderer>(path);
     }
-    Engine::Transform& At(const std::string& path) { return world.Find(path)->GetTransform(); }
+    Engine::Transform& At(const std::string& path) { return Object(path).GetTransform(); }
     void Step() { world.Step(1.0 / 60.0); }
-
-    Engine::ComponentRegistry registry;
-    Engine::World world;
-    TextLevel level{registry};
-    Engine::ScopedCapture capture;
 };
 
 }  // namespace HexagonTest

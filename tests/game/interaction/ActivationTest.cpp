@@ -244,8 +244,8 @@ TEST(AutoObjectWithoutAStore, WaitsAndSaysSoOnce) {
     Engine::World world;
     Engine::ComponentRegistry registry;
     Game::RegisterComponents(registry);
-    Tests::TextLevels levels(registry);
-    levels.text =
+    LevelTest::TextLevels levels(registry);
+    levels.texts["Test"] =
         Tests::LevelOf({R"({ "name": "Auto", "components": [ { "type": "AutoObject", "fields": {
         "_conditions": [ { "ConditionType": "Found", "Elements": ["Piano"] } ], "_onActivate": [] } } ] })"});
     world.SetLevelSource(&levels);

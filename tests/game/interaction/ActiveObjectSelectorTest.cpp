@@ -245,7 +245,7 @@ TEST_F(ActiveObjectSelectorTest, ACollectedObjectLeavesTheViewWithTheFrame) {
 }
 
 TEST_F(ActiveObjectSelectorTest, AMissingCameraIsReportedOnceAndNothingBreaks) {
-    levels.text =
+    levels.texts["Test"] =
         Tests::LevelOf({R"({ "name": "Selector", "components": [ { "type": "AudioSource" },
               { "type": "ActiveObjectSelector", "fields": { "_selectButton": "Use", "_audioSource": ".:AudioSource" } } ] })",
                         R"({ "name": "Use", "components": [ { "type": "UIButton" } ] })"});

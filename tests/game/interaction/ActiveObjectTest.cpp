@@ -357,7 +357,7 @@ TEST_F(ActiveObjectTest, BadAuthoredFieldsAreRefusedNamingTheFileObjectAndField)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);
-        levels.text = Tests::LevelOf({c.object});
+        levels.texts["Bad"] = Tests::LevelOf({c.object});
         std::string error = world.LoadLevelNow("Bad");
         EXPECT_NE(error.find("Bad.json"), std::string::npos) << error;
         EXPECT_NE(error.find("Key"), std::string::npos) << error;

@@ -53,7 +53,7 @@ class BootstrapTest : public Tests::LevelFixture {
 protected:
     // Loads `objects` as the level `name`; its OnStart calls run in the first frame.
     void Enter(const std::string& name, const std::vector<std::string>& objects) {
-        levels.text = Tests::LevelOf(objects);
+        levels.texts[name] = Tests::LevelOf(objects);
         ASSERT_EQ(world.LoadLevelNow(name), "");
         world.Step(0.1);
     }
@@ -113,7 +113,7 @@ TEST_F(BootstrapTest, TheFirstInstallerMakesTheRunsServicesOnceAndLaterCopiesRem
 }
 
 TEST_F(BootstrapTest, SaveProgressStoresTheLevelBeforeItsFirstFrameAndReportsIt) {
-    levels.text = Tests::LevelOf({Boot, Save});
+    levels.texts["StartRoom"] = Tests::LevelOf({Boot, Save});
     ASSERT_EQ(world.LoadLevelNow("StartRoom"), "");
     EXPECT_FALSE(settings.HasKey("SaveProgress")) << "nothing before the level's first frame";
     world.Step(0.1);

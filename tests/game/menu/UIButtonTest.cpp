@@ -165,7 +165,7 @@ TEST_F(UIButtonTest, HidingTheButtonDuringEnableAfterLeavesItOff) {
 }
 
 TEST_F(UIButtonTest, AClickSoundOutsideZeroToOneIsALevelError) {
-    levels.text = Tests::LevelOf({Button("Use", 10, R"(,
+    levels.texts["Test"] = Tests::LevelOf({Button("Use", 10, R"(,
         { "type": "UIButton", "fields": { "_clickSound": { "clip": null, "volume": 1.5 } } })")});
     std::string error = world.LoadLevelNow("Test");
     EXPECT_NE(error.find("Test.json"), std::string::npos) << error;
@@ -173,7 +173,7 @@ TEST_F(UIButtonTest, AClickSoundOutsideZeroToOneIsALevelError) {
     EXPECT_NE(error.find("_clickSound"), std::string::npos) << error;
     EXPECT_NE(error.find("volume"), std::string::npos) << error;
 
-    levels.text = Tests::LevelOf({R"({ "name": "Use", "components": [
+    levels.texts["Test"] = Tests::LevelOf({R"({ "name": "Use", "components": [
         { "type": "UIButton", "fields": { "_clickSound": { "clip": null, "volume": 0.25 } } } ] })"});
     ASSERT_EQ(world.LoadLevelNow("Test"), "");
     EXPECT_EQ(Get<UIButton>("Use").ClickSound().volume, 0.25f);

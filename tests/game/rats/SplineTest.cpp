@@ -15,6 +15,7 @@
 #include "engine/scene/World.h"
 #include "game/GameComponents.h"
 #include "game/rats/Spline.h"
+#include "tests/engine/level/TextLevels.h"
 
 using Game::Rats::Spline;
 
@@ -47,18 +48,6 @@ std::string SplineObject(const std::string& name, const std::vector<glm::vec3>& 
            fields + R"( } } ], "children": [ )" + children + " ] }";
 }
 
-class TextLevel : public Engine::LevelSource {
-public:
-    explicit TextLevel(const Engine::ComponentRegistry& registry) : _loader(registry, "") {}
-    std::string text;
-    Result Build(Engine::World& world, const std::string& name) override {
-        return _loader.BuildFromText(world, name + ".json", text);
-    }
-
-private:
-    Engine::LevelLoader _loader;
-};
-
 class SplineTest : public ::testing::Test {
 protected:
     SplineTest() {
@@ -70,14 +59,12 @@ protected:
     }
 
     std::string TryLoad(const std::vector<std::string>& objects) {
-        level.text = R"({ "objects": [)";
-        for (std::size_t i = 0; i < objects.size(); ++i) level.text += (i ? ", " : "") + objects[i];
-        level.text += "] }";
+        level.texts["Paths"] = LevelTest::LevelOf(objects);
         return world.LoadLevelNow("Paths");
     }
     void Load(const std::vector<std::string>& objects) {
         std::string error = TryLoad(objects);
-        ASSERT_EQ(error, "") << level.text;
+        ASSERT_EQ(error, "") << level.texts["Paths"];
     }
     Spline& Path(const std::string& name) { return *world.Find(name)->GetComponent<Spline>(); }
     Engine::Transform& At(const std::string& path) { return world.Find(path)->GetTransform(); }
@@ -85,7 +72,7 @@ protected:
 
     Engine::ComponentRegistry registry;
     Engine::World world;
-    TextLevel level{registry};
+    LevelTest::TextLevels level{registry};
     Engine::ScopedCapture capture;
 };
 

@@ -288,14 +288,14 @@ TEST_F(StorySubtitlesTest, TheLineCreatedLastWinsAndAGoneLineIsIgnored) {
 }
 
 TEST_F(StorySubtitlesTest, AnUnsetLabelOrGroupFailsTheLevelNamingEach) {
-    levels.text = Tests::LevelOf(
+    levels.texts["Test"] = Tests::LevelOf(
         {R"({ "name": "Bare", "components": [ { "type": "StorySubtitles", "fields": { "_showTime": 0.5 } } ] })"});
     EXPECT_TRUE(LevelTest::NamesUnsetFields(world.LoadLevelNow("Test"), "Test.json", "Bare",
                                             "StorySubtitles", {"_subtitleText", "_canvasGroup"}));
 }
 
 TEST_F(StorySubtitlesTest, AMistypedFieldFailsTheLevelNamingFileObjectAndField) {
-    levels.text = Tests::LevelOf(
+    levels.texts["Test"] = Tests::LevelOf(
         {R"({ "name": "Story", "components": [ { "type": "StorySubtitles", "fields": { "_showTime": "slow" } } ] })"});
     std::string error = world.LoadLevelNow("Test");
     EXPECT_NE(error.find("Test.json"), std::string::npos) << error;
