@@ -49,6 +49,7 @@ void SceneObject::CollectHierarchy(std::vector<SceneObject*>& out) {
 }
 
 void SceneObject::RefreshActivation() {
+    ++_world._sceneVersion;
     // Collect first: a hook may reparent or create objects while we walk.
     std::vector<SceneObject*> objects;
     CollectHierarchy(objects);

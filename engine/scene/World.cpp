@@ -57,6 +57,7 @@ void World::RemoveSystem(WorldSystem* system) {
 
 SceneObject& World::CreateObject(std::string name, SceneObject* parent) {
     auto object = std::make_shared<SceneObject>(*this, std::move(name));
+    ++_sceneVersion;
     SceneObject& ref = *object;
     if (parent) {
         object->_parent = parent;
@@ -75,6 +76,7 @@ std::shared_ptr<SceneObject> World::CreateStagedObject(std::string name) {
 
 void World::Register(Component& component) {
     component._sequence = _nextSequence++;
+    ++_sceneVersion;
     _added.push_back(&component);
 }
 
@@ -255,6 +257,7 @@ void World::DestroyNow(SceneObject& object) {
 
 void World::ProcessDestruction() {
     if (_destroyObjects.empty() && _destroyComponents.empty()) return;
+    ++_sceneVersion;
     std::vector<std::shared_ptr<SceneObject>> freeObjects;
     std::vector<std::shared_ptr<Component>> freeComponents;
     // OnDestroy may destroy more; loop until nothing is left.
@@ -343,6 +346,7 @@ void World::CommitStaged(const std::vector<std::shared_ptr<SceneObject>>& roots)
     std::vector<SceneObject*> objects;
     for (auto& root : roots) {
         _roots.push_back(root);
+        ++_sceneVersion;
         root->CollectHierarchy(objects);
     }
     for (SceneObject* o : objects) {

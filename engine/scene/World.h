@@ -87,6 +87,10 @@ public:
     void Destroy(Component& component);
 
     const std::vector<std::shared_ptr<SceneObject>>& Roots() const { return _roots; }
+    // Changes whenever an object or component joins or leaves the world, or an object is
+    // switched on or off or moved to another parent: what a search of the world found stays
+    // right while it does not change.
+    uint64_t SceneVersion() const { return _sceneVersion; }
     // "Root/Child/Leaf" from the top of the world; nullptr when absent.
     SceneObject* Find(const std::string& path) const;
     template <class T>
@@ -185,6 +189,7 @@ private:
     std::vector<Component*> _startBatch;  // reused
     bool _busy = false;  // inside Step or a level replacement: LoadLevelNow must wait
     uint64_t _nextSequence = 1;
+    uint64_t _sceneVersion = 1;
 
     std::vector<Ref<SceneObject>> _destroyObjects;
     std::vector<Ref<Component>> _destroyComponents;

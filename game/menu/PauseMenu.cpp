@@ -145,8 +145,15 @@ void PauseMenu::Build() {
 }
 
 bool PauseMenu::InPlayedLevel() const {
-    return GetWorld().FindComponent<Engine::TouchPad>() != nullptr ||
-           GetWorld().FindComponent<Engine::Joystick>() != nullptr;
+    // Asked several times a frame; the search walks the whole world, so it is made again only
+    // when the world has changed.
+    const Engine::World& world = GetWorld();
+    if (_playedVersion != world.SceneVersion()) {
+        _playedVersion = world.SceneVersion();
+        _played = world.FindComponent<Engine::TouchPad>() != nullptr ||
+                  world.FindComponent<Engine::Joystick>() != nullptr;
+    }
+    return _played;
 }
 
 void PauseMenu::Open() {

@@ -9,6 +9,7 @@
 // It also keeps the player's settings applied: at start, after every change on the settings
 // screen and after every level load (the language choice takes effect there).
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,9 @@ private:
     Engine::Ref<Engine::SceneObject> _loading;
     Engine::Ref<Engine::SceneObject> _menuButtons;  // in the main menu's panel
     bool _builtRussian = false;
+    // InPlayedLevel's answer and the world's SceneVersion it was found in (0: none yet).
+    mutable uint64_t _playedVersion = 0;
+    mutable bool _played = false;
     // The language choice the run started with (--lang or the stored one already applied).
     std::string _startLanguage;
 };

@@ -1,6 +1,7 @@
 // Scene objects: activation reaching children's components, when OnCreate comes, reparenting
 // with and without keeping the world pose, and the layer range.
 
+#include <functional>
 #include <stdexcept>
 
 #include "engine/math/Math.h"
@@ -240,6 +241,45 @@ INSTANTIATE_TEST_SUITE_P(Layers, LayerTest,
                          ::testing::Values(LayerCase{0, true}, LayerCase{31, true},
                                            LayerCase{-1, false}, LayerCase{32, false},
                                            LayerCase{128, false}));
+
+// What a search of the world finds can change only when the scene version does.
+struct Scene {
+    Engine::World& world;
+    Engine::SceneObject &parent, &child, &grandchild;
+};
+struct VersionCase {
+    const char* name;
+    std::function<void(Scene&)> change;
+    bool changes;
+};
+
+class SceneVersion : public SceneObjectTest, public ::testing::WithParamInterface<VersionCase> {};
+
+TEST_P(SceneVersion, MovesWithWhatASearchCouldFind) {
+    Step();
+    const uint64_t before = world.SceneVersion();
+    Scene scene{world, parent, child, grandchild};
+    GetParam().change(scene);
+    Step();
+    EXPECT_EQ(world.SceneVersion() != before, GetParam().changes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, SceneVersion,
+    ::testing::Values(
+        VersionCase{"Nothing", [](Scene&) {}, false},
+        VersionCase{"Moved",
+                    [](Scene& s) {
+                        s.child.GetTransform().SetPosition({1, 0, 0});
+                    },
+                    false},
+        VersionCase{"Created", [](Scene& s) { s.world.CreateObject("New"); }, true},
+        VersionCase{"ComponentAdded",
+                    [](Scene& s) { s.grandchild.AddComponent<Engine::Component>(); }, true},
+        VersionCase{"SwitchedOff", [](Scene& s) { s.child.SetActive(false); }, true},
+        VersionCase{"Reparented", [](Scene& s) { s.grandchild.SetParent(&s.parent); }, true},
+        VersionCase{"Destroyed", [](Scene& s) { s.world.Destroy(s.grandchild); }, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace EngineTest
