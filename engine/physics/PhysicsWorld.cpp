@@ -111,9 +111,19 @@ void PhysicsWorld::DeliverExitsNow(Collider& collider) {
 
 void PhysicsWorld::Sync(Collider& collider, bool force) {
     const Transform& t = collider.GetTransform();
-    glm::vec3 position = t.Position();
-    glm::quat rotation = t.Rotation();
-    glm::vec3 scale = t.LossyScale();
+    glm::vec3 position = t.LocalPosition();
+    glm::quat rotation = t.LocalRotation();
+    glm::vec3 scale = t.LocalScale();
+    if (t.Parent()) {
+        // Every collider is checked every step: one walk up the chain for the matrix and one for
+        // the rotation, where Position, Rotation and LossyScale would take two more.
+        const glm::mat4 world = t.LocalToWorld();
+        position = glm::vec3(world[3]);
+        rotation = t.Rotation();
+        // Transform::LossyScale's rule: the world matrix with the world rotation taken out.
+        const glm::mat3 unrotated = glm::mat3_cast(glm::inverse(rotation)) * glm::mat3(world);
+        scale = {unrotated[0][0], unrotated[1][1], unrotated[2][2]};
+    }
     glm::vec4 rotationKey(rotation.x, rotation.y, rotation.z, rotation.w);
     if (!force && position == collider._syncedPosition && rotationKey == collider._syncedRotation &&
         scale == collider._syncedScale)
