@@ -109,17 +109,27 @@ void PhysicsWorld::DeliverExitsNow(Collider& collider) {
     for (const Pair& p : now) Deliver(p, false, p.otherSerial == serial, p.triggerSerial == serial);
 }
 
-void PhysicsWorld::Sync(Collider& collider, bool force) {
+void PhysicsWorld::Sync(Collider& collider, bool force, ParentPose* parents) {
     const Transform& t = collider.GetTransform();
     glm::vec3 position = t.LocalPosition();
     glm::quat rotation = t.LocalRotation();
     glm::vec3 scale = t.LocalScale();
-    if (t.Parent()) {
-        // Every collider is checked every step: one walk up the chain for the matrix and one for
-        // the rotation, where Position, Rotation and LossyScale would take two more.
-        const glm::mat4 world = t.LocalToWorld();
+    if (const Transform* parent = t.Parent()) {
+        // Every collider is checked every step: the parent's pose once for a run of siblings,
+        // where Position, Rotation and LossyScale would each walk up the chain again.
+        ParentPose own;
+        ParentPose& pose = parents ? *parents : own;
+        if (pose.parent != parent) {
+            pose.parent = parent;
+            pose.world = parent->LocalToWorld();
+            pose.rotation = parent->Rotation();
+        }
+        // Transform::LocalToWorld and Rotation, with the parent's part already worked out.
+        const glm::mat4 world =
+            pose.world * (glm::translate(glm::mat4(1.0f), position) * glm::mat4_cast(rotation) *
+                          glm::scale(glm::mat4(1.0f), scale));
         position = glm::vec3(world[3]);
-        rotation = t.Rotation();
+        rotation = glm::normalize(pose.rotation * rotation);
         // Transform::LossyScale's rule: the world matrix with the world rotation taken out.
         const glm::mat3 unrotated = glm::mat3_cast(glm::inverse(rotation)) * glm::mat3(world);
         scale = {unrotated[0][0], unrotated[1][1], unrotated[2][2]};
@@ -141,7 +151,9 @@ void PhysicsWorld::Sync(Collider& collider, bool force) {
 }
 
 void PhysicsWorld::SyncTransforms() {
-    for (Collider* c : _colliders) Sync(*c, false);
+    // No transform moves during the pass, so a parent's pose stays right for all of it.
+    ParentPose parents;
+    for (Collider* c : _colliders) Sync(*c, false, &parents);
 }
 
 namespace {

@@ -119,7 +119,14 @@ private:
     void Remove(Collider& collider, RemoveKind kind);
     // A collider about to be freed: its pending exits go out now, to the other side only.
     void DeliverExitsNow(Collider& collider);
-    void Sync(Collider& collider, bool force);
+    // The world pose of a collider's parent, kept for one SyncTransforms pass: the colliders of
+    // one object's children (a field of columns) are checked one after another.
+    struct ParentPose {
+        const Transform* parent = nullptr;
+        glm::mat4 world{1.0f};
+        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    };
+    void Sync(Collider& collider, bool force, ParentPose* parents = nullptr);
     void FindTriggerPairs(std::vector<Pair>& out);
     // Whether the collider counts as a moving side in this step.
     static bool Moves(const Collider& collider);

@@ -98,6 +98,36 @@ TEST_F(Raycasts, FollowMovedTransformsAfterTheStep) {
     EXPECT_NEAR(hit.distance, 24.0f - 1.5f, 1e-2f);
 }
 
+TEST_F(Raycasts, FindSiblingsUnderTurnedScaledParentsWhereTheirTransformsPutThem) {
+    // Siblings one after another under one parent, then one under another: each where its own
+    // transform says, also after the parents move.
+    SceneObject& field = world.CreateObject("Field");
+    SceneObject& other = world.CreateObject("Other");
+    std::vector<SceneObject*> boxes;
+    for (int i = 0; i < 3; ++i) {
+        boxes.push_back(&Box("Column" + std::to_string(i), {0, 0, 0}, {0.5f, 0.5f, 0.5f}));
+        boxes.back()->SetParent(&field, false);
+        boxes.back()->GetTransform().SetLocalPosition({static_cast<float>(i) * 3.0f, 0, 0});
+    }
+    boxes.push_back(&Box("Lone", {0, 0, 0}, {0.5f, 0.5f, 0.5f}));
+    boxes.back()->SetParent(&other, false);
+    other.GetTransform().SetPosition({0, 0, 20});
+    for (int turn = 0; turn < 2; ++turn) {
+        field.GetTransform().SetPosition({5.0f * turn, 1, -3});
+        field.GetTransform().SetEulerAngles({0, 30.0f + 45.0f * turn, 0});
+        field.GetTransform().SetLocalScale({2, 1, 2});
+        Frames(1);
+        for (SceneObject* box : boxes) {
+            const glm::vec3 at = box->GetTransform().Position();
+            RaycastHit hit;
+            ASSERT_TRUE(physics.Raycast(at + glm::vec3(0, 10, 0), {0, -1, 0}, 100.0f, ~0u, hit))
+                << box->Name() << " turn " << turn;
+            EXPECT_EQ(&hit.collider->GetSceneObject(), box) << turn;
+            EXPECT_NEAR(hit.distance, 10.0f - 0.25f, 1e-3f) << box->Name() << " turn " << turn;
+        }
+    }
+}
+
 struct ShapeCase {
     const char* name;
     std::function<void(SceneObject&)> add;
