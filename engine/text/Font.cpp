@@ -1,6 +1,8 @@
 #include "engine/text/Font.h"
 
 #include <ft2build.h>
+#include <hb-ft.h>
+#include <hb.h>
 
 #include "engine/text/FontError.h"
 #include FT_FREETYPE_H
@@ -36,7 +38,11 @@ constexpr FT_Int32 LoadFlags = FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT;
 struct Font::Face {
     FT_Library library = nullptr;
     FT_Face face = nullptr;
+    hb_font_t* shaper = nullptr;    // holds its own reference to the face
+    hb_buffer_t* buffer = nullptr;  // reused by every Shape call, so shaping does not allocate
     ~Face() {
+        if (buffer != nullptr) hb_buffer_destroy(buffer);
+        if (shaper != nullptr) hb_font_destroy(shaper);
         if (face != nullptr) FT_Done_Face(face);
         if (library != nullptr) FT_Done_FreeType(library);
     }
@@ -73,6 +79,13 @@ Font::Font(std::string path, int pixelSize)
                         ": " + FreeTypeMessage(status));
     }
     _replacementGlyph = FT_Get_Char_Index(_face->face, 0xFFFD);  // 0 (.notdef) when absent
+    // Created after the size is set: HarfBuzz takes its scale (26.6 pixels) from the face's size.
+    _face->shaper = hb_ft_font_create_referenced(_face->face);
+    hb_ft_font_set_load_flags(_face->shaper, LoadFlags);  // advances as the glyphs are rendered
+    _face->buffer = hb_buffer_create();
+    if (!hb_buffer_allocation_successful(_face->buffer)) {
+        throw FontError("font '" + _path + "': cannot start HarfBuzz");
+    }
 }
 
 Font::~Font() = default;
@@ -99,15 +112,34 @@ std::uint32_t Font::GlyphIndex(char32_t codePoint) const {
     return FT_Get_Char_Index(_face->face, static_cast<FT_ULong>(codePoint));
 }
 
-float Font::Kerning(std::uint32_t leftGlyph, std::uint32_t rightGlyph) const {
-    if (!FT_HAS_KERNING(_face->face) || leftGlyph == 0 || rightGlyph == 0) {
-        return 0.0f;
+void Font::Shape(const char32_t* codePoints, const std::uint32_t* clusters, std::size_t count,
+                 std::vector<ShapedGlyph>& outGlyphs) const {
+    outGlyphs.clear();
+    if (count == 0) return;
+    hb_buffer_t* buffer = _face->buffer;
+    hb_buffer_clear_contents(buffer);
+    for (std::size_t i = 0; i < count; ++i) {
+        hb_buffer_add(buffer, static_cast<hb_codepoint_t>(codePoints[i]), clusters[i]);
     }
-    FT_Vector delta{};
-    if (FT_Get_Kerning(_face->face, leftGlyph, rightGlyph, FT_KERNING_UNFITTED, &delta) != 0) {
-        return 0.0f;
+    hb_buffer_set_content_type(buffer, HB_BUFFER_CONTENT_TYPE_UNICODE);
+    // The engine lays text out left to right only (its languages are English and Russian); the
+    // script and language are guessed from the text.
+    hb_buffer_set_direction(buffer, HB_DIRECTION_LTR);
+    hb_buffer_guess_segment_properties(buffer);
+    hb_shape(_face->shaper, buffer, nullptr, 0);
+
+    unsigned int glyphCount = 0;
+    const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &glyphCount);
+    const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &glyphCount);
+    outGlyphs.resize(glyphCount);
+    for (unsigned int i = 0; i < glyphCount; ++i) {
+        ShapedGlyph& glyph = outGlyphs[i];
+        glyph.glyphIndex = infos[i].codepoint;
+        glyph.cluster = infos[i].cluster;
+        glyph.advance = FromFixed26(positions[i].x_advance);
+        glyph.offsetX = FromFixed26(positions[i].x_offset);
+        glyph.offsetY = FromFixed26(positions[i].y_offset);
     }
-    return FromFixed26(delta.x);
 }
 
 RasterizedGlyph Font::Rasterize(std::uint32_t glyphIndex) const {

@@ -1,8 +1,10 @@
 #pragma once
-// One font face at one pixel size, loaded with FreeType. FreeType stays behind this header:
-// the renderer and the UI see glyph indices, metrics and coverage bitmaps only.
-// Main thread only (a FreeType face is not thread-safe); each Font owns its own library handle.
+// One font face at one pixel size, loaded with FreeType and shaped with HarfBuzz. Both stay
+// behind this header: the renderer and the UI see glyph indices, positions, metrics and coverage
+// bitmaps only. Main thread only (a FreeType face is not thread-safe); each Font owns its own
+// library handle.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -19,6 +21,17 @@ struct RasterizedGlyph {
     int bearingY = 0;
     float advance = 0.0f;
     std::vector<std::uint8_t> coverage;  // width * height bytes
+};
+
+// One glyph of shaped text. Advances and offsets in pixels, y up; the offset moves the glyph from
+// the pen position (a combining mark over its base), the advance moves the pen after it (kerning
+// included).
+struct ShapedGlyph {
+    std::uint32_t glyphIndex = 0;  // 0 when the font lacks the character
+    std::uint32_t cluster = 0;     // the caller's cluster number of the first character it shows
+    float advance = 0.0f;
+    float offsetX = 0.0f;
+    float offsetY = 0.0f;
 };
 
 class Font {
@@ -52,8 +65,13 @@ public:
     std::uint32_t GlyphIndex(char32_t codePoint) const;
     // The glyph shown for code points the font lacks: U+FFFD when the font has it, else .notdef.
     std::uint32_t ReplacementGlyph() const { return _replacementGlyph; }
-    // Horizontal kerning between two glyphs in pixels (usually negative; 0 without kerning data).
-    float Kerning(std::uint32_t leftGlyph, std::uint32_t rightGlyph) const;
+    // Shapes one run of text (no line breaks) into outGlyphs, in visual order: kerning, ligatures,
+    // marks placed on their bases, composed letters where the font has them. clusters[i] numbers
+    // codePoints[i]; characters merged into one glyph report the first one's number, and a
+    // character that joined the glyph of one before it reports none of its own. Reuses
+    // outGlyphs' buffer.
+    void Shape(const char32_t* codePoints, const std::uint32_t* clusters, std::size_t count,
+               std::vector<ShapedGlyph>& outGlyphs) const;
 
     // Throws FontError naming the path and glyph when FreeType cannot render it.
     RasterizedGlyph Rasterize(std::uint32_t glyphIndex) const;

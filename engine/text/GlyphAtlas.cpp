@@ -34,19 +34,21 @@ const AtlasGlyph& GlyphAtlas::Glyph(char32_t codePoint) {
     if (auto found = _byCodePoint.find(codePoint); found != _byCodePoint.end()) {
         return *found->second;
     }
-    const std::uint32_t glyphIndex = _font.GlyphIndex(codePoint);
-    const AtlasGlyph* glyph = nullptr;
-    if (glyphIndex != 0) {
-        glyph = &Rasterized(glyphIndex);
-    } else {
-        if (!_missing) {
-            _missing = Rasterized(_font.ReplacementGlyph());
-            _missing->isReplacement = true;
-        }
-        glyph = &*_missing;
-    }
+    const AtlasGlyph* glyph = &GlyphByIndex(_font.GlyphIndex(codePoint));
     _byCodePoint.emplace(codePoint, glyph);
     return *glyph;
+}
+
+const AtlasGlyph& GlyphAtlas::GlyphByIndex(std::uint32_t glyphIndex) {
+    return glyphIndex != 0 ? Rasterized(glyphIndex) : Missing();
+}
+
+const AtlasGlyph& GlyphAtlas::Missing() {
+    if (!_missing) {
+        _missing = Rasterized(_font.ReplacementGlyph());
+        _missing->isReplacement = true;
+    }
+    return *_missing;
 }
 
 const AtlasGlyph& GlyphAtlas::Rasterized(std::uint32_t glyphIndex) {

@@ -50,6 +50,9 @@ public:
     // The glyph for a code point, rasterised on first use; code points the font lacks give
     // the font's replacement glyph. The reference stays valid for the atlas's lifetime.
     const AtlasGlyph& Glyph(char32_t codePoint);
+    // A glyph by its index in the font, as shaping gives it; index 0 (the font lacked the
+    // character) gives the flagged replacement glyph, as Glyph does.
+    const AtlasGlyph& GlyphByIndex(std::uint32_t glyphIndex);
 
     const Font& GetFont() const { return _font; }
     int PageSize() const { return _pageSize; }
@@ -70,6 +73,7 @@ private:
     };
 
     const AtlasGlyph& Rasterized(std::uint32_t glyphIndex);
+    const AtlasGlyph& Missing();
     void Place(int width, int height, int& outPage, int& outX, int& outY);
     Page& OpenPage();
 

@@ -28,18 +28,46 @@ void TextLayout::Decode(std::string_view utf8) {
         Item item;
         item.byteBegin = offset;
         item.codePoint = Utf8::DecodeNext(utf8, offset);
-        if (item.codePoint == U'\t') {
-            item.glyph = &_atlas.Glyph(U' ');
-        } else if (item.codePoint != U'\n' && !IsInvisibleControl(item.codePoint)) {
-            item.glyph = &_atlas.Glyph(item.codePoint);
-        }
+        item.shaped = item.codePoint != U'\n' && !IsInvisibleControl(item.codePoint);
         _items.push_back(item);
+    }
+    Shape();
+}
+
+void TextLayout::Shape() {
+    _glyphs.clear();
+    for (std::size_t first = 0; first < _items.size();) {
+        std::size_t end = first;
+        while (end < _items.size() && _items[end].codePoint != U'\n') ++end;
+        ShapeParagraph(first, end);
+        first = end + 1;
     }
 }
 
-float TextLayout::KerningBefore(const AtlasGlyph* previous, const AtlasGlyph& glyph) const {
-    return previous != nullptr ? _atlas.GetFont().Kerning(previous->glyphIndex, glyph.glyphIndex)
-                               : 0.0f;
+void TextLayout::ShapeParagraph(std::size_t first, std::size_t end) {
+    _runCodePoints.clear();
+    _runClusters.clear();
+    for (std::size_t index = first; index < end; ++index) {
+        if (!_items[index].shaped) continue;
+        _runCodePoints.push_back(_items[index].codePoint == U'\t' ? U' ' : _items[index].codePoint);
+        _runClusters.push_back(static_cast<std::uint32_t>(index));
+    }
+    _atlas.GetFont().Shape(_runCodePoints.data(), _runClusters.data(), _runCodePoints.size(),
+                           _shaped);
+    // Left to right, a cluster's glyphs come together and in the items' order.
+    for (const ShapedGlyph& shaped : _shaped) {
+        Item& owner = _items[shaped.cluster];
+        PlacedGlyph placed;
+        placed.glyph = &_atlas.GlyphByIndex(shaped.glyphIndex);
+        // A missing character shows the replacement glyph, which takes its own room.
+        placed.advance = shaped.glyphIndex != 0 ? shaped.advance : placed.glyph->advance;
+        placed.offsetX = shaped.offsetX;
+        placed.offsetY = shaped.offsetY;
+        if (owner.glyphCount == 0) owner.firstGlyph = static_cast<std::uint32_t>(_glyphs.size());
+        ++owner.glyphCount;
+        owner.advance += placed.advance;
+        _glyphs.push_back(placed);
+    }
 }
 
 void TextLayout::BreakLines(float maxWidth) {
@@ -54,7 +82,6 @@ void TextLayout::BreakLines(float maxWidth) {
         std::size_t next = count;
 
         float pen = 0.0f;
-        const AtlasGlyph* previous = nullptr;
         bool seenInk = false;
         bool inSpaces = false;
         std::size_t breakAt = count;  // first item after the last space run that follows ink
@@ -68,13 +95,11 @@ void TextLayout::BreakLines(float maxWidth) {
                 next = index + 1;
                 break;
             }
-            if (item.glyph == nullptr) {
-                continue;
+            if (item.glyphCount == 0) {
+                continue;  // draws nothing, or is part of the cluster before it
             }
-            const float kerning = KerningBefore(previous, *item.glyph);
             if (IsSpace(item.codePoint)) {
-                pen += kerning + item.glyph->advance;
-                previous = item.glyph;
+                pen += item.advance;
                 inSpaces = true;
                 continue;
             }
@@ -83,8 +108,8 @@ void TextLayout::BreakLines(float maxWidth) {
                 widthAtBreak = span.width;
             }
             inSpaces = false;
-            const float right = pen + kerning + item.glyph->advance;
-            // The first glyph on a line always stays, so every line takes at least one code point.
+            const float right = pen + item.advance;
+            // The first cluster on a line always stays, so every line takes at least one.
             if (wrap && seenInk && right > maxWidth) {
                 if (breakAt < count) {
                     span.end = breakAt;
@@ -97,7 +122,6 @@ void TextLayout::BreakLines(float maxWidth) {
             }
             pen = right;
             span.width = pen;
-            previous = item.glyph;
             seenInk = true;
         }
 
@@ -187,29 +211,27 @@ void TextLayout::Layout(std::string_view utf8, const TextLayoutOptions& options,
         outResult.lines.push_back(line);
 
         float pen = 0.0f;
-        const AtlasGlyph* previous = nullptr;
         for (std::size_t index = span.first; index < span.end; ++index) {
             const Item& item = _items[index];
-            if (item.glyph == nullptr) {
-                continue;
+            for (std::uint32_t k = item.firstGlyph; k < item.firstGlyph + item.glyphCount; ++k) {
+                const PlacedGlyph& placed = _glyphs[k];
+                const AtlasGlyph& glyph = *placed.glyph;
+                if (glyph.width > 0 && glyph.height > 0) {
+                    GlyphQuad quad;
+                    quad.x0 =
+                        left + Snap(pen + placed.offsetX) + static_cast<float>(glyph.bearingX);
+                    quad.y0 = baseline - Snap(placed.offsetY) - static_cast<float>(glyph.bearingY);
+                    quad.x1 = quad.x0 + static_cast<float>(glyph.width);
+                    quad.y1 = quad.y0 + static_cast<float>(glyph.height);
+                    quad.uv = glyph.uv;
+                    quad.page = glyph.page;
+                    quad.codePoint = item.codePoint;
+                    quad.isReplacement = glyph.isReplacement;
+                    quad.sourceByte = item.byteBegin;
+                    outResult.quads.push_back(quad);
+                }
+                pen += placed.advance;
             }
-            const AtlasGlyph& glyph = *item.glyph;
-            pen += KerningBefore(previous, glyph);
-            if (glyph.width > 0 && glyph.height > 0) {
-                GlyphQuad quad;
-                quad.x0 = left + Snap(pen) + static_cast<float>(glyph.bearingX);
-                quad.y0 = baseline - static_cast<float>(glyph.bearingY);
-                quad.x1 = quad.x0 + static_cast<float>(glyph.width);
-                quad.y1 = quad.y0 + static_cast<float>(glyph.height);
-                quad.uv = glyph.uv;
-                quad.page = glyph.page;
-                quad.codePoint = item.codePoint;
-                quad.isReplacement = glyph.isReplacement;
-                quad.sourceByte = item.byteBegin;
-                outResult.quads.push_back(quad);
-            }
-            pen += glyph.advance;
-            previous = &glyph;
         }
     }
     if (_spans.empty()) {

@@ -1,12 +1,13 @@
 #pragma once
-// Lays out UTF-8 text into positioned glyph quads for one GlyphAtlas.
+// Lays out UTF-8 text into positioned glyph quads for one GlyphAtlas. Each paragraph is shaped
+// by the atlas's font (kerning, ligatures, combining marks on their letters), left to right.
 //
 // Coordinates are pixels with the origin at the top-left of the layout box and y growing
 // down, as UI rectangles are. Lines break at '\n'; with a wrap width they also break at the
 // last space that keeps the line within it, and a word longer than a whole line is broken
-// between code points. Spaces at a wrap point hang past the line's end: they neither count
-// in its width nor start the next line. Glyph positions are snapped to whole pixels so the
-// atlas's texels map one to one onto the screen.
+// between clusters (a letter keeps its marks, a ligature stays whole). Spaces at a wrap point hang
+// past the line's end: they neither count in its width nor start the next line. Glyph positions are
+// snapped to whole pixels so the atlas's texels map one to one onto the screen.
 //
 // Main thread only. Laying out into a reused TextLayoutResult with glyphs already in the
 // atlas does not allocate once the buffers have grown to the text's size.
@@ -33,6 +34,8 @@ struct TextLayoutOptions {
 };
 
 // One glyph to draw: a pixel rectangle and the atlas page and UVs to sample.
+// A glyph of a cluster of several code points (a ligature, a letter with its marks) carries the
+// first one's code point and byte.
 struct GlyphQuad {
     float x0 = 0.0f;
     float y0 = 0.0f;
@@ -87,10 +90,22 @@ public:
     GlyphAtlas& Atlas() const { return _atlas; }
 
 private:
+    // One code point of the text. A cluster's glyphs belong to its first code point; the others,
+    // like line breaks and invisible controls, have none and advance nothing.
     struct Item {
         char32_t codePoint = 0;
         std::size_t byteBegin = 0;
-        const AtlasGlyph* glyph = nullptr;  // null for characters that draw and advance nothing
+        bool shaped = false;  // neither a line break nor an invisible control
+        std::uint32_t firstGlyph =
+            0;  // its glyphs are _glyphs[firstGlyph, firstGlyph + glyphCount)
+        std::uint32_t glyphCount = 0;
+        float advance = 0.0f;  // of its glyphs together, kerning included
+    };
+    struct PlacedGlyph {
+        const AtlasGlyph* glyph = nullptr;
+        float advance = 0.0f;
+        float offsetX = 0.0f;  // from the pen position, y up
+        float offsetY = 0.0f;
     };
     struct Span {
         std::size_t first = 0;  // items [first, end) are on the line
@@ -100,13 +115,19 @@ private:
     };
 
     void Decode(std::string_view utf8);
+    void Shape();
+    void ShapeParagraph(std::size_t first, std::size_t end);
     void BreakLines(float maxWidth);
-    float KerningBefore(const AtlasGlyph* previous, const AtlasGlyph& glyph) const;
     TextSize SizeOfSpans(float lineAdvance) const;
 
     GlyphAtlas& _atlas;
     std::vector<Item> _items;
+    std::vector<PlacedGlyph> _glyphs;
     std::vector<Span> _spans;
+    // Scratch for shaping one paragraph.
+    std::vector<char32_t> _runCodePoints;
+    std::vector<std::uint32_t> _runClusters;
+    std::vector<ShapedGlyph> _shaped;
 };
 
 }  // namespace Engine

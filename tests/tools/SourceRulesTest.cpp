@@ -60,7 +60,7 @@ TEST(SourceRules, GameAndCoreReachNoBackendHeader) {
     const std::regex projectInclude(R"re(#include\s+"([^"]+)")re");
     const std::regex systemInclude(R"(#include\s+<([^>]+)>)");
     const std::regex backend(
-        R"(^(SDL|GL/|GLES|EGL|KHR/|AL/|btBullet|Bullet|BulletCollision|LinearMath|curl/|sqlite3|ft2build|freetype|sndfile|vorbis))");
+        R"(^(SDL|GL/|GLES|EGL|KHR/|AL/|btBullet|Bullet|BulletCollision|LinearMath|curl/|sqlite3|ft2build|freetype|hb\.h|hb-|sndfile|vorbis))");
     const fs::path root(DUSKROOM_SOURCE_DIR);
 
     auto includesOf = [](const fs::path& file, const std::regex& pattern) {

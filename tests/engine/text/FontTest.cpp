@@ -49,8 +49,6 @@ TEST(Font, TheDefaultFontHasLatinAndCyrillicAndSaneMetrics) {
     EXPECT_LT(font.Descender(), 0.0f);
     EXPECT_NEAR(font.LineHeight(), font.Ascender() - font.Descender(),
                 2.0f);  // both rounded to pixels
-    EXPECT_LT(font.Kerning(font.GlyphIndex(U'A'), font.GlyphIndex(U'V')), 0.0f);
-    EXPECT_EQ(font.Kerning(font.GlyphIndex(U'A'), 0), 0.0f);
 
     Engine::Font moved = std::move(font);
     EXPECT_GT(moved.Rasterize(moved.GlyphIndex(U'Ж')).width, 0);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/text/TextLayout.h"
 #include "engine/text/Utf8.h"
@@ -160,6 +161,48 @@ TEST_F(TextLayoutTest, AWordLongerThanTheLineIsBrokenBetweenCodePoints) {
     // Even a line too narrow for one glyph takes one code point per line rather than looping.
     const Engine::TextLayoutResult narrow = _layout.Layout("ЖЖЖ", {.maxWidth = 1.0f});
     EXPECT_EQ(narrow.lines.size(), 3u);
+}
+
+TEST_F(TextLayoutTest, CombiningMarksSitOnTheirLettersAndClustersStayWhole) {
+    // A letter and its mark compose where the font has the composed letter.
+    const Engine::TextLayoutResult composed = _layout.Layout("e\u0301");
+    const Engine::TextLayoutResult precomposed = _layout.Layout("é");
+    ASSERT_EQ(composed.quads.size(), 1u);
+    ASSERT_EQ(precomposed.quads.size(), 1u);
+    EXPECT_EQ(composed.quads[0].x0, precomposed.quads[0].x0);
+    EXPECT_EQ(composed.quads[0].y0, precomposed.quads[0].y0);
+    EXPECT_EQ(composed.quads[0].x1, precomposed.quads[0].x1);
+
+    // Elsewhere (Russian stress marks, narrow and wide letters alike) the mark is centred over
+    // its letter, above it, and takes no room.
+    for (const char* base : {"а", "ы", "ю", "т", "q"}) {
+        const std::string stressed = std::string(base) + "\u0301";
+        const Engine::TextLayoutResult result = _layout.Layout(stressed);
+        ASSERT_EQ(result.quads.size(), 2u) << base;
+        const Engine::GlyphQuad& letter = result.quads[0];
+        const Engine::GlyphQuad& mark = result.quads[1];
+        EXPECT_NEAR((mark.x0 + mark.x1) / 2, (letter.x0 + letter.x1) / 2, 2.0f) << base;
+        EXPECT_LE(mark.y1, letter.y0 + 1.0f) << base;
+        EXPECT_EQ(mark.sourceByte, 0u) << "the mark belongs to its letter's cluster";
+        EXPECT_FLOAT_EQ(result.size.width, _layout.Measure(base).width) << base;
+    }
+
+    // However narrow the line, a letter keeps its mark and a ligature is not split.
+    struct Case {
+        std::string text;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"за\u0301мок", {"з", "а\u0301", "м", "о", "к"}},
+        {"fit", {"fi", "t"}},
+    };
+    for (const Case& c : cases) {
+        const Engine::TextLayoutResult narrow = _layout.Layout(c.text, {.maxWidth = 1.0f});
+        std::vector<std::string> lines;
+        for (const Engine::TextLine& line : narrow.lines)
+            lines.push_back(c.text.substr(line.byteBegin, line.byteEnd - line.byteBegin));
+        EXPECT_EQ(lines, c.lines) << c.text;
+    }
 }
 
 TEST_F(TextLayoutTest, NewlinesStartLinesAndEmptyLinesStillTakeHeight) {
