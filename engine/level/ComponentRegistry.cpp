@@ -3,16 +3,19 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#include "engine/scene/Services.h"
+
 namespace Engine {
 
+// Every registered type's name, whichever registry took it, for messages about components. Like
+// the types themselves it is the same for the whole process, so it is no service's state.
 static std::unordered_map<std::type_index, std::string>& TypeNames() {
     static std::unordered_map<std::type_index, std::string> names;
     return names;
 }
 
 ComponentRegistry& ComponentRegistry::Global() {
-    static ComponentRegistry registry;
-    return registry;
+    return Services::Current().Get<ComponentRegistry>();
 }
 
 void ComponentRegistry::Add(ComponentType type) {

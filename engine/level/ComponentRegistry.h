@@ -24,7 +24,7 @@ struct ComponentType {
 
 class ComponentRegistry {
 public:
-    // The registry the game uses; type names are process-wide.
+    // The registry of the current engine services (the one the game uses).
     static ComponentRegistry& Global();
 
     template <class T>

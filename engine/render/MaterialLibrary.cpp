@@ -8,6 +8,7 @@
 #include "engine/render/RenderAssets.h"
 #include "engine/render/ShaderProperty.h"
 #include "engine/render/TexturePath.h"
+#include "engine/scene/Services.h"
 
 namespace Engine {
 
@@ -41,10 +42,7 @@ bool ParseColor(const nlohmann::json& j, glm::vec4& out) {
 
 }  // namespace
 
-MaterialLibrary& MaterialLibrary::Global() {
-    static MaterialLibrary library;
-    return library;
-}
+MaterialLibrary& MaterialLibrary::Global() { return Services::Current().Get<MaterialLibrary>(); }
 
 std::shared_ptr<Material> MaterialLibrary::Parse(const nlohmann::json& data,
                                                  const std::string& label, std::string& outError) {

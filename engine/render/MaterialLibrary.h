@@ -19,6 +19,7 @@ namespace Engine {
 
 class MaterialLibrary {
 public:
+    // The library of the current engine services.
     static MaterialLibrary& Global();
 
     // `path` is relative to the assets folder. The same path gives the same shared material.
@@ -27,7 +28,7 @@ public:
     // Builds a material from its JSON form; `label` names it in errors and becomes its name.
     static std::shared_ptr<Material> Parse(const nlohmann::json& data, const std::string& label,
                                            std::string& outError);
-    // Drops the cache (a new assets folder, tests).
+    // Drops the cache (a new assets folder).
     void Clear() { _cache.clear(); }
 
 private:

@@ -5,6 +5,7 @@
 
 #include "engine/render/ObjReader.h"
 #include "engine/render/RenderAssets.h"
+#include "engine/scene/Services.h"
 
 namespace Engine {
 
@@ -13,10 +14,7 @@ struct Cache {
     std::map<std::pair<MeshKind, int>, std::shared_ptr<const MeshData>> built;
     std::map<std::string, std::shared_ptr<const MeshData>> files;
 };
-Cache& GetCache() {
-    static Cache cache;
-    return cache;
-}
+Cache& GetCache() { return Services::Current().Get<Cache>(); }
 
 bool EndsWith(const std::string& text, const std::string& suffix) {
     return text.size() >= suffix.size() &&

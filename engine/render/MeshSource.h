@@ -21,7 +21,8 @@ struct MeshSource {
     bool operator==(const MeshSource&) const = default;
 };
 
-// Built meshes and read OBJ files, made once per kind/sides or per path and shared.
+// Built meshes and read OBJ files, made once per kind/sides or per path and shared for the life
+// of the engine's services.
 class MeshLibrary {
 public:
     // Null with `outError` set when an OBJ file cannot be read.

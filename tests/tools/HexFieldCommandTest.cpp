@@ -65,7 +65,7 @@ TEST_F(HexFieldCommand, WritesNineHundredColumnsOnTheLatticeThatLoadAsTheGameLoa
     EXPECT_NE(result.out.find("900 columns written into \"Field\""), std::string::npos)
         << result.out;
 
-    auto& registry = Engine::ComponentRegistry::Global();
+    Engine::ComponentRegistry registry;
     Engine::RegisterEngineComponents(registry);
     Game::RegisterComponents(registry);
     Engine::LevelLoader loader(registry, (scratch / "levels").string());

@@ -19,9 +19,7 @@ protected:
     void SetUp() override {
         RegisterRenderComponents(_registry);
         RenderAssets::SetRoot(DUSKROOM_FIXTURES_DIR "/render/assets");
-        MaterialLibrary::Global().Clear();
     }
-    void TearDown() override { MaterialLibrary::Global().Clear(); }
 
     LevelSource::Result Build(const std::string& objects) {
         return _loader.BuildFromText(_t.world, "room.json", "{\"objects\": [" + objects + "]}");

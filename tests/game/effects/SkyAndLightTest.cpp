@@ -28,9 +28,7 @@ protected:
             << R"({ "shader": "Sky", "floats": { "_Progress": 0.3 } })";
         std::ofstream(dir.Path() / "materials" / "fog.json") << R"({ "shader": "Fog" })";
         Engine::RenderAssets::SetRoot(dir.Path().string());
-        Engine::MaterialLibrary::Global().Clear();
     }
-    ~SkyAndLightTest() override { Engine::MaterialLibrary::Global().Clear(); }
     void TearDown() override { EXPECT_EQ(Failures(), std::vector<std::string>{}); }
 
     // Two sky domes animated together and a third renderer that shares their material.

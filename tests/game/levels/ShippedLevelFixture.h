@@ -51,9 +51,8 @@ protected:
         : settings(Engine::Settings::PathIn(userDir.Path().string())),
           settingsScope(&settings),
           assets(DUSKROOM_SOURCE_DIR "/assets"),
-          loader(Engine::ComponentRegistry::Global(), DUSKROOM_SOURCE_DIR "/levels"),
+          loader(registry, DUSKROOM_SOURCE_DIR "/levels"),
           render(nullBackend) {
-        auto& registry = Engine::ComponentRegistry::Global();
         Engine::RegisterEngineComponents(registry);
         Game::RegisterComponents(registry);
         Engine::AudioClip::RegisterKind(assets);
@@ -172,6 +171,7 @@ protected:
     Game::GameSettings::Scope settingsScope;
     Engine::ScopedCapture capture;
     Engine::AssetCache assets;
+    Engine::ComponentRegistry registry;
     Engine::LevelLoader loader;
     Engine::World world;
     Engine::InputSystem input;

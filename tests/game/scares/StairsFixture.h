@@ -114,9 +114,7 @@ protected:
         std::ofstream(dir.Path() / "materials" / "stone.json")
             << R"({ "shader": "Stairs", "floats": { "_Transition": 0 } })";
         Engine::RenderAssets::SetRoot(dir.Path().string());
-        Engine::MaterialLibrary::Global().Clear();
     }
-    ~StairsFixture() override { Engine::MaterialLibrary::Global().Clear(); }
 
     // The bare walker, turned 30 degrees, with its head and a camera of its own.
     void LoadBare(const Flight& f) {
