@@ -1,7 +1,5 @@
 #include "app/Runner.h"
 
-#include <SDL2/SDL.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -46,6 +44,7 @@
 #include "engine/scene/World.h"
 #include "engine/settings/Settings.h"
 #include "engine/text/Utf8.h"
+#include "engine/time/FrameTimer.h"
 #include "engine/ui/PointerComponents.h"
 #include "engine/ui/ScreenElement.h"
 #include "engine/ui/UiCanvas.h"
@@ -157,7 +156,6 @@ bool DisplayAvailable() {
 #endif
 }
 
-// A picture of the frame just drawn, into the user folder, named by the local date and time.
 // The window opens before the first level is built, and a slow build would leave it blank: one
 // frame with only the loading line says the game is busy. The line's object goes with the load.
 static void ShowFirstLoadingFrame(Engine::World& world, Engine::Window& window) {
@@ -171,6 +169,7 @@ static void ShowFirstLoadingFrame(Engine::World& world, Engine::Window& window) 
     window.SwapBuffers();
 }
 
+// A picture of the frame just drawn, into the user folder, named by the local date and time.
 static std::string ScreenshotPath(const std::string& userDir) {
     std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -182,6 +181,390 @@ static std::string ScreenshotPath(const std::string& userDir) {
         path = fs::path(userDir) / (std::string(name) + "-" + std::to_string(n) + ".png");
     return path.string();
 }
+
+namespace {
+
+// One run of the game, started step by step: logging, systems, display, first level, platform,
+// then the loop. Each step returns an exit code when the run cannot go on. Members are declared in
+// the order they are made, so that they go in the reverse: components (freed with the world) still
+// find the settings, the services and the systems.
+class Session {
+public:
+    Session(const Options& options, const RunHooks& hooks, std::string dataDir, std::string userDir,
+            Walkthrough walkthrough)
+        : _options(options),
+          _hooks(hooks),
+          _dataDir(std::move(dataDir)),
+          _userDir(std::move(userDir)),
+          _walkthrough(std::move(walkthrough)),
+          _analyticsScope(AnalyticsFor(_userDir)),
+          _world(_services) {}
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    std::optional<int> StartLogging();
+    std::optional<int> StartSystems();
+    std::optional<int> OpenDisplay();
+    std::optional<int> LoadFirstLevel();
+    void ConnectPlatform();
+    int Loop();
+
+private:
+    // One frame; false ends the loop.
+    bool Frame();
+
+    const Options& _options;
+    const RunHooks& _hooks;
+    const std::string _dataDir;
+    const std::string _userDir;
+    Walkthrough _walkthrough;
+
+    // The run's settings store and analytics configuration outlive every component. The store is
+    // opened once the sinks are in: a damaged file's warning must reach the console, the log file
+    // and the trace.
+    std::optional<Engine::Settings> _settings;
+    std::optional<Game::GameSettings::Scope> _settingsScope;
+    Game::Service::Analytics::AnalyticsConfig::Scope _analyticsScope;
+    // The engine's process-wide pieces (screen, canvas, cursor, caches, registry, random source,
+    // language, analytics clients), owned by this run and reached through the world. They end
+    // after the world (whose bootstrap object holds the analytics provider): the uploaders stop
+    // then, and unsent records stay queued in the user folder for the next run.
+    Engine::Services _services;
+    Engine::World _world;
+    SinksCleared _sinksCleared;
+    std::shared_ptr<TraceSink> _trace;
+
+    // Systems before the level, so its components find them when they are created.
+    Engine::InputSystem _input;
+    Engine::PhysicsWorld _physics;
+    std::optional<Engine::AudioSystem> _audio;
+    Engine::UiPointerSystem _pointer;
+    std::optional<Engine::AssetCache> _assets;
+
+    std::unique_ptr<Engine::Window> _window;
+    std::unique_ptr<Engine::GlesRenderBackend> _gles;
+    std::unique_ptr<Engine::GlesUiRenderer> _overlay;
+    Engine::NullRenderBackend _nullBackend;
+    std::optional<Engine::RenderSystem> _render;
+    std::optional<Engine::LevelLoader> _loader;
+
+    // The platform's events; a headless run has none and its input comes from replays only.
+    std::unique_ptr<Engine::EventPump> _pump;
+    std::unique_ptr<PlatformInput> _platform;
+    std::unique_ptr<WalkthroughBot> _bot;
+    bool _paused = false;
+    bool _quitRequested = false;
+    bool _quitHandlerSet = false;
+    bool _screenshotWanted = false;
+    bool _presentedEarly = false;
+
+    long long _frames = -1;
+    long long _frame = 0;
+    Engine::FrameTimer _timer{1.0 / 60.0};
+    Engine::FrameLimiter _limiter;
+    int _exitCode = 0;
+};
+
+Session::~Session() {
+    _bot.reset();
+    if (_quitHandlerSet) Engine::Application::SetQuitHandler(nullptr, false);
+    Engine::Cursor::SetApplier(nullptr);
+    if (_overlay) _world.RemoveSystem(_overlay.get());
+    _world.RemoveSystem(&_pointer);
+    if (_audio) _world.RemoveSystem(&*_audio);
+    if (_render) _world.RemoveSystem(&*_render);
+}
+
+std::optional<int> Session::StartLogging() {
+    Engine::Log::ClearSinks();
+    Engine::Log::AddSink(std::make_shared<Engine::ConsoleSink>(Engine::LogLevel::Warning));
+    try {
+        if (!_options.logFile.empty())
+            Engine::Log::AddSink(std::make_shared<Engine::FileSink>(_options.logFile));
+    } catch (const std::exception& e) {
+        return FlagError("--log", e.what());
+    }
+    try {
+        if (!_options.traceFile.empty())
+            _trace = std::make_shared<TraceSink>(_options.traceFile, _world);
+    } catch (const std::exception& e) {
+        return FlagError("--trace", e.what());
+    }
+    if (_trace) {
+        Engine::Log::AddSink(_trace);
+        _world.levelLoaded.push_back(
+            [trace = _trace](const std::string& level) { trace->LevelLoaded(level); });
+    }
+    _settings.emplace(Engine::Settings::PathIn(_userDir));
+    _settingsScope.emplace(&*_settings);
+    return std::nullopt;
+}
+
+std::optional<int> Session::StartSystems() {
+    _world.AddSystem(&_input);
+    _world.AddSystem(&_physics);
+    if (!_options.replayFile.empty()) {
+        // A replay that cannot be read is a bad value of the flag, like any other (exit 2).
+        if (std::string error = _input.StartReplay(_options.replayFile); !error.empty())
+            return FlagError("--replay", error);
+    }
+    if (!_options.recordFile.empty()) {
+        if (std::string error = _input.StartRecording(_options.recordFile); !error.empty())
+            return FlagError("--record", error);
+    }
+
+    Engine::Random::Seed(_options.seed.value_or(
+        static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())));
+
+    if (_options.RequestedLanguage() != LanguageRequest::System) {
+        Core::Language::Override(_options.RequestedLanguage() == LanguageRequest::Russian);
+    } else if (auto chosen = Game::MainMenu::PlayerSettings::Load(*_settings).LanguageChoice()) {
+        Core::Language::Override(*chosen);  // the player's choice on the settings screen
+    } else if (auto preferred = Engine::SystemLocale::Preferred(); !preferred.empty()) {
+        // The platform's list of preferred languages; without one Core reads the locale itself.
+        Core::Language::Override(Core::Language::IsRussianLocale(preferred.front()));
+    }
+    // The headless run mixes to a loopback device in step with the frames, like the tests.
+    _audio.emplace(_options.headless ? Engine::AudioSystem::Output::Loopback
+                                     : Engine::AudioSystem::Output::Device);
+    _world.AddSystem(&*_audio);
+    // The settings screen writes the volumes there; the mix follows from the next frame.
+    _audio->FollowSettings(&*_settings);
+    // The platform layer reports pointer presses here.
+    _world.AddSystem(&_pointer);
+    if (_trace)
+        _audio->soundStarted.push_back(
+            [trace = _trace](const Engine::SoundStarted& sound) { trace->SoundStarted(sound); });
+
+    auto& registry = Engine::ComponentRegistry::Global();
+    Engine::RegisterEngineComponents(registry);
+    Game::RegisterComponents(registry);
+    const std::string assetsDir = (fs::path(_dataDir) / "assets").string();
+    _assets.emplace(assetsDir);
+    Engine::AudioClip::RegisterKind(*_assets);
+    Game::RegisterAssetKinds(*_assets);
+    Engine::RenderAssets::SetRoot(assetsDir);
+    return std::nullopt;
+}
+
+std::optional<int> Session::OpenDisplay() {
+    // Visibility drives game logic, so even a headless run renders (to nothing).
+    const bool draws = !_options.headless || !_options.screenshotFile.empty();
+    if (draws) {
+        Engine::WindowSettings settings;
+        settings.hidden = _options.headless;
+        // A headless picture needs no display: the offscreen driver draws through EGL.
+        settings.offscreen = _options.headless;
+        settings.vsync = !_options.headless;
+        std::string error;
+        _window = Engine::Window::Create(settings, error);
+        if (_window) {
+            auto size = [w = _window.get()] { return w->DrawableSize(); };
+            _gles = Engine::GlesRenderBackend::Create(size, error);
+            if (_gles) _overlay = Engine::GlesUiRenderer::Create(size, error);
+        }
+        if (!_overlay) {
+            std::fprintf(stderr, "duskroom: cannot draw: %s\n", error.c_str());
+            return 1;
+        }
+        Engine::Log::Information("drawing with " + _window->GlDescription() + " (" +
+                                 _window->VideoDriver() + ")");
+    }
+    _render.emplace(_gles ? static_cast<Engine::RenderBackend&>(*_gles) : _nullBackend);
+    _world.AddSystem(&*_render);
+    if (_overlay) _world.AddSystem(_overlay.get());
+    return std::nullopt;
+}
+
+std::optional<int> Session::LoadFirstLevel() {
+    std::error_code ec;
+    if (!_options.levelsDir.empty() && !fs::is_directory(_options.levelsDir, ec))
+        return FlagError("--levels", "no folder \"" + _options.levelsDir + "\"");
+    _loader.emplace(
+        Engine::ComponentRegistry::Global(),
+        _options.levelsDir.empty() ? (fs::path(_dataDir) / "levels").string() : _options.levelsDir);
+    _loader->SetAssets(&*_assets);
+    _world.SetLevelSource(&*_loader);
+
+    auto names = _loader->LevelNames();
+    // A walkthrough says where it starts; --level still has the last word.
+    std::string level = _options.level.empty() ? _walkthrough.level : _options.level;
+    if (!level.empty()) {
+        if (std::find(names.begin(), names.end(), level) == names.end())
+            return FlagError(_options.level.empty() ? "--walkthrough" : "--level",
+                             "no level \"" + level + "\" in " + _loader->LevelsDir());
+    } else if (std::find(names.begin(), names.end(), FirstLevel) != names.end()) {
+        level = FirstLevel;
+        Engine::Log::Information("starting with level \"" + level + "\"");
+    } else if (!names.empty()) {
+        // Until the game's first level is authored, any level is better than none.
+        level = names.front();
+        Engine::Log::Information(std::string("no level \"") + FirstLevel + "\"; starting with \"" +
+                                 level + "\", the first level file in " + _loader->LevelsDir());
+    } else {
+        std::fprintf(stderr, "duskroom: no level files in %s\n", _loader->LevelsDir().c_str());
+        return 1;
+    }
+    // The loader has logged the reason (file, object, field) through the console sink.
+    if (_window && !_options.headless) ShowFirstLoadingFrame(_world, *_window);
+    if (_hooks.levelLoading) _hooks.levelLoading();
+    if (std::string error = _world.LoadLevelNow(level); !error.empty()) return 1;
+    return std::nullopt;
+}
+
+void Session::ConnectPlatform() {
+    if (_window) {
+        glm::ivec2 pixels = _window->DrawableSize();
+        Engine::Screen::SetDpi(_window->Dpi());
+        _platform = std::make_unique<PlatformInput>(_world, _input, _pointer);
+        _platform->dotsPerInch = _window->Dpi();
+        _platform->SetScreen(pixels.x, pixels.y);
+        if (!_options.headless) {
+            _pump = std::make_unique<Engine::EventPump>();
+            _pump->SetWindowSize(_window->Size(), pixels);
+            Engine::Window* w = _window.get();
+            _platform->toggleFullscreen = [w] { w->SetFullscreen(!w->Fullscreen()); };
+            _platform->setPointerLock = [w](bool locked) { w->SetPointerLock(locked); };
+            _platform->focusChanged = [this](bool focused) {
+                _paused = !focused;
+                _audio->SetMuted(!focused);
+                // Away long enough, the player starts a new analytics session on return.
+                Analytics::Client& analytics = Analytics::Client::Instance(
+                    Game::Service::Analytics::AmplitudeProvider::InstanceName);
+                if (focused)
+                    analytics.EnterForeground();
+                else
+                    analytics.EnterBackground();
+                // Coming back, the player finds the game paused rather than already running.
+                if (auto* menu = Game::MainMenu::PauseMenu::Instance(); menu && !focused)
+                    menu->Open();
+            };
+            // Components ask for the pointer's lock through the engine's cursor; the window applies
+            // it.
+            PlatformInput* p = _platform.get();
+            Engine::Cursor::SetApplier([p](Engine::CursorLockMode mode) {
+                p->SetPointerLocked(mode != Engine::CursorLockMode::None);
+            });
+        }
+    }
+    // The menus' Quit ends the loop like closing the window; phones end apps themselves.
+#if defined(__ANDROID__) || defined(__APPLE__) && defined(TARGET_OS_IPHONE)
+    constexpr bool desktop = false;
+#else
+    constexpr bool desktop = true;
+#endif
+    Engine::Application::SetQuitHandler([this] { _quitRequested = true; }, desktop && _pump);
+    _quitHandlerSet = true;
+    if (_platform) {
+        PlatformInput* p = _platform.get();
+        _world.levelLoaded.push_back([p](const std::string&) { p->LevelChanged(); });
+    }
+    // A level built inside a frame is not part of the next frame's length.
+    _world.levelLoaded.push_back(
+        [this](const std::string&) { _timer.Skip(std::chrono::steady_clock::now()); });
+    // The frame drawn just before a level is replaced (with its "Loading…" line) is shown at
+    // once, so that the screen says what the game is busy with while it builds the level.
+    if (_window && _pump) {
+        _world.levelRequested.push_back([this](const std::string&) {
+            if (_presentedEarly) return;
+            _window->SwapBuffers();
+            _presentedEarly = true;
+        });
+        _platform->screenshot = [this] { _screenshotWanted = true; };
+    }
+
+    // The bot's thumbs land on the same platform glue as a phone's; headless, that glue gets a
+    // screen of its own.
+    if (!_options.walkthroughFile.empty()) {
+        if (!_platform) {
+            _platform = std::make_unique<PlatformInput>(_world, _input, _pointer);
+            _platform->dotsPerInch = 160.0f;
+            _platform->SetScreen(1280, 720);
+        }
+        _bot =
+            std::make_unique<WalkthroughBot>(std::move(_walkthrough), _world, *_platform, _input);
+    }
+}
+
+int Session::Loop() {
+    _frames = _options.frames.value_or(!_options.screenshotFile.empty() ? 1 : -1);
+    // One frame per call: a browser calls it from its frame callback (see MainLoop).
+    Engine::MainLoop::Run([this] { return Frame(); });
+    if (_bot && !_bot->Finished() && !_bot->Failed()) {
+        std::fprintf(stderr, "duskroom: walkthrough %s: the frames ran out at step %zu of %zu\n",
+                     _options.walkthroughFile.c_str(), _bot->StepIndex() + 1, _bot->StepCount());
+        _exitCode = 1;
+    }
+    return _exitCode;
+}
+
+bool Session::Frame() {
+    if (_frames >= 0 && _frame >= _frames) return false;
+    if (_pump) {
+        if (!_pump->Pump(*_platform) || _quitRequested) return false;
+        if (_paused) {
+            // Time stops: nothing steps, and the pause does not count as a long frame.
+            Engine::MainLoop::Idle(100);
+            _timer.Skip(std::chrono::steady_clock::now());
+            return true;
+        }
+    }
+    double delta = _options.fixedDt.value_or(1.0 / 60.0);
+    if (double recorded = _input.NextReplayDelta(); recorded > 0.0) {
+        // A replay steps each frame as long as it lasted when it was recorded.
+        delta = recorded;
+        _timer.Skip(std::chrono::steady_clock::now());
+    } else if (!_options.fixedDt) {
+        delta = _timer.Next(std::chrono::steady_clock::now());
+    }
+    if (_bot) _bot->BeforeFrame(delta);
+    _world.Step(delta);
+    if (_bot) {
+        _bot->AfterFrame();
+        if (_bot->Failed()) {
+            _bot->ReportFrameTimes();
+            // The console sink shows it on stderr; the trace and --log keep it too.
+            Engine::Log::Error(_bot->Failure());
+            _exitCode = 1;
+            return false;
+        }
+        if (_bot->Finished()) {
+            _bot->ReportFrameTimes();
+            Engine::Log::Information("walkthrough " + _options.walkthroughFile +
+                                     " finished at frame " + std::to_string(_frame));
+            return false;
+        }
+    }
+    if (_hooks.frameDrawn) _hooks.frameDrawn(_frame);
+    ++_frame;
+    if (_window) {
+        if (_frame == _frames && !_options.screenshotFile.empty()) {
+            if (std::string error = _render->Screenshot(_options.screenshotFile); !error.empty()) {
+                _exitCode = FlagError("--screenshot", error);
+                return false;
+            }
+        }
+        if (_screenshotWanted) {
+            _screenshotWanted = false;
+            std::string path = ScreenshotPath(_userDir);
+            std::string error = _render->Screenshot(path);
+            if (!error.empty()) Engine::Log::Error("screenshot: " + error);
+            Game::Story::Subtitles::Show(
+                Game::MainMenu::PauseMenu::ScreenshotNotice(error.empty() ? path : ""));
+        }
+        if (!_presentedEarly) _window->SwapBuffers();
+        _presentedEarly = false;
+    }
+    if (_pump) {
+        int target = _world.Clock().TargetFrameRate();
+        _limiter.SetTargetFrameRate(target > 0 ? target : 0);
+        _limiter.Wait();
+    }
+    return true;
+}
+
+}  // namespace
 
 int Run(const Options& options, const std::string& executablePath, const RunHooks& hooks) {
     if (options.frames && *options.frames == 0 && !options.screenshotFile.empty())
@@ -211,314 +594,13 @@ int Run(const Options& options, const std::string& executablePath, const RunHook
     if (!fs::is_directory(userDir, ec) && !options.userDir.empty())
         return FlagError("--user-dir", "cannot create folder \"" + userDir + "\"");
 
-    // The run's settings store and analytics configuration, declared before the world so that
-    // they outlive every component. The store is opened once the sinks are in: a damaged file's
-    // warning must reach the console, the log file and the trace.
-    std::optional<Engine::Settings> settings;
-    std::optional<Game::GameSettings::Scope> settingsScope;
-    Game::Service::Analytics::AnalyticsConfig::Scope analyticsScope(AnalyticsFor(userDir));
-
-    // The engine's process-wide pieces (screen, canvas, cursor, caches, registry, random source,
-    // language, analytics clients), owned by this run and reached through the world. They end
-    // after the world (whose bootstrap object holds the analytics provider): the uploaders stop
-    // then, and unsent records stay queued in the user folder for the next run.
-    Engine::Services services;
-    Engine::World world(services);
-    SinksCleared sinksCleared;
-    Engine::Log::ClearSinks();
-    Engine::Log::AddSink(std::make_shared<Engine::ConsoleSink>(Engine::LogLevel::Warning));
-    try {
-        if (!options.logFile.empty())
-            Engine::Log::AddSink(std::make_shared<Engine::FileSink>(options.logFile));
-    } catch (const std::exception& e) {
-        return FlagError("--log", e.what());
-    }
-    std::shared_ptr<TraceSink> trace;
-    try {
-        if (!options.traceFile.empty())
-            trace = std::make_shared<TraceSink>(options.traceFile, world);
-    } catch (const std::exception& e) {
-        return FlagError("--trace", e.what());
-    }
-    if (trace) {
-        Engine::Log::AddSink(trace);
-        world.levelLoaded.push_back(
-            [trace](const std::string& level) { trace->LevelLoaded(level); });
-    }
-    settings.emplace(Engine::Settings::PathIn(userDir));
-    settingsScope.emplace(&*settings);
-
-    // Systems before the level, so its components find them when they are created.
-    Engine::InputSystem input;
-    Engine::PhysicsWorld physics;
-    world.AddSystem(&input);
-    world.AddSystem(&physics);
-    if (!options.replayFile.empty()) {
-        // A replay that cannot be read is a bad value of the flag, like any other (exit 2).
-        if (std::string error = input.StartReplay(options.replayFile); !error.empty())
-            return FlagError("--replay", error);
-    }
-    if (!options.recordFile.empty()) {
-        if (std::string error = input.StartRecording(options.recordFile); !error.empty())
-            return FlagError("--record", error);
-    }
-
-    Engine::Random::Seed(options.seed.value_or(
-        static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())));
-
-    if (options.RequestedLanguage() != LanguageRequest::System) {
-        Core::Language::Override(options.RequestedLanguage() == LanguageRequest::Russian);
-    } else if (auto chosen = Game::MainMenu::PlayerSettings::Load(*settings).LanguageChoice()) {
-        Core::Language::Override(*chosen);  // the player's choice on the settings screen
-    } else if (auto preferred = Engine::SystemLocale::Preferred(); !preferred.empty()) {
-        // The platform's list of preferred languages; without one Core reads the locale itself.
-        Core::Language::Override(Core::Language::IsRussianLocale(preferred.front()));
-    }
-    // The headless run mixes to a loopback device in step with the frames, like the tests.
-    Engine::AudioSystem audio(options.headless ? Engine::AudioSystem::Output::Loopback
-                                               : Engine::AudioSystem::Output::Device);
-    world.AddSystem(&audio);
-    // The settings screen writes the volumes there; the mix follows from the next frame.
-    audio.FollowSettings(&*settings);
-    // The platform layer reports pointer presses here.
-    Engine::UiPointerSystem pointer;
-    world.AddSystem(&pointer);
-    if (trace)
-        audio.soundStarted.push_back(
-            [trace](const Engine::SoundStarted& sound) { trace->SoundStarted(sound); });
-
-    auto& registry = Engine::ComponentRegistry::Global();
-    Engine::RegisterEngineComponents(registry);
-    Game::RegisterComponents(registry);
-    Engine::AssetCache assets((fs::path(dataDir) / "assets").string());
-    Engine::AudioClip::RegisterKind(assets);
-    Game::RegisterAssetKinds(assets);
-    Engine::RenderAssets::SetRoot((fs::path(dataDir) / "assets").string());
-    // Visibility drives game logic, so even a headless run renders (to nothing).
-    const bool draws = !options.headless || !options.screenshotFile.empty();
-    std::unique_ptr<Engine::Window> window;
-    std::unique_ptr<Engine::GlesRenderBackend> gles;
-    std::unique_ptr<Engine::GlesUiRenderer> overlay;
-    if (draws) {
-        // A headless picture needs no display: the offscreen driver draws through EGL.
-        if (options.headless) ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        Engine::WindowSettings settings;
-        settings.hidden = options.headless;
-        settings.vsync = !options.headless;
-        std::string error;
-        window = Engine::Window::Create(settings, error);
-        if (window) {
-            auto size = [w = window.get()] { return w->DrawableSize(); };
-            gles = Engine::GlesRenderBackend::Create(size, error);
-            if (gles) overlay = Engine::GlesUiRenderer::Create(size, error);
-        }
-        if (!overlay) {
-            std::fprintf(stderr, "duskroom: cannot draw: %s\n", error.c_str());
-            return 1;
-        }
-        Engine::Log::Information("drawing with " + window->GlDescription() + " (" +
-                                 window->VideoDriver() + ")");
-    }
-    Engine::NullRenderBackend nullBackend;
-    Engine::RenderSystem render(gles ? static_cast<Engine::RenderBackend&>(*gles) : nullBackend);
-    world.AddSystem(&render);
-    if (overlay) world.AddSystem(overlay.get());
-    if (!options.levelsDir.empty() && !fs::is_directory(options.levelsDir, ec))
-        return FlagError("--levels", "no folder \"" + options.levelsDir + "\"");
-    Engine::LevelLoader loader(registry, options.levelsDir.empty()
-                                             ? (fs::path(dataDir) / "levels").string()
-                                             : options.levelsDir);
-    loader.SetAssets(&assets);
-    world.SetLevelSource(&loader);
-
-    auto names = loader.LevelNames();
-    // A walkthrough says where it starts; --level still has the last word.
-    std::string level = options.level.empty() ? walkthrough.level : options.level;
-    if (!level.empty()) {
-        if (std::find(names.begin(), names.end(), level) == names.end())
-            return FlagError(options.level.empty() ? "--walkthrough" : "--level",
-                             "no level \"" + level + "\" in " + loader.LevelsDir());
-    } else if (std::find(names.begin(), names.end(), FirstLevel) != names.end()) {
-        level = FirstLevel;
-        Engine::Log::Information("starting with level \"" + level + "\"");
-    } else if (!names.empty()) {
-        // Until the game's first level is authored, any level is better than none.
-        level = names.front();
-        Engine::Log::Information(std::string("no level \"") + FirstLevel + "\"; starting with \"" +
-                                 level + "\", the first level file in " + loader.LevelsDir());
-    } else {
-        std::fprintf(stderr, "duskroom: no level files in %s\n", loader.LevelsDir().c_str());
-        return 1;
-    }
-    // The loader has logged the reason (file, object, field) through the console sink.
-    if (window && !options.headless) ShowFirstLoadingFrame(world, *window);
-    if (hooks.levelLoading) hooks.levelLoading();
-    if (std::string error = world.LoadLevelNow(level); !error.empty()) return 1;
-
-    // The platform's events; a headless run has none and its input comes from replays only.
-    std::unique_ptr<Engine::EventPump> pump;
-    std::unique_ptr<PlatformInput> platform;
-    bool paused = false;
-    if (window) {
-        glm::ivec2 pixels = window->DrawableSize();
-        Engine::Screen::SetDpi(window->Dpi());
-        platform = std::make_unique<PlatformInput>(world, input, pointer);
-        platform->dotsPerInch = window->Dpi();
-        platform->SetScreen(pixels.x, pixels.y);
-        if (!options.headless) {
-            pump = std::make_unique<Engine::EventPump>();
-            pump->SetWindowSize(window->Size(), pixels);
-            Engine::Window* w = window.get();
-            platform->toggleFullscreen = [w] { w->SetFullscreen(!w->Fullscreen()); };
-            platform->setPointerLock = [w](bool locked) { w->SetPointerLock(locked); };
-            platform->focusChanged = [&paused, &audio](bool focused) {
-                paused = !focused;
-                audio.SetMuted(!focused);
-                // Away long enough, the player starts a new analytics session on return.
-                Analytics::Client& analytics = Analytics::Client::Instance(
-                    Game::Service::Analytics::AmplitudeProvider::InstanceName);
-                if (focused)
-                    analytics.EnterForeground();
-                else
-                    analytics.EnterBackground();
-                // Coming back, the player finds the game paused rather than already running.
-                if (auto* menu = Game::MainMenu::PauseMenu::Instance(); menu && !focused)
-                    menu->Open();
-            };
-            // Components ask for the pointer's lock through the engine's cursor; the window applies
-            // it.
-            PlatformInput* p = platform.get();
-            Engine::Cursor::SetApplier([p](Engine::CursorLockMode mode) {
-                p->SetPointerLocked(mode != Engine::CursorLockMode::None);
-            });
-        }
-    }
-    // The menus' Quit ends the loop like closing the window; phones end apps themselves.
-    bool quitRequested = false;
-#if defined(__ANDROID__) || defined(__APPLE__) && defined(TARGET_OS_IPHONE)
-    constexpr bool desktop = false;
-#else
-    constexpr bool desktop = true;
-#endif
-    Engine::Application::SetQuitHandler([&quitRequested] { quitRequested = true; },
-                                        desktop && pump);
-    struct QuitHandlerCleared {
-        ~QuitHandlerCleared() { Engine::Application::SetQuitHandler(nullptr, false); }
-    } quitHandlerCleared;
-    bool screenshotWanted = false;
-    if (platform) {
-        PlatformInput* p = platform.get();
-        world.levelLoaded.push_back([p](const std::string&) { p->LevelChanged(); });
-    }
-    // The frame drawn just before a level is replaced (with its "Loading…" line) is shown at
-    // once, so that the screen says what the game is busy with while it builds the level.
-    bool presentedEarly = false;
-    if (window && pump) {
-        world.levelRequested.push_back([&presentedEarly, w = window.get()](const std::string&) {
-            if (presentedEarly) return;
-            w->SwapBuffers();
-            presentedEarly = true;
-        });
-        platform->screenshot = [&screenshotWanted] { screenshotWanted = true; };
-    }
-
-    // The bot's thumbs land on the same platform glue as a phone's; headless, that glue gets a
-    // screen of its own.
-    std::unique_ptr<WalkthroughBot> bot;
-    if (!options.walkthroughFile.empty()) {
-        if (!platform) {
-            platform = std::make_unique<PlatformInput>(world, input, pointer);
-            platform->dotsPerInch = 160.0f;
-            platform->SetScreen(1280, 720);
-        }
-        bot = std::make_unique<WalkthroughBot>(std::move(walkthrough), world, *platform, input);
-    }
-
-    const double dt = options.fixedDt.value_or(1.0 / 60.0);
-    long long frames = options.frames.value_or(!options.screenshotFile.empty() ? 1 : -1);
-    Engine::FrameLimiter limiter;
-    int exitCode = 0;
-    auto last = std::chrono::steady_clock::now();
-    long long frame = 0;
-    // One frame per call: a browser calls it from its frame callback (see MainLoop).
-    Engine::MainLoop::Run([&]() -> bool {
-        if (frames >= 0 && frame >= frames) return false;
-        if (pump) {
-            if (!pump->Pump(*platform) || quitRequested) return false;
-            if (paused) {
-                // Time stops: nothing steps, and the pause does not count as a long frame.
-                Engine::MainLoop::Idle(100);
-                last = std::chrono::steady_clock::now();
-                return true;
-            }
-        }
-        double delta = dt;
-        if (double recorded = input.NextReplayDelta(); recorded > 0.0) {
-            // A replay steps each frame as long as it lasted when it was recorded.
-            delta = recorded;
-            last = std::chrono::steady_clock::now();
-        } else if (!options.fixedDt) {
-            auto now = std::chrono::steady_clock::now();
-            delta = frame == 0 ? dt : std::chrono::duration<double>(now - last).count();
-            last = now;
-        }
-        if (bot) bot->BeforeFrame(delta);
-        world.Step(delta);
-        if (bot) {
-            bot->AfterFrame();
-            if (bot->Failed()) {
-                bot->ReportFrameTimes();
-                // The console sink shows it on stderr; the trace and --log keep it too.
-                Engine::Log::Error(bot->Failure());
-                exitCode = 1;
-                return false;
-            }
-            if (bot->Finished()) {
-                bot->ReportFrameTimes();
-                Engine::Log::Information("walkthrough " + options.walkthroughFile +
-                                         " finished at frame " + std::to_string(frame));
-                return false;
-            }
-        }
-        if (hooks.frameDrawn) hooks.frameDrawn(frame);
-        ++frame;
-        if (window) {
-            if (frame == frames && !options.screenshotFile.empty()) {
-                if (std::string error = render.Screenshot(options.screenshotFile); !error.empty()) {
-                    exitCode = FlagError("--screenshot", error);
-                    return false;
-                }
-            }
-            if (screenshotWanted) {
-                screenshotWanted = false;
-                std::string path = ScreenshotPath(userDir);
-                std::string error = render.Screenshot(path);
-                if (!error.empty()) Engine::Log::Error("screenshot: " + error);
-                Game::Story::Subtitles::Show(
-                    Game::MainMenu::PauseMenu::ScreenshotNotice(error.empty() ? path : ""));
-            }
-            if (!presentedEarly) window->SwapBuffers();
-            presentedEarly = false;
-        }
-        if (pump) {
-            int target = world.Clock().TargetFrameRate();
-            limiter.SetTargetFrameRate(target > 0 ? target : 0);
-            limiter.Wait();
-        }
-        return true;
-    });
-    if (bot && !bot->Finished() && !bot->Failed()) {
-        std::fprintf(stderr, "duskroom: walkthrough %s: the frames ran out at step %zu of %zu\n",
-                     options.walkthroughFile.c_str(), bot->StepIndex() + 1, bot->StepCount());
-        exitCode = 1;
-    }
-    bot.reset();
-    Engine::Cursor::SetApplier(nullptr);
-    if (overlay) world.RemoveSystem(overlay.get());
-    world.RemoveSystem(&pointer);
-    world.RemoveSystem(&audio);
-    world.RemoveSystem(&render);
-    return exitCode;
+    Session session(options, hooks, dataDir, userDir, std::move(walkthrough));
+    if (auto failed = session.StartLogging()) return *failed;
+    if (auto failed = session.StartSystems()) return *failed;
+    if (auto failed = session.OpenDisplay()) return *failed;
+    if (auto failed = session.LoadFirstLevel()) return *failed;
+    session.ConnectPlatform();
+    return session.Loop();
 }
 
 }  // namespace App

@@ -37,6 +37,8 @@ static void KeepGlLibrariesLoaded() {
 std::unique_ptr<Window> Window::Create(const WindowSettings& settings, std::string& outError) {
     // EGL for GLES everywhere; it is also what the offscreen driver offers.
     SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
+    if (settings.offscreen)
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         outError = std::string("cannot start the video driver: ") + SDL_GetError();
         return nullptr;

@@ -18,6 +18,8 @@ struct WindowSettings {
     bool resizable = true;
     bool vsync = true;
     bool hidden = false;
+    // Draws without a display, through the platform's offscreen driver (a headless picture).
+    bool offscreen = false;
 };
 
 class Window {
