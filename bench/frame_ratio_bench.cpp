@@ -148,7 +148,6 @@ struct Swarm : LevelSource {
     Swarm() {
         RegisterEngineComponents(registry);
         Game::RegisterComponents(registry);
-        Game::Rats::Spline::ResetSlotsForTests();
         auto vec = [](glm::vec3 v) {
             return "[" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " +
                    std::to_string(v.z) + "]";

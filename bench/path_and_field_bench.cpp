@@ -37,7 +37,6 @@ Spline& MakePath(World& world, int markers, const std::string& name) {
 // One evaluation of one path (slot 0 evaluates on every call), with the last marker moving as a
 // player would.
 void SplineEvaluation(benchmark::State& state) {
-    Spline::ResetSlotsForTests();
     World world;
     const int markers = static_cast<int>(state.range(0));
     Spline& path = MakePath(world, markers, "Path");
@@ -60,7 +59,6 @@ BENCHMARK(SplineEvaluation)->Arg(3)->Arg(6)->Arg(12)->Arg(24);
 // A swarm's worth of paths stepping with the world frame by frame: 40 paths of 6 markers over
 // the 20 slots. The allocations counted are those made during the paths' own updates.
 void SwarmPathsPerFrame(benchmark::State& state) {
-    Spline::ResetSlotsForTests();
     World world;
     std::vector<Spline*> paths;
     for (int i = 0; i < 40; ++i) paths.push_back(&MakePath(world, 6, "Path" + std::to_string(i)));

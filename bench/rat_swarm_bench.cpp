@@ -34,7 +34,6 @@ struct Swarm : LevelSource {
     Swarm(int rats, float speed) {
         RegisterEngineComponents(registry);
         Game::RegisterComponents(registry);
-        Game::Rats::Spline::ResetSlotsForTests();
         text = R"({ "objects": [ { "name": "Target", "position": [0, 1, 0] })";
         std::string paths;
         for (int p = 0; p < 20; ++p) {

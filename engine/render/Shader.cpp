@@ -1,13 +1,12 @@
 #include "engine/render/Shader.h"
 
 #include "engine/render/ShaderProperty.h"
+#include "engine/scene/Services.h"
 
 namespace Engine {
 
-ShaderValues& Shader::Mutable() {
-    static ShaderValues globals;
-    return globals;
-}
+// The globals of the current engine services.
+ShaderValues& Shader::Mutable() { return Services::Current().Get<ShaderValues>(); }
 
 const ShaderValues& Shader::Globals() { return Mutable(); }
 void Shader::ClearGlobals() { Mutable().Clear(); }

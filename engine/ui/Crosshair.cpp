@@ -1,13 +1,19 @@
 #include "engine/ui/Crosshair.h"
 
+#include "engine/scene/Services.h"
+
 namespace Engine {
 
 namespace {
-bool g_selection = false;
+struct Selection {
+    bool any = false;
+};
+}  // namespace
+
+void Crosshair::SetSelection(bool hasSelection) {
+    Services::Current().Get<Selection>().any = hasSelection;
 }
 
-void Crosshair::SetSelection(bool hasSelection) { g_selection = hasSelection; }
-
-bool Crosshair::HasSelection() { return g_selection; }
+bool Crosshair::HasSelection() { return Services::Current().Get<Selection>().any; }
 
 }  // namespace Engine

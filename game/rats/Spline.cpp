@@ -1,6 +1,7 @@
 #include "game/rats/Spline.h"
 
 #include "engine/log/Log.h"
+#include "engine/scene/Services.h"
 #include "engine/scene/World.h"
 #include "game/rats/PathWalker.h"
 
@@ -11,9 +12,17 @@ void Spline::OnCreate() {
     PathWalker::MeasureSegments(_results, _lengths, _turns);
 }
 
+namespace {
+// The splines started so far, over the whole run (the engine's services live as long as it).
+struct Started {
+    int count = 0;
+};
+}  // namespace
+
 void Spline::OnStart() {
-    index = _nextIndex % DivideCount;
-    ++_nextIndex;
+    int& started = Engine::Services::Current().Get<Started>().count;
+    index = started % DivideCount;
+    ++started;
     const auto& children = GetSceneObject().Children();
     _children.clear();
     _children.reserve(children.size() + (_endTarget ? 1 : 0));

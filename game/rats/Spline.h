@@ -53,9 +53,6 @@ public:
     void OnStart() override;
     void OnUpdate() override;
 
-    // Slots are counted over the whole run; tests that check the counting start it again.
-    static void ResetSlotsForTests() { _nextIndex = 0; }
-
 private:
     void Evaluate();
 
@@ -73,7 +70,6 @@ private:
     glm::vec3 _targetOffset{0.0f};
     float clockwise = 0.0f;
 
-    static inline int _nextIndex = 0;
     int index = 0;
     bool _initialized = false;
 };

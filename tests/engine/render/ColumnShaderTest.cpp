@@ -36,7 +36,6 @@ class ColumnShader : public testing::Test {
 protected:
     void SetUp() override {
         RenderAssets::SetRoot(DUSKROOM_SOURCE_DIR "/assets");
-        Shader::ClearGlobals();
         std::string error;
         Window* window = RenderTest::SharedOffscreenWindow(error);
         DUSKROOM_SKIP_UNLESS_OFFSCREEN(window, error)
@@ -80,7 +79,6 @@ protected:
 
     void TearDown() override {
         if (_render) _world.RemoveSystem(_render.get());
-        Shader::ClearGlobals();
     }
 
     // As the field and the wave write them: one block per column, phase and scale together.

@@ -81,7 +81,6 @@ TEST(LightFlicker, GoesOutBrieflyAtAboutItsChancePerSecond) {
 
 TEST(RenderSettings, SetsTheLevelsLookWhileEnabledAndPutsTheDefaultsBack) {
     RenderTest::RenderTestWorld w;
-    Shader::ClearGlobals();
     auto& object = w.world.CreateObject("Look");
     auto& settings = object.AddComponent<RenderSettings>();
     settings.SetFogDensity(0.2f);
@@ -103,5 +102,4 @@ TEST(RenderSettings, SetsTheLevelsLookWhileEnabledAndPutsTheDefaultsBack) {
     EXPECT_FLOAT_EQ(global("_DistanceFogDensity"), 0.0f) << "a disabled one changes nothing";
     object.SetActive(true);
     EXPECT_FLOAT_EQ(global("_DistanceFogDensity"), 0.5f);
-    Shader::ClearGlobals();
 }

@@ -50,7 +50,6 @@ protected:
                                      assets / "shaders");
         fs::create_directory_symlink(References / "assets" / "textures", assets / "textures");
         RenderAssets::SetRoot(assets.string());
-        Shader::ClearGlobals();
         std::string error;
         Window* window = RenderTest::SharedOffscreenWindow(error);
         DUSKROOM_SKIP_UNLESS_OFFSCREEN(window, error)
@@ -62,8 +61,6 @@ protected:
 
     void TearDown() override {
         if (_render) _world.RemoveSystem(_render.get());
-        Shader::ClearGlobals();
-        RenderAssets::SetRoot(DUSKROOM_SOURCE_DIR "/assets");
     }
 
     void AddCamera(const glm::vec3& eye, const glm::vec3& at) {

@@ -103,7 +103,7 @@ TEST(RendererPropertyBlock, OverridesPerRendererAndIsCopiedWhenApplied) {
 }
 
 TEST(ShaderGlobals, AreReadBackByNameOrIdAndFallBackWhenUnset) {
-    Shader::ClearGlobals();
+    Engine::Services services;
     static const int Brightness = ShaderProperty::Id("_brightness");
     EXPECT_FLOAT_EQ(Shader::GetGlobalFloat(Brightness, 1.0f), 1.0f);
     Shader::SetGlobalFloat("_brightness", 1.4f);

@@ -39,7 +39,6 @@ protected:
     void SetUp() override {
         ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
         RenderAssets::SetRoot(DUSKROOM_SOURCE_DIR "/assets");
-        Shader::ClearGlobals();
         std::string error;
         Window* window = SharedWindow(error);
         if (!window) {
@@ -61,7 +60,6 @@ protected:
 
     void TearDown() override {
         if (_render) _world.RemoveSystem(_render.get());
-        Shader::ClearGlobals();
     }
 
     // A red box turned to show three faces on a grey floor, a warm point light in front and

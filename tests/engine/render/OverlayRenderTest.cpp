@@ -43,7 +43,6 @@ class Overlay : public testing::Test {
 protected:
     void SetUp() override {
         RenderAssets::SetRoot(DUSKROOM_SOURCE_DIR "/assets");
-        Shader::ClearGlobals();
         // One canvas unit per pixel of the 160 x 120 window.
         UiCanvas::SetReferenceSize({160.0f, 120.0f});
         std::string error;
@@ -72,7 +71,6 @@ protected:
     void TearDown() override {
         if (_overlay) _world.RemoveSystem(_overlay.get());
         if (_render) _world.RemoveSystem(_render.get());
-        Shader::ClearGlobals();
     }
 
     SceneObject& Element(const std::string& name, glm::vec2 position, glm::vec2 size,
@@ -257,7 +255,6 @@ TEST_F(Overlay, TheCrosshairDotShowsWhileThePointerIsLockedOrAPadSteersAndBright
         const uint8_t* p = image.At(80, 60);
         return p[0] + p[1] + p[2];
     };
-    Crosshair::SetSelection(false);
     const int free = centre(Shoot("crosshair-none.png"));
 
     Cursor::SetLockState(CursorLockMode::Locked);

@@ -38,8 +38,6 @@ inline std::string MaterialOf(float red) {
 
 class RatFixture : public ActionTest::ActionFixture {
 protected:
-    RatFixture() { Game::Rats::Spline::ResetSlotsForTests(); }
-
     glm::vec3 PositionOf(const std::string& path) { return Object(path).GetTransform().Position(); }
 };
 

@@ -55,7 +55,6 @@ protected:
         Game::RegisterComponents(registry);
         registry.Register<PathReader>("PathReader");
         world.SetLevelSource(&level);
-        Spline::ResetSlotsForTests();
     }
 
     std::string TryLoad(const std::vector<std::string>& objects) {
