@@ -1,12 +1,13 @@
 // How long a level takes from the request to load it to its first frame: parsing and checking
 // the file, building its objects and components, their creation and start, and the first
 // frame's step. "Headless" steps the first frame without drawing; "Drawn" draws it offscreen
-// (Mesa's software rasteriser), which adds the first use of its shaders, meshes and textures.
-// Each run is a whole game run of one frame, so every cache starts cold. Goal for StartRoom:
-// under 50 ms.
+// (Mesa's software rasteriser) and waits for the driver to finish it, which adds the first use
+// of its shaders, meshes and textures.
+// Each run is a whole game run of one frame, so every cache starts cold.
 //
 //   build/default/bench/level_load_bench [--benchmark_filter=StartRoom]
 
+#include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -43,7 +44,11 @@ void LoadToFirstFrame(benchmark::State& state, const std::string& level, bool dr
         Clock::time_point requested, drawnAt;
         App::RunHooks hooks;
         hooks.levelLoading = [&] { requested = Clock::now(); };
-        hooks.frameDrawn = [&](long long) { drawnAt = Clock::now(); };
+        hooks.frameDrawn = [&](long long) {
+            // Drawn means on the screen: the driver has run everything it was given.
+            if (drawn) glFinish();
+            drawnAt = Clock::now();
+        };
         if (App::Run(parsed.options, App::ExecutablePath(nullptr), hooks) != 0) {
             state.SkipWithError("the level did not run");
             return;
@@ -52,15 +57,23 @@ void LoadToFirstFrame(benchmark::State& state, const std::string& level, bool dr
     }
 }
 
-}  // namespace
+// Goals: MainMenu under 15 ms, StartRoom under 50 ms.
+const int Registered = [] {
+    for (const char* level : {"MainMenu", "StartRoom"}) {
+        benchmark::RegisterBenchmark((std::string(level) + "/Headless").c_str(), LoadToFirstFrame,
+                                     std::string(level), false)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(10);
+        benchmark::RegisterBenchmark((std::string(level) + "/Drawn").c_str(), LoadToFirstFrame,
+                                     std::string(level), true)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(5);
+    }
+    return 0;
+}();
 
-BENCHMARK_CAPTURE(LoadToFirstFrame, StartRoom / Headless, std::string("StartRoom"), false)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(10);
-BENCHMARK_CAPTURE(LoadToFirstFrame, StartRoom / Drawn, std::string("StartRoom"), true)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
+}  // namespace
 
 BENCHMARK_MAIN();

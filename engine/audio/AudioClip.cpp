@@ -1,9 +1,9 @@
 #include "engine/audio/AudioClip.h"
 
-#include <sndfile.h>
-
 #include <filesystem>
 
+#include "engine/audio/AudioDecoder.h"
+#include "engine/audio/OggVorbisProbe.h"
 #include "engine/level/AssetCache.h"
 
 namespace Engine {
@@ -29,83 +29,45 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string path, int sampleRa
         new AudioClip(std::move(path), sampleRate, channels, std::move(samples)));
 }
 
-namespace {
-
-struct SoundFile {
-    SNDFILE* f = nullptr;
-    SF_INFO info{};
-    ~SoundFile() {
-        if (f) sf_close(f);
-    }
-};
-
-// Opens `file` for reading, checking what can be checked before decoding.
-void Open(SoundFile& sound, const std::string& file, const std::string& path) {
-    sound.f = sf_open(file.c_str(), SFM_READ, &sound.info);
-    if (!sound.f)
-        throw AssetError("sound clip \"" + path + "\": cannot decode " + file + ": " +
-                         sf_strerror(nullptr));
-    if (sound.info.channels != 1 && sound.info.channels != 2)
-        throw AssetError("sound clip \"" + path + "\": " + std::to_string(sound.info.channels) +
-                         " channels; only mono and stereo clips are supported");
-    if (sound.info.frames <= 0)
-        throw AssetError("sound clip \"" + path + "\": " + file + " holds no samples");
-}
-
-std::vector<int16_t> Decode(SoundFile& sound, const std::string& file, const std::string& path) {
-    // Float data (Vorbis) louder than full scale is clipped, not wrapped. (Not
-    // SFC_SET_SCALE_FLOAT_INT_READ: that raises every file to full scale.)
-    sf_command(sound.f, SFC_SET_CLIPPING, nullptr, SF_TRUE);
-    const int channels = sound.info.channels;
-    std::vector<int16_t> samples;
-    samples.reserve(static_cast<std::size_t>(sound.info.frames * channels));
-    int16_t chunk[4096];
-    const sf_count_t chunkFrames =
-        static_cast<sf_count_t>(std::size(chunk) / static_cast<std::size_t>(channels));
-    for (;;) {
-        sf_count_t got = sf_readf_short(sound.f, chunk, chunkFrames);
-        if (got <= 0) break;
-        samples.insert(samples.end(), chunk, chunk + got * channels);
-    }
-    if (sf_error(sound.f) != SF_ERR_NO_ERROR)
-        throw AssetError("sound clip \"" + path + "\": cannot decode " + file + ": " +
-                         sf_strerror(sound.f));
-    if (samples.empty())
-        throw AssetError("sound clip \"" + path + "\": " + file + " holds no samples");
-    return samples;
-}
-
-}  // namespace
-
 std::shared_ptr<AudioClip> AudioClip::Load(const std::string& file, const std::string& path) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec))
         throw AssetError("sound clip \"" + path + "\": no such file " + file);
-    SoundFile sound;
-    Open(sound, file, path);
-    const int subtype = sound.info.format & SF_FORMAT_SUBMASK;
-    const bool pcm = subtype == SF_FORMAT_PCM_16 || subtype == SF_FORMAT_PCM_S8 ||
-                     subtype == SF_FORMAT_PCM_U8 || subtype == SF_FORMAT_PCM_24 ||
-                     subtype == SF_FORMAT_PCM_32;
-    if (pcm)
-        return FromSamples(path, sound.info.samplerate, sound.info.channels,
-                           Decode(sound, file, path));
-    auto clip = std::shared_ptr<AudioClip>(
-        new AudioClip(path, sound.info.samplerate, sound.info.channels, {}));
-    clip->_frames = sound.info.frames;
+    int sampleRate = 0, channels = 0;
+    int64_t frames = 0;
+    if (auto ogg = ProbeOggVorbis(file)) {
+        sampleRate = ogg->sampleRate;
+        channels = ogg->channels;
+        frames = ogg->frames;
+        if (channels != 1 && channels != 2)
+            throw AssetError("sound clip \"" + path + "\": " + std::to_string(channels) +
+                             " channels; only mono and stereo clips are supported");
+    } else {
+        AudioDecoder decoder(file, path);
+        if (decoder.IsPcm())
+            return FromSamples(path, decoder.SampleRate(), decoder.Channels(), decoder.ReadAll());
+        sampleRate = decoder.SampleRate();
+        channels = decoder.Channels();
+        frames = decoder.Frames();
+    }
+    auto clip = std::shared_ptr<AudioClip>(new AudioClip(path, sampleRate, channels, {}));
+    clip->_frames = frames;
     clip->_file = file;
     return clip;
 }
 
 const std::vector<int16_t>& AudioClip::Samples() const {
     if (!_file.empty()) {
-        SoundFile sound;
-        Open(sound, _file, _path);
-        _samples = Decode(sound, _file, _path);
+        _samples = AudioDecoder(_file, _path).ReadAll();
         _frames = static_cast<int64_t>(_samples.size()) / _channels;
         _file.clear();
     }
     return _samples;
+}
+
+std::unique_ptr<AudioDecoder> AudioClip::OpenStream() const {
+    if (_file.empty()) return nullptr;
+    return std::make_unique<AudioDecoder>(_file, _path);
 }
 
 void AudioClip::RegisterKind(AssetCache& assets) {

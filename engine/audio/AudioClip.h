@@ -4,10 +4,12 @@
 // reads) and go by their path under assets/. Only mono clips are placed in 3D; stereo clips play
 // as they are.
 //
-// A compressed file is only opened at load (its format and length are known from then on) and
-// decoded when its samples are first asked for, which is when it first plays: a level names far
-// more clips than it plays at once (all of the narrator's replies in both languages), and
-// decoding them all would hold up the load. Plain PCM files are read at once.
+// A compressed file is only looked at when loaded (its format and length are known from then
+// on; an Ogg Vorbis file by its first and last pages, without setting up its decoder) and
+// decoded when its samples are first asked for: a level names far more clips than it plays at
+// once (all of the narrator's replies in both languages), and decoding them all would hold up
+// the load. Long ones are not decoded whole at all: the mixer streams them from the file while
+// they play (OpenStream). Plain PCM files are read at once.
 
 #include <cstdint>
 #include <memory>
@@ -17,14 +19,16 @@
 namespace Engine {
 
 class AssetCache;
+class AudioDecoder;
 
 class AudioClip {
 public:
     // How level errors call this kind of asset.
     static constexpr const char* AssetKind = "sound clip";
 
-    // Decodes `file`; `path` is the name the clip goes by. A missing or undecodable file, or one
-    // with more than two channels, is an AssetError naming `path`.
+    // Loads `file`; `path` is the name the clip goes by. A missing or undecodable file, or one
+    // with more than two channels, is an AssetError naming `path`. (An Ogg Vorbis file is judged
+    // by its first and last pages here, and the rest of it when it is decoded.)
     static std::shared_ptr<AudioClip> Load(const std::string& file, const std::string& path);
     // A clip from interleaved samples (generated sounds, tests).
     static std::shared_ptr<AudioClip> FromSamples(std::string path, int sampleRate, int channels,
@@ -42,6 +46,9 @@ public:
     // now is an AssetError naming the clip.
     const std::vector<int16_t>& Samples() const;
     bool IsDecoded() const { return _file.empty(); }
+    // The file, opened at its first frame, for a clip not decoded yet (else null): how a long
+    // clip plays without being decoded whole. A file that cannot be opened is an AssetError.
+    std::unique_ptr<AudioDecoder> OpenStream() const;
 
 private:
     AudioClip(std::string path, int sampleRate, int channels, std::vector<int16_t> samples);

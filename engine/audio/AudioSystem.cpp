@@ -127,6 +127,7 @@ void AudioSystem::EndFrame(World& world) {
         _device->SetListener(t.Position(), t.Forward(), t.Up());
     }
     UpdateReverb();
+    _device->FeedStreams();
 
     if (_device->IsLoopback()) {
         const FrameClock& clock = world.Clock();

@@ -9,6 +9,8 @@
 #include <algorithm>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioDecoder.h"
+#include "engine/level/AssetCache.h"
 #include "engine/log/Log.h"
 
 namespace Engine {
@@ -53,6 +55,23 @@ struct OpenAlDevice::Efx {
     LPALDELETEAUXILIARYEFFECTSLOTS deleteSlots = nullptr;
     LPALAUXILIARYEFFECTSLOTI sloti = nullptr;
 };
+
+// A voice playing a clip from its file: a ring of buffers, each refilled with the next piece
+// once the mixer has played it.
+struct OpenAlDevice::Stream {
+    std::unique_ptr<AudioDecoder> decoder;
+    std::string path;
+    ALenum format = AL_FORMAT_MONO16;
+    ALuint buffers[StreamPieces] = {};
+    ALuint spare[StreamPieces] = {};  // buffers not queued, to be filled
+    int spareCount = 0;
+    bool loop = false;
+    bool ended = false;  // the file's last piece is queued and the voice does not loop
+};
+
+bool OpenAlDevice::Streams(const AudioClip& clip) {
+    return !clip.IsDecoded() && clip.Frames() > int64_t(StreamPieceFrames) * StreamPieces;
+}
 
 OpenAlDevice::OpenAlDevice(Kind kind, int sampleRate) : _sampleRate(sampleRate) {
     if (kind == Kind::Default) {
@@ -223,6 +242,7 @@ float OpenAlDevice::CategoryGain(AudioCategory category) const {
 OpenAlDevice::~OpenAlDevice() {
     if (!_context) return;
     MakeCurrent();
+    while (!_streams.empty()) EndStream(_streams.begin()->first);
     for (auto& [clip, buffer] : _buffers) alDeleteBuffers(1, &buffer.id);
     if (_efx) {
         _efx->deleteSlots(1, &_reverbSlot);
@@ -257,7 +277,97 @@ void OpenAlDevice::DestroyVoice(unsigned voice) {
     MakeCurrent();
     alSourceStop(voice);
     alSourcei(voice, AL_BUFFER, 0);
+    EndStream(voice);
     alDeleteSources(1, &voice);
+}
+
+OpenAlDevice::Stream* OpenAlDevice::FindStream(unsigned voice) const {
+    if (_streams.empty()) return nullptr;
+    auto found = _streams.find(voice);
+    return found == _streams.end() ? nullptr : found->second.get();
+}
+
+void OpenAlDevice::EndStream(unsigned voice) {
+    auto found = _streams.find(voice);
+    if (found == _streams.end()) return;
+    // Detached from the voice first: AL keeps queued buffers from being deleted.
+    alSourceStop(voice);
+    alSourcei(voice, AL_BUFFER, 0);
+    alDeleteBuffers(StreamPieces, found->second->buffers);
+    _streams.erase(found);
+}
+
+void OpenAlDevice::StartStream(unsigned voice, const AudioClip& clip, bool loop) {
+    auto stream = std::make_unique<Stream>();
+    stream->decoder = clip.OpenStream();
+    stream->path = clip.Path();
+    stream->format = clip.Channels() == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
+    stream->loop = loop;
+    alGetError();
+    alGenBuffers(StreamPieces, stream->buffers);
+    if (alGetError() != AL_NO_ERROR) {
+        Log::Error("audio: the mixer has no buffers to stream \"" + clip.Path() + "\"");
+        return;
+    }
+    std::copy(std::begin(stream->buffers), std::end(stream->buffers), stream->spare);
+    stream->spareCount = StreamPieces;
+    if (_streamScratch.empty())
+        _streamScratch.resize(std::size_t(StreamPieceFrames) * OutputChannels);
+    Stream& fed = *stream;
+    _streams[voice] = std::move(stream);
+    Feed(voice, fed);
+}
+
+void OpenAlDevice::Feed(unsigned voice, Stream& stream) {
+    ALint processed = 0;
+    alGetSourcei(voice, AL_BUFFERS_PROCESSED, &processed);
+    for (; processed > 0 && stream.spareCount < StreamPieces; --processed)
+        alSourceUnqueueBuffers(voice, 1, &stream.spare[stream.spareCount++]);
+    const int channels = stream.format == AL_FORMAT_MONO16 ? 1 : 2;
+    while (stream.spareCount > 0 && !stream.ended) {
+        int64_t filled = 0;
+        bool rewound = false;
+        try {
+            while (filled < StreamPieceFrames) {
+                const int64_t got = stream.decoder->Read(_streamScratch.data() + filled * channels,
+                                                         StreamPieceFrames - filled);
+                filled += got;
+                if (got > 0) {
+                    rewound = false;
+                } else if (stream.loop && !rewound && stream.decoder->Rewind()) {
+                    // Looped without a seam: the first frame follows the last in one piece.
+                    rewound = true;
+                } else {
+                    break;
+                }
+            }
+        } catch (const AssetError& e) {
+            Log::Error(std::string("audio: ") + e.what());
+            stream.ended = true;
+        }
+        if (filled == 0) {
+            stream.ended = true;
+            break;
+        }
+        const ALuint buffer = stream.spare[--stream.spareCount];
+        alBufferData(buffer, stream.format, _streamScratch.data(),
+                     static_cast<ALsizei>(filled * channels * ALsizei(sizeof(int16_t))),
+                     stream.decoder->SampleRate());
+        alSourceQueueBuffers(voice, 1, &buffer);
+        if (filled < StreamPieceFrames && !stream.loop) stream.ended = true;
+    }
+    // Starved (a long frame, a high pitch), the mixer stopped the voice before its end: it goes
+    // on from the pieces now queued.
+    ALint state = AL_STOPPED, queued = 0;
+    alGetSourcei(voice, AL_SOURCE_STATE, &state);
+    alGetSourcei(voice, AL_BUFFERS_QUEUED, &queued);
+    if (state == AL_STOPPED && queued > 0) alSourcePlay(voice);
+}
+
+void OpenAlDevice::FeedStreams() {
+    if (!_context || _streams.empty()) return;
+    MakeCurrent();
+    for (auto& [voice, stream] : _streams) Feed(voice, *stream);
 }
 
 unsigned OpenAlDevice::BufferFor(const std::shared_ptr<AudioClip>& clip) {
@@ -288,9 +398,26 @@ void OpenAlDevice::StartVoice(unsigned voice, const std::shared_ptr<AudioClip>& 
     if (!_context || voice == 0 || !clip) return;
     MakeCurrent();
     alSourceStop(voice);
-    unsigned buffer = BufferFor(clip);
-    if (buffer == 0) return;
-    alSourcei(voice, AL_BUFFER, static_cast<ALint>(buffer));
+    EndStream(voice);
+    try {
+        if (Streams(*clip)) {
+            alSourcei(voice, AL_BUFFER, 0);
+            alSourceRewind(voice);
+            StartStream(voice, *clip, settings.loop);
+            if (!FindStream(voice)) return;
+            ApplySettings(voice, settings);
+            alSourcePlay(voice);
+            return;
+        }
+        unsigned buffer = BufferFor(clip);
+        if (buffer == 0) return;
+        alSourcei(voice, AL_BUFFER, static_cast<ALint>(buffer));
+    } catch (const AssetError& e) {
+        // A file damaged past what its loading could see.
+        EndStream(voice);
+        Log::Error(std::string("audio: ") + e.what());
+        return;
+    }
     ApplySettings(voice, settings);
     alSourceRewind(voice);
     alSourcePlay(voice);
@@ -307,7 +434,14 @@ void OpenAlDevice::ApplySettings(unsigned voice, const VoiceSettings& settings) 
                    AL_FILTER_NULL);
     }
     alSourcef(voice, AL_PITCH, std::max(settings.pitch, 0.0f));
-    alSourcei(voice, AL_LOOPING, settings.loop ? AL_TRUE : AL_FALSE);
+    if (Stream* stream = FindStream(voice)) {
+        // A streamed voice loops by rewinding its file; its queue of pieces must not loop.
+        if (settings.loop && !stream->loop) stream->ended = false;
+        stream->loop = settings.loop;
+        alSourcei(voice, AL_LOOPING, AL_FALSE);
+    } else {
+        alSourcei(voice, AL_LOOPING, settings.loop ? AL_TRUE : AL_FALSE);
+    }
     if (settings.spatial) {
         glm::vec3 p = ToAl(settings.position);
         alSourcei(voice, AL_SOURCE_RELATIVE, AL_FALSE);
@@ -326,6 +460,7 @@ void OpenAlDevice::StopVoice(unsigned voice) {
     MakeCurrent();
     alSourceStop(voice);
     alSourcei(voice, AL_BUFFER, 0);
+    EndStream(voice);
 }
 
 bool OpenAlDevice::IsVoicePlaying(unsigned voice) const {
@@ -333,7 +468,15 @@ bool OpenAlDevice::IsVoicePlaying(unsigned voice) const {
     MakeCurrent();
     ALint state = AL_STOPPED;
     alGetSourcei(voice, AL_SOURCE_STATE, &state);
-    return state == AL_PLAYING;
+    if (state == AL_PLAYING) return true;
+    // A starved stream is still playing: the next feed starts it again.
+    const Stream* stream = FindStream(voice);
+    if (!stream || state != AL_STOPPED) return false;
+    if (!stream->ended) return true;
+    ALint queued = 0, processed = 0;
+    alGetSourcei(voice, AL_BUFFERS_QUEUED, &queued);
+    alGetSourcei(voice, AL_BUFFERS_PROCESSED, &processed);
+    return queued > processed;
 }
 
 void OpenAlDevice::SetListener(const glm::vec3& position, const glm::vec3& forward,
@@ -368,6 +511,7 @@ void OpenAlDevice::Render(int64_t frames, std::vector<float>* capture) {
     MakeCurrent();
     auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(_render);
     while (frames > 0) {
+        FeedStreams();
         int64_t n = std::min(frames, RenderChunk);
         render(AsDevice(_device), _scratch.data(), static_cast<ALCsizei>(n));
         if (capture)

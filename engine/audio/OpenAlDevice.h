@@ -73,8 +73,15 @@ public:
     bool PauseOutput(bool paused);
 
     // Loopback only: mixes `frames` sample frames; appends them (interleaved stereo floats) to
-    // `capture` when given.
+    // `capture` when given. Streamed voices are fed as it goes.
     void Render(int64_t frames, std::vector<float>* capture);
+    // Decodes the next pieces of the streamed voices as they play them; once a frame.
+    void FeedStreams();
+    // Clips not decoded yet and longer than this play streamed: decoded a piece at a time as
+    // they play, never whole (a level starts minutes of music and ambience in its first frame).
+    static constexpr int StreamPieceFrames = 4096;
+    static constexpr int StreamPieces = 8;
+    static bool Streams(const AudioClip& clip);
     // Frees the buffers of clips nobody holds any more.
     void CollectUnusedBuffers();
 
@@ -88,6 +95,11 @@ private:
         std::weak_ptr<AudioClip> clip;
         unsigned id = 0;
     };
+    struct Stream;
+    void StartStream(unsigned voice, const AudioClip& clip, bool loop);
+    void Feed(unsigned voice, Stream& stream);
+    void EndStream(unsigned voice);
+    Stream* FindStream(unsigned voice) const;
     void* _device = nullptr;   // ALCdevice*
     void* _context = nullptr;  // ALCcontext*
     void* _render = nullptr;   // alcRenderSamplesSOFT
@@ -95,6 +107,8 @@ private:
     int _sampleRate;
     std::unordered_map<const AudioClip*, Buffer> _buffers;
     std::vector<float> _scratch;
+    std::unordered_map<unsigned, std::unique_ptr<Stream>> _streams;  // by voice
+    std::vector<int16_t> _streamScratch;
     float _categoryGain[AudioCategoryCount] = {1.0f, 1.0f, 1.0f};
     unsigned _reverbSlot = 0;    // the auxiliary effect slot effects are sent to
     unsigned _reverbEffect = 0;  // the reverb loaded into it
