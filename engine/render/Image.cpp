@@ -4,9 +4,62 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace Engine {
+
+namespace {
+
+// sRGB's curve both ways, in integers: 8-bit codes to linear light in 1/65536ths, and linear
+// light in 1/16384ths (fine enough to give back every code) to the nearest code.
+struct SrgbTables {
+    static constexpr int Steps = 16384;
+    uint32_t toLinear[256];
+    uint8_t toCode[Steps + 1];
+    SrgbTables() {
+        for (int i = 0; i < 256; ++i) {
+            const double c = i / 255.0;
+            const double l = c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+            toLinear[i] = uint32_t(std::lround(l * 65536.0));
+        }
+        for (int i = 0; i <= Steps; ++i) {
+            const double l = double(i) / Steps;
+            const double c = l <= 0.0031308 ? l * 12.92 : 1.055 * std::pow(l, 1.0 / 2.4) - 0.055;
+            toCode[i] = uint8_t(std::lround(std::clamp(c, 0.0, 1.0) * 255.0));
+        }
+    }
+};
+
+}  // namespace
+
+Image Image::HalfSize(bool srgb) const {
+    static const SrgbTables tables;
+    Image half(std::max(_width / 2, 1), std::max(_height / 2, 1));
+    const std::size_t row = std::size_t(_width) * 4;
+    for (int y = 0; y < half._height; ++y) {
+        const uint8_t* top = &_pixels[std::size_t(std::min(2 * y, _height - 1)) * row];
+        const uint8_t* bottom = &_pixels[std::size_t(std::min(2 * y + 1, _height - 1)) * row];
+        uint8_t* out = &half._pixels[std::size_t(y) * half._width * 4];
+        for (int x = 0; x < half._width; ++x, out += 4) {
+            const std::size_t x0 = std::size_t(std::min(2 * x, _width - 1)) * 4;
+            const std::size_t x1 = std::size_t(std::min(2 * x + 1, _width - 1)) * 4;
+            for (std::size_t c = 0; c < 4; ++c) {
+                if (srgb && c < 3) {
+                    // The sum of four 1/65536ths is the mean in 1/16384ths times 16.
+                    const uint32_t sum =
+                        tables.toLinear[top[x0 + c]] + tables.toLinear[top[x1 + c]] +
+                        tables.toLinear[bottom[x0 + c]] + tables.toLinear[bottom[x1 + c]];
+                    out[c] = tables.toCode[(sum + 8) >> 4];
+                } else {
+                    out[c] = uint8_t(
+                        (top[x0 + c] + top[x1 + c] + bottom[x0 + c] + bottom[x1 + c] + 2) / 4);
+                }
+            }
+        }
+    }
+    return half;
+}
 
 std::string Image::WritePng(const std::string& path) const {
     if (_width <= 0 || _height <= 0) return "cannot write " + path + ": the image is empty";

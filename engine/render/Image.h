@@ -27,6 +27,11 @@ public:
     const std::vector<uint8_t>& Pixels() const { return _pixels; }
     const uint8_t* At(int x, int y) const { return &_pixels[(std::size_t(y) * _width + x) * 4]; }
 
+    // The next level of a mipmap chain, half as wide and high (at least 1): each pixel the mean
+    // of the 2 x 2 it covers (an odd size leaves its last row or column out). `srgb`
+    // colours are averaged in linear light, as sampling reads them; alpha always as it is.
+    Image HalfSize(bool srgb) const;
+
     // Returns the error, empty on success.
     std::string WritePng(const std::string& path) const;
     static Image ReadPng(const std::string& path, std::string& outError);

@@ -513,16 +513,23 @@ unsigned GlesRenderBackend::FindTexture(const std::string& path, bool srgb) {
     GLuint texture = 0;
     if (image.Width() > 0) {
         // Images are stored top row first; texture coordinates start at the bottom.
-        std::vector<uint8_t> flipped(image.Pixels().size());
         const std::size_t row = std::size_t(image.Width()) * 4;
-        for (int y = 0; y < image.Height(); ++y)
-            std::copy_n(image.Pixels().begin() + std::ptrdiff_t(y * row), row,
-                        flipped.begin() + std::ptrdiff_t((image.Height() - 1 - y) * row));
+        for (int y = 0; y < image.Height() / 2; ++y)
+            std::swap_ranges(
+                image.Pixels().begin() + std::ptrdiff_t(y * row),
+                image.Pixels().begin() + std::ptrdiff_t((y + 1) * row),
+                image.Pixels().begin() + std::ptrdiff_t((image.Height() - 1 - y) * row));
         glGenTextures(1, &texture);
         glBindTexture(GL_TEXTURE_2D, texture);
-        glTexImage2D(GL_TEXTURE_2D, 0, srgb ? GL_SRGB8_ALPHA8 : GL_RGBA8, image.Width(),
-                     image.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
-        glGenerateMipmap(GL_TEXTURE_2D);
+        // The mipmaps are made here rather than by glGenerateMipmap: a software rasteriser
+        // builds shaders of its own for that and runs them, which was most of a level's first
+        // drawn frame; made here, the chain is also the same on every driver.
+        for (int level = 0;; ++level) {
+            glTexImage2D(GL_TEXTURE_2D, level, srgb ? GL_SRGB8_ALPHA8 : GL_RGBA8, image.Width(),
+                         image.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, image.Pixels().data());
+            if (image.Width() == 1 && image.Height() == 1) break;
+            image = image.HalfSize(srgb);
+        }
         if (_maxAnisotropy > 1.0f)
             glTexParameterf(GL_TEXTURE_2D, TextureMaxAnisotropy, _maxAnisotropy);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
