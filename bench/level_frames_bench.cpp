@@ -138,8 +138,7 @@ void Frames(benchmark::State& state, const std::string& level, double from, doub
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - started).count());
         state.counters["median_frame_ms"] = Percentile(times, 0.5);
         state.counters["p95_frame_ms"] = Percentile(times, 0.95);
-        if (!draw)
-            state.counters["allocs_per_frame"] = counted ? allocations / double(counted) : 0.0;
+        state.counters["allocs_per_frame"] = counted ? allocations / double(counted) : 0.0;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <stdexcept>
 
 #include "engine/scene/World.h"
@@ -48,14 +49,41 @@ void SceneObject::CollectHierarchy(std::vector<SceneObject*>& out) {
     for (auto& child : _children) child->CollectHierarchy(out);
 }
 
+namespace {
+
+// RefreshActivation's lists, one pair per nesting depth (a component's hook may switch other
+// objects), kept warm so that objects switched every frame (rats let loose from a pool) cost no
+// allocation. A deque: a deeper call adding its pair must not move the ones in use.
+struct ActivationScratch {
+    std::vector<SceneObject*> objects;
+    std::vector<std::shared_ptr<Component>> components;
+};
+thread_local std::deque<ActivationScratch> activationScratch;
+thread_local std::size_t activationDepth = 0;
+
+}  // namespace
+
 void SceneObject::RefreshActivation() {
     ++_world._sceneVersion;
+    if (activationDepth == activationScratch.size()) activationScratch.emplace_back();
+    ActivationScratch& scratch = activationScratch[activationDepth];
+    struct Depth {
+        ActivationScratch& scratch;
+        ~Depth() {
+            scratch.objects.clear();
+            scratch.components.clear();
+            --activationDepth;
+        }
+    } depth{scratch};
+    ++activationDepth;
     // Collect first: a hook may reparent or create objects while we walk.
-    std::vector<SceneObject*> objects;
+    std::vector<SceneObject*>& objects = scratch.objects;
     CollectHierarchy(objects);
     for (SceneObject* object : objects) {
         bool active = object->ActiveInHierarchy();
-        auto components = object->_components;
+        // A copy that keeps them alive: a hook may add or remove components.
+        auto& components = scratch.components;
+        components.assign(object->_components.begin(), object->_components.end());
         for (auto& component : components) {
             if (!active) _world._routines.StopAll(component.get());
             component->Refresh();
