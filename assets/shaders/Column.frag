@@ -1,7 +1,7 @@
 #version 300 es
-// Lit like Lit.frag (without a texture; columns are culled, so one-sided), plus the glow that the
-// vertex stage worked out from the column's _Scale and _Offset. Variants: LIGHT_COUNT,
-// SPOT_COUNT and SMOOTH_NORMALS as for Lit (see GlesRenderBackend.h).
+// Lit like Lit.frag (columns are culled, so one-sided), its colour _Color times _MainTex, plus
+// the glow that the vertex stage worked out from the column's _Scale and _Offset. Variants:
+// LIGHT_COUNT, SPOT_COUNT, SMOOTH_NORMALS and MAIN_TEX as for Lit (see GlesRenderBackend.h).
 precision highp float;
 
 #ifndef LIGHT_COUNT
@@ -13,6 +13,9 @@ precision highp float;
 #ifndef SMOOTH_NORMALS
 #define SMOOTH_NORMALS 1
 #endif
+#ifndef MAIN_TEX
+#define MAIN_TEX 1
+#endif
 
 uniform vec4 _Color;
 uniform vec4 _EmissionColor;
@@ -22,6 +25,10 @@ uniform float _brightness;
 in vec3 vWorldPosition;
 in vec3 vNormal;
 flat in vec3 vGlow;
+#if MAIN_TEX
+uniform sampler2D _MainTex;
+in vec2 vUv;
+#endif
 out vec4 fragColor;
 
 #if LIGHT_COUNT > 0
@@ -55,6 +62,11 @@ void main() {
     for (int i = 0; i < LIGHT_COUNT - SPOT_COUNT; ++i) light += Shade(i, n, false);
     for (int i = LIGHT_COUNT - SPOT_COUNT; i < LIGHT_COUNT; ++i) light += Shade(i, n, true);
 #endif
-    vec3 rgb = _Color.rgb * light + _EmissionColor.rgb + vGlow;
-    fragColor = vec4(rgb * _brightness, _Color.a);
+#if MAIN_TEX
+    vec4 albedo = texture(_MainTex, vUv) * _Color;
+#else
+    vec4 albedo = _Color;
+#endif
+    vec3 rgb = albedo.rgb * light + _EmissionColor.rgb + vGlow;
+    fragColor = vec4(rgb * _brightness, albedo.a);
 }

@@ -34,9 +34,11 @@ uniform mat4 uViewProjection;
 uniform float _Rise;
 uniform float _Sink;
 uniform vec4 _GlowColor;
+uniform vec4 _MainTex_ST;  // texture scale (xy) and offset (zw)
 
 out vec3 vWorldPosition;
 out vec3 vNormal;
+out vec2 vUv;
 flat out vec3 vGlow;
 
 #ifndef SMOOTH_NORMALS
@@ -61,6 +63,7 @@ void main() {
 #else
     vNormal = normalize(normalMatrix * aNormal);
 #endif
+    vUv = aUv * _MainTex_ST.xy + _MainTex_ST.zw;
     vGlow = _GlowColor.rgb * (1.0 - scale) * (0.75 + 0.25 * cos(phase));
     gl_Position = uViewProjection * world;
 }

@@ -169,15 +169,9 @@ float PointShadow(samplerCubeShadow map, int k, int light, vec3 n) {
     float near = uPointShadowParams[k].x, far = uPointShadowParams[k].y;
     // The depth the face's 90-degree projection stored for this distance along its axis.
     float depth = 0.5 * ((far + near) / (far - near) - 2.0 * far * near / ((far - near) * m)) + 0.5;
-    // Taps spread across the face: two axes at right angles to the dominant one.
-    vec3 u = a.x >= m ? vec3(0, 1, 0) : vec3(1, 0, 0);
-    vec3 w = a.z >= m ? vec3(0, 1, 0) : vec3(0, 0, 1);
-    float r = m * uPointShadowParams[k].w;
-    float s = texture(map, vec4(d + (u + w) * r, depth)) +
-                      texture(map, vec4(d + (u - w) * r, depth)) +
-                      texture(map, vec4(d + (-u + w) * r, depth)) +
-                      texture(map, vec4(d - (u + w) * r, depth));
-    return s * 0.25;
+    // One hardware-compared (bilinear) tap: a cube lookup costs the software rasteriser as
+    // much as a light's whole shading, and four of them looked only a little softer.
+    return texture(map, vec4(d, depth));
 }
 #endif
 #endif

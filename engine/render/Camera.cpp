@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/math/Math.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/Screen.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
@@ -21,6 +22,10 @@ Camera* FindMain(const SceneObject& object) {
     return nullptr;
 }
 }  // namespace
+
+Camera::~Camera() { RenderSystem::Leave(*this); }
+void Camera::OnEnable() { RenderSystem::Join(*this); }
+void Camera::OnDisable() { RenderSystem::Leave(*this); }
 
 Camera* Camera::Main() {
     World* world = World::CurrentOrNull();

@@ -15,8 +15,15 @@
 
 namespace Engine {
 
+class RenderSystem;
+
 class Camera : public Component {
 public:
+    ~Camera() override;
+    // Joins and leaves the world's render system.
+    void OnEnable() override;
+    void OnDisable() override;
+
     // The first active, enabled camera tagged "MainCamera" in the current world, in hierarchy
     // order; null when there is none.
     static Camera* Main();
@@ -68,6 +75,8 @@ public:
     static void Describe(FieldList<Camera>& f);
 
 private:
+    friend class RenderSystem;
+    RenderSystem* _system = nullptr;  // the render system it has joined, null none
     float _fieldOfView = 60.0f;
     float _near = 0.3f;
     float _far = 1000.0f;

@@ -1,6 +1,12 @@
 #include "engine/render/Light.h"
 
+#include "engine/render/RenderSystem.h"
+
 namespace Engine {
+
+Light::~Light() { RenderSystem::Leave(*this); }
+void Light::OnEnable() { RenderSystem::Join(*this); }
+void Light::OnDisable() { RenderSystem::Leave(*this); }
 
 void Light::Describe(FieldList<Light>& f) {
     f.Field("_type", &Light::_type)

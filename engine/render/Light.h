@@ -18,8 +18,15 @@ struct EnumNames<LightType> {
                                                                    {"Point", LightType::Point}};
 };
 
+class RenderSystem;
+
 class Light : public Component {
 public:
+    ~Light() override;
+    // Joins and leaves the world's render system.
+    void OnEnable() override;
+    void OnDisable() override;
+
     LightType Type() const { return _type; }
     void SetType(LightType type) { _type = type; }
     glm::vec4 Color() const { return _color; }
@@ -38,6 +45,8 @@ public:
     static void Describe(FieldList<Light>& f);
 
 private:
+    friend class RenderSystem;
+    RenderSystem* _system = nullptr;  // the render system it has joined, null none
     LightType _type = LightType::Point;
     glm::vec4 _color{1.0f};
     float _intensity = 1.0f;

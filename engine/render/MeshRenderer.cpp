@@ -10,7 +10,7 @@ void MeshRenderer::SetObjMesh(std::string path) {
     _mesh = MeshSource{MeshKind::Obj, 0, std::move(path)};
 }
 
-std::shared_ptr<const MeshData> MeshRenderer::Mesh() const {
+const MeshData* MeshRenderer::CurrentMesh() const {
     // Fields are set by the level loader after construction, so the mesh is looked up lazily.
     if (!(_dataSource == _mesh)) {
         std::string error;
@@ -18,11 +18,16 @@ std::shared_ptr<const MeshData> MeshRenderer::Mesh() const {
         _dataSource = _mesh;
         if (!_data) Log::Error(error, this);
     }
+    return _data.get();
+}
+
+std::shared_ptr<const MeshData> MeshRenderer::Mesh() const {
+    CurrentMesh();
     return _data;
 }
 
 Bounds MeshRenderer::LocalBounds() const {
-    auto mesh = Mesh();
+    const MeshData* mesh = CurrentMesh();
     return mesh ? mesh->bounds : Bounds{};
 }
 

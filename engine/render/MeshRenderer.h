@@ -9,6 +9,7 @@ namespace Engine {
 
 class MeshRenderer : public Renderer {
 public:
+    MeshRenderer() : Renderer(RendererKind::Mesh) {}
     const MeshSource& Source() const { return _mesh; }
     void SetMesh(MeshKind kind, int sides = 16);
     // An OBJ file under the assets folder; a file that cannot be read is logged and draws nothing.
@@ -21,6 +22,8 @@ public:
     static void Describe(FieldList<MeshRenderer>& f);
 
 private:
+    // Mesh() without the shared pointer's copy.
+    const MeshData* CurrentMesh() const;
     MeshSource _mesh;
     mutable std::shared_ptr<const MeshData> _data;
     mutable MeshSource _dataSource{MeshKind::Obj, 0, {}};  // what _data was made from

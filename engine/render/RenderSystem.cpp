@@ -14,19 +14,66 @@
 
 namespace Engine {
 
-void RenderSystem::Collect(SceneObject& object) {
-    if (!object.ActiveInHierarchy() || object.IsDestroyRequested()) return;
+namespace {
+
+template <class T>
+void Insert(std::vector<T*>& list, T* member) {
+    auto at = std::lower_bound(list.begin(), list.end(), member, [](const T* a, const T* b) {
+        return a->Sequence() < b->Sequence();
+    });
+    list.insert(at, member);
+}
+
+template <class T>
+void Remove(std::vector<T*>& list, T* member) {
+    auto at = std::lower_bound(list.begin(), list.end(), member, [](const T* a, const T* b) {
+        return a->Sequence() < b->Sequence();
+    });
+    if (at != list.end() && *at == member) list.erase(at);
+}
+
+// The render system of the member's world, if it has one.
+RenderSystem* SystemOf(Component& member) { return member.GetWorld().FindSystem<RenderSystem>(); }
+
+}  // namespace
+
+RenderSystem::~RenderSystem() {
+    for (Renderer* r : _renderers) r->_system = nullptr;
+    for (Camera* c : _allCameras) c->_system = nullptr;
+    for (Light* l : _lights) l->_system = nullptr;
+}
+
+// Each kind joins its own list; the member remembers the system so that it leaves that one.
+#define DUSKROOM_RENDER_MEMBERSHIP(Type, name, list) \
+    void RenderSystem::Join(Type& name) {            \
+        if (name._system) return;                    \
+        RenderSystem* system = SystemOf(name);       \
+        if (!system) return;                         \
+        name._system = system;                       \
+        Insert(system->list, &name);                 \
+    }                                                \
+    void RenderSystem::Leave(Type& name) {           \
+        if (!name._system) return;                   \
+        Remove(name._system->list, &name);           \
+        name._system = nullptr;                      \
+    }
+DUSKROOM_RENDER_MEMBERSHIP(Renderer, renderer, _renderers)
+DUSKROOM_RENDER_MEMBERSHIP(Camera, camera, _allCameras)
+DUSKROOM_RENDER_MEMBERSHIP(Light, light, _lights)
+#undef DUSKROOM_RENDER_MEMBERSHIP
+
+void RenderSystem::JoinLive(SceneObject& object) {
     for (auto& component : object.Components()) {
         Component* c = component.get();
-        if (!c->Enabled() || c->IsDestroyRequested()) continue;
+        if (!c->IsActiveAndEnabled()) continue;
         if (auto* renderer = dynamic_cast<Renderer*>(c))
-            _frame.renderers.push_back(renderer);
+            Join(*renderer);
         else if (auto* camera = dynamic_cast<Camera*>(c))
-            _cameras.push_back(camera);
+            Join(*camera);
         else if (auto* light = dynamic_cast<Light*>(c))
-            _frame.lights.push_back(light);
+            Join(*light);
     }
-    for (auto& child : object.Children()) Collect(*child);
+    for (auto& child : object.Children()) JoinLive(*child);
 }
 
 void RenderSystem::AfterLateUpdate(World& world) {
@@ -35,10 +82,21 @@ void RenderSystem::AfterLateUpdate(World& world) {
     _frame.width = Screen::Width();
     _frame.height = Screen::Height();
 
+    if (!_joinedLive) {
+        // Once: what went live before this system was added to the world.
+        _joinedLive = true;
+        for (auto& root : world.Roots()) JoinLive(*root);
+    }
     _frame.renderers.clear();
     _frame.lights.clear();
     _cameras.clear();
-    for (auto& root : world.Roots()) Collect(*root);
+    // Members stay until the end of the frame that destroys them; they draw no more.
+    for (Renderer* r : _renderers)
+        if (!r->IsDestroyRequested()) _frame.renderers.push_back(r);
+    for (Camera* c : _allCameras)
+        if (!c->IsDestroyRequested()) _cameras.push_back(c);
+    for (Light* l : _lights)
+        if (!l->IsDestroyRequested()) _frame.lights.push_back(l);
     // By depth, ties in hierarchy order; an insertion sort keeps the order and allocates nothing.
     for (std::size_t i = 1; i < _cameras.size(); ++i)
         for (std::size_t j = i; j > 0 && _cameras[j - 1]->Depth() > _cameras[j]->Depth(); --j)

@@ -1,5 +1,6 @@
 #include "engine/render/Renderer.h"
 
+#include "engine/render/RenderSystem.h"
 #include "engine/scene/SceneObject.h"
 
 namespace Engine {
@@ -23,8 +24,26 @@ void Renderer::SetMaterial(std::shared_ptr<Material> material) {
     _ownMaterial = _material != nullptr;
 }
 
+Renderer::~Renderer() { RenderSystem::Leave(*this); }
+
+void Renderer::OnEnable() { RenderSystem::Join(*this); }
+
+void Renderer::OnDisable() {
+    _visible = false;
+    RenderSystem::Leave(*this);
+}
+
 Bounds Renderer::WorldBounds() const {
-    return LocalBounds().Transformed(GetTransform().LocalToWorld());
+    const Bounds local = LocalBounds();
+    const Transform& transform = GetTransform();
+    const uint64_t stamp = transform.WorldStamp();
+    if (stamp != _boundsStamp || local.center != _boundsFrom.center ||
+        local.extents != _boundsFrom.extents) {
+        _worldBounds = local.Transformed(transform.LocalToWorld());
+        _boundsFrom = local;
+        _boundsStamp = stamp;
+    }
+    return _worldBounds;
 }
 
 void Renderer::Describe(FieldList<Renderer>& f) {

@@ -15,8 +15,16 @@
 
 namespace Engine {
 
+class RenderSystem;
+
+// What a renderer is, so that the frame's drawing can tell without a cast.
+enum class RendererKind { Mesh, Sprite };
+
 class Renderer : public Component {
 public:
+    ~Renderer() override;
+    RendererKind Kind() const { return _kind; }
+
     const std::shared_ptr<Material>& SharedMaterial() const { return _material; }
     // Replaces the material whole; an own instance made earlier is dropped.
     void SetSharedMaterial(std::shared_ptr<Material> material);
@@ -44,16 +52,27 @@ public:
     void SetLightmapScaleOffset(const glm::vec4& v) { _lightmapScaleOffset = v; }
 
     virtual Bounds LocalBounds() const = 0;
+    // Kept while neither the world matrix nor the local box changed.
     Bounds WorldBounds() const;
     // Seen by at least one camera in the last rendered frame.
     bool IsVisible() const { return _visible; }
 
-    void OnDisable() override { _visible = false; }
+    // Joins and leaves the world's render system: a frame visits only live renderers.
+    void OnEnable() override;
+    void OnDisable() override;
 
     static void Describe(FieldList<Renderer>& f);
 
+protected:
+    explicit Renderer(RendererKind kind) : _kind(kind) {}
+
 private:
     friend class RenderSystem;
+    const RendererKind _kind;
+    RenderSystem* _system = nullptr;  // the render system it has joined, null none
+    mutable Bounds _worldBounds;
+    mutable Bounds _boundsFrom;         // the local box _worldBounds was made from
+    mutable uint64_t _boundsStamp = 0;  // and the world matrix's stamp
     std::shared_ptr<Material> _material;
     bool _ownMaterial = false;
     PropertyBlock _block;

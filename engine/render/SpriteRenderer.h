@@ -12,6 +12,7 @@ namespace Engine {
 
 class SpriteRenderer : public Renderer {
 public:
+    SpriteRenderer() : Renderer(RendererKind::Sprite) {}
     // Texture path under the assets folder; empty draws the tint colour alone.
     const std::string& Sprite() const { return _sprite.path; }
     void SetSprite(std::string path) { _sprite.path = std::move(path); }

@@ -75,6 +75,8 @@ public:
     bool Enabled() const { return _enabled; }
     void SetEnabled(bool enabled);
     bool IsActiveAndEnabled() const;
+    // Creation order in the world: lists kept outside the hierarchy sort by it.
+    uint64_t Sequence() const { return _sequence; }
 
     SceneObject& GetSceneObject() const;
     Transform& GetTransform() const;

@@ -13,13 +13,29 @@ Transform* Transform::Parent() const {
 glm::vec3 Transform::LocalEulerAngles() const { return Math::ToEuler(_localRotation); }
 void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
     _localRotation = Math::Euler(degrees);
+    _changed = true;
 }
 
-glm::mat4 Transform::LocalToWorld() const {
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), _localPosition) *
-                      glm::mat4_cast(_localRotation) * glm::scale(glm::mat4(1.0f), _localScale);
+namespace {
+// Shared by every transform: a stamp names one build of one world matrix.
+uint64_t lastStamp = 0;
+}  // namespace
+
+const glm::mat4& Transform::LocalToWorld() const {
     const Transform* parent = Parent();
-    return parent ? parent->LocalToWorld() * local : local;
+    const glm::mat4* parentWorld = parent ? &parent->LocalToWorld() : nullptr;
+    const uint64_t parentStamp = parent ? parent->_stamp : 0;
+    if (_stamp != 0 && !_changed && parent == _builtParent && parentStamp == _parentStamp)
+        return _world;
+    const glm::mat4 local = glm::translate(glm::mat4(1.0f), _localPosition) *
+                            glm::mat4_cast(_localRotation) *
+                            glm::scale(glm::mat4(1.0f), _localScale);
+    _world = parentWorld ? *parentWorld * local : local;
+    _changed = false;
+    _builtParent = parent;
+    _parentStamp = parentStamp;
+    _stamp = ++lastStamp;
+    return _world;
 }
 
 glm::vec3 Transform::Position() const {
@@ -45,11 +61,13 @@ glm::vec3 Transform::LossyScale() const {
 void Transform::SetPosition(const glm::vec3& world) {
     const Transform* parent = Parent();
     _localPosition = parent ? parent->InverseTransformPoint(world) : world;
+    _changed = true;
 }
 
 void Transform::SetRotation(const glm::quat& world) {
     const Transform* parent = Parent();
     _localRotation = glm::normalize(parent ? glm::inverse(parent->Rotation()) * world : world);
+    _changed = true;
 }
 
 void Transform::SetEulerAngles(const glm::vec3& degrees) { SetRotation(Math::Euler(degrees)); }

@@ -1,7 +1,10 @@
 #pragma once
 // Position, rotation and scale of a scene object relative to its parent. Left-handed, y up,
-// z forward. The world pose is derived from the parent chain on demand.
+// z forward. The world pose is derived from the parent chain on demand and kept: the world matrix
+// is rebuilt only when the transform's own pose, its parent or the parent's world matrix changed
+// since it was built (each build takes a new stamp, so the check is a compare per level).
 
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -22,9 +25,18 @@ public:
     glm::vec3 LocalScale() const { return _localScale; }
     // Euler angles in degrees, each in [0, 360), as the rotation's z-then-x-then-y turns.
     glm::vec3 LocalEulerAngles() const;
-    void SetLocalPosition(const glm::vec3& p) { _localPosition = p; }
-    void SetLocalRotation(const glm::quat& r) { _localRotation = glm::normalize(r); }
-    void SetLocalScale(const glm::vec3& s) { _localScale = s; }
+    void SetLocalPosition(const glm::vec3& p) {
+        _localPosition = p;
+        _changed = true;
+    }
+    void SetLocalRotation(const glm::quat& r) {
+        _localRotation = glm::normalize(r);
+        _changed = true;
+    }
+    void SetLocalScale(const glm::vec3& s) {
+        _localScale = s;
+        _changed = true;
+    }
     void SetLocalEulerAngles(const glm::vec3& degrees);
 
     glm::vec3 Position() const;
@@ -39,7 +51,13 @@ public:
     glm::vec3 Up() const;
     glm::vec3 Right() const;
 
-    glm::mat4 LocalToWorld() const;
+    const glm::mat4& LocalToWorld() const;
+    // Changes whenever the world matrix does (never 0), so that what is worked out from it can
+    // be kept too.
+    uint64_t WorldStamp() const {
+        LocalToWorld();
+        return _stamp;
+    }
     glm::mat4 WorldToLocal() const { return glm::inverse(LocalToWorld()); }
     glm::vec3 TransformPoint(const glm::vec3& local) const;
     glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
@@ -50,6 +68,11 @@ private:
     glm::vec3 _localPosition{0.0f};
     glm::quat _localRotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 _localScale{1.0f};
+    mutable bool _changed = true;  // the local pose, since the world matrix was built
+    mutable glm::mat4 _world{1.0f};
+    mutable uint64_t _stamp = 0;  // of this build of _world; 0 none yet
+    mutable uint64_t _parentStamp = 0;
+    mutable const Transform* _builtParent = nullptr;
 };
 
 }  // namespace Engine

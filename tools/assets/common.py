@@ -159,7 +159,7 @@ def save_normal(rel, n, size=None):
 
 
 def save_material(name, albedo=None, normal=None, color=(1, 1, 1, 1), specular=None,
-                  emission_color=None, emission_map=None, tiling=None, shader="Lit"):
+                  emission_color=None, emission_map=None, tiling=None, shader="Lit", floats=None):
     data = {"shader": shader}
     colors = {"_Color": [round(c, 3) for c in color]}
     if emission_color is not None:
@@ -169,6 +169,8 @@ def save_material(name, albedo=None, normal=None, color=(1, 1, 1, 1), specular=N
     data["colors"] = colors
     if specular is not None:
         data["floats"] = {"_Specular": round(specular, 3)}
+    if floats:
+        data.setdefault("floats", {}).update(floats)
     textures = {}
     if albedo:
         textures["_MainTex"] = albedo

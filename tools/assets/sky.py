@@ -30,8 +30,9 @@ def generate():
     below = v < 0.5                      # under the horizon: the fog-grey of the valley
     sky = lerp(sky, np.array([0.45, 0.38, 0.4]), below.astype(float))
     save_jpeg("textures/Sky.jpg", np.clip(sky, 0, 1))
-    save_material("Sky", "textures/Sky.jpg", None, color=(0, 0, 0, 1), emission_color=(1, 1, 1, 1),
-                  emission_map="textures/Sky.jpg")
+    # Drawn by the sky shader, which turns it from night to dawn by _Progress (night until the
+    # animator starts).
+    save_material("Sky", "textures/Sky.jpg", None, shader="Sky", floats={"_Progress": -0.2})
 
 
 if __name__ == "__main__":

@@ -25,7 +25,8 @@ def content(camera_path):
     rocks = [obj("Rock%d" % n, [x, 0, z], [0, y, 0], [s, s, s], [renderer("Rock", "Stone", (0.4, 0.4, 0.4, 1), "Sphere")])
              for n, (x, z, y, s) in enumerate([(3, 4, 20, 0.8), (-4, 7, 80, 1.2), (6, 12, 140, 1.5)])]
     sky_material = look("Sky", (0.85, 0.6, 0.55, 1))
-    sky = obj("Sky", None, None, [400, 400, 400], [
+    # Mirrored, so that its faces turn inwards: the camera inside sees their fronts.
+    sky = obj("Sky", None, None, [-400, 400, 400], [
         comp("MeshRenderer", _mesh="Sphere", _material=sky_material),
         comp("SkyboxAnimator", _renderers=["Sky"], _time=MENU_AT, _delay=0.5,
              _curve=[{"time": 0, "value": 0}, {"time": 0.7, "value": 0.8}, {"time": 1, "value": 1}]),

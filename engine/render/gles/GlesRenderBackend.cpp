@@ -29,6 +29,15 @@ namespace {
 
 constexpr int MaxLights = 8;
 
+// The renderer as the kind it says it is, null when it is another.
+MeshRenderer* AsMesh(Renderer* renderer) {
+    return renderer->Kind() == RendererKind::Mesh ? static_cast<MeshRenderer*>(renderer) : nullptr;
+}
+SpriteRenderer* AsSprite(Renderer* renderer) {
+    return renderer->Kind() == RendererKind::Sprite ? static_cast<SpriteRenderer*>(renderer)
+                                                    : nullptr;
+}
+
 // The bound texture is read with `filter` and clamped at its edges: how the backend's own render
 // targets (pass images, shadow maps) are sampled.
 void SetTargetSampling(GLenum target, GLint filter) {
@@ -620,15 +629,17 @@ void GlesRenderBackend::CollectLights(const RenderFrame& frame, const Renderer& 
 void GlesRenderBackend::CollectLights(const RenderFrame& frame, const Bounds& bounds,
                                       Variant& variant) {
     // The first lights, in collection order, whose range reaches the box, grouped as the
-    // variants' loops expect (the sum does not care about the order).
-    const float boxRadius = glm::length(bounds.extents);
+    // variants' loops expect (the sum does not care about the order). A light adds nothing
+    // beyond its range, so the test is exact: the box's nearest point, not a sphere around it
+    // (long walls would otherwise take every light in the room).
     LightSlot groups[4][MaxLights];  // points, shadowed points, spots, shadowed spots
     int sizes[4] = {0, 0, 0, 0};
     int taken = 0;
     for (Light* light : frame.lights) {
         if (taken == MaxLights) break;
         glm::vec3 position = light->GetTransform().Position();
-        if (glm::distance(position, bounds.center) - boxRadius > light->Range()) continue;
+        const glm::vec3 gap = glm::max(glm::abs(position - bounds.center) - bounds.extents, 0.0f);
+        if (glm::dot(gap, gap) > light->Range() * light->Range()) continue;
         glm::vec3 colour = glm::vec3(ToLinear(light->Color())) * light->Intensity();
         glm::vec3 direction = light->GetTransform().Forward();
         const float range = std::max(light->Range(), 1e-4f);
@@ -708,7 +719,7 @@ void GlesRenderBackend::UploadLights(const Program& program) {
 }
 
 bool GlesRenderBackend::Instanceable(Renderer& renderer) {
-    auto* meshRenderer = dynamic_cast<MeshRenderer*>(&renderer);
+    auto* meshRenderer = AsMesh(&renderer);
     if (!meshRenderer || !renderer.SharedMaterial() || !meshRenderer->Mesh()) return false;
     const ShaderEntry* entry = FindShader(renderer.SharedMaterial()->ShaderName());
     if (!entry || !entry->instanced) return false;
@@ -725,7 +736,7 @@ bool GlesRenderBackend::Instanceable(Renderer& renderer) {
 void GlesRenderBackend::DrawRenderer(const RenderFrame& frame, const RenderView& /*view*/,
                                      Renderer& renderer, const std::vector<Renderer*>* instances) {
     static const Material defaultMaterial("Default");
-    auto* sprite = dynamic_cast<SpriteRenderer*>(&renderer);
+    auto* sprite = AsSprite(&renderer);
     const Material& material =
         renderer.SharedMaterial() ? *renderer.SharedMaterial() : defaultMaterial;
     std::string shaderName =
@@ -739,7 +750,7 @@ void GlesRenderBackend::DrawRenderer(const RenderFrame& frame, const RenderView&
         std::string error;
         mesh = MeshLibrary::Get(MeshSource{MeshKind::Quad, 0, {}}, error);
         model = model * glm::scale(glm::mat4(1.0f), glm::vec3(sprite->Size(), 1.0f));
-    } else if (auto* meshRenderer = dynamic_cast<MeshRenderer*>(&renderer)) {
+    } else if (auto* meshRenderer = AsMesh(&renderer)) {
         mesh = meshRenderer->Mesh();
     }
     if (!mesh || mesh->indices.empty()) return;
@@ -891,7 +902,7 @@ void GlesRenderBackend::Draw(const RenderFrame& frame) {
         _opaque.clear();
         for (std::size_t index : view.visible) {
             Renderer* renderer = frame.renderers[index];
-            if (dynamic_cast<SpriteRenderer*>(renderer)) {
+            if (AsSprite(renderer)) {
                 glm::vec3 local =
                     glm::vec3(view.view * glm::vec4(renderer->GetTransform().Position(), 1.0f));
                 sprites.emplace_back(local.z, renderer);
@@ -939,7 +950,8 @@ void GlesRenderBackend::Draw(const RenderFrame& frame) {
             for (std::size_t j = i; j > 0 && sprites[j - 1].first < sprites[j].first; --j)
                 std::swap(sprites[j - 1], sprites[j]);
         glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        // The image keeps the alpha the opaque draws left (a full-screen pass may read it).
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
         glDepthMask(GL_FALSE);
         glDisable(GL_CULL_FACE);
         _twoSided = true;
@@ -1078,7 +1090,7 @@ void GlesRenderBackend::PrepareShadows(const RenderFrame& frame) {
         h = Mix(h, &forward, sizeof forward);
         h = Mix(h, shape, sizeof shape);
         for (Renderer* renderer : frame.renderers) {
-            auto* meshRenderer = dynamic_cast<MeshRenderer*>(renderer);
+            auto* meshRenderer = AsMesh(renderer);
             if (!meshRenderer || !meshRenderer->Mesh()) continue;
             if (!CastsShadowOf(*renderer, position, light->Range())) continue;
             const glm::mat4 model = renderer->GetTransform().LocalToWorld();
@@ -1126,7 +1138,7 @@ void GlesRenderBackend::DrawShadowMap(const RenderFrame& frame, ShadowMap& map) 
     auto drawCasters = [&](const glm::mat4& viewProjection) {
         glUniformMatrix4fv(program->viewProjection, 1, GL_FALSE, &viewProjection[0][0]);
         for (Renderer* renderer : frame.renderers) {
-            auto* meshRenderer = dynamic_cast<MeshRenderer*>(renderer);
+            auto* meshRenderer = AsMesh(renderer);
             if (!meshRenderer || !meshRenderer->Mesh() || meshRenderer->Mesh()->indices.empty())
                 continue;
             if (!CastsShadowOf(*renderer, position, range)) continue;

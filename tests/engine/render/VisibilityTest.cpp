@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "engine/log/Log.h"
 #include "tests/engine/render/RenderTestWorld.h"
@@ -147,4 +148,58 @@ TEST(Visibility, ACameraWithNonsenseClipPlanesStillSeesWhatIsInFront) {
     EXPECT_TRUE(box.IsVisible()) << "the box straddles the line of sight just ahead";
     Ray ray = camera.ScreenPointToRay({100, 50});
     EXPECT_FALSE(std::isnan(ray.direction.z));
+}
+
+// Renderers and cameras join the render system while live, so what is drawn follows every way of
+// going live or not: made before the system was added, switched off with a parent, switched back
+// on, destroyed, and moved with a parent (the kept world bounds follow the parent).
+TEST(Visibility, WhatIsDrawnFollowsEveryWayOfComingAndGoing) {
+    World world;
+    Screen::SetSize(200, 100);
+    auto& cameraObject = world.CreateObject("Camera");
+    cameraObject.AddComponent<Camera>();
+    auto& holder = world.CreateObject("Holder");
+    holder.GetTransform().SetPosition({0, 0, 5});
+    world.CreateObject("Box", &holder).AddComponent<MeshRenderer>();
+    world.CreateObject("Other").AddComponent<MeshRenderer>().GetTransform().SetPosition({1, 0, 6});
+    world.Step(1.0 / 60.0);  // everything is live before the system comes
+
+    NullRenderBackend backend{{200, 100}};
+    RenderSystem render{backend};
+    world.AddSystem(&render);
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        std::size_t drawn;
+    };
+    SceneObject& other = *world.Find("Other");
+    const Case cases[] = {
+        {"live before the system was added", [] {}, 2},
+        {"parent switched off", [&] { holder.SetActive(false); }, 1},
+        {"parent switched on", [&] { holder.SetActive(true); }, 2},
+        {"parent moved behind the camera",
+         [&] {
+             holder.GetTransform().SetPosition({0, 0, -5});
+         },
+         1},
+        {"parent moved back",
+         [&] {
+             holder.GetTransform().SetPosition({0, 0, 5});
+         },
+         2},
+        {"destroyed", [&] { world.Destroy(other); }, 1},
+        {"a renderer added",
+         [&] {
+             world.CreateObject("New").AddComponent<MeshRenderer>().GetTransform().SetPosition(
+                 {0, 1, 4});
+         },
+         2},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        world.Step(1.0 / 60.0);
+        world.Step(1.0 / 60.0);
+        EXPECT_EQ(backend.LastDrawCounts(), std::vector<std::size_t>{c.drawn}) << c.name;
+    }
+    world.RemoveSystem(&render);
 }

@@ -1,6 +1,9 @@
 // Transform axes against worked numbers: left-handed, y up, z forward; Euler (x, y, z) turns
 // about z first, then x, then y.
 
+#include <functional>
+#include <string>
+
 #include "engine/math/Math.h"
 #include "tests/engine/scene/WorldFixture.h"
 
@@ -72,4 +75,72 @@ TEST_F(WorldTest, WorldPositionAndRotationSettersRoundTripUnderAParent) {
 }
 
 }  // namespace
+}  // namespace EngineTest
+
+namespace EngineTest {
+namespace {
+
+// The world matrix composed afresh from the local poses up the chain.
+glm::mat4 Composed(const Engine::Transform& t) {
+    glm::mat4 local = glm::translate(glm::mat4(1.0f), t.LocalPosition()) *
+                      glm::mat4_cast(t.LocalRotation()) *
+                      glm::scale(glm::mat4(1.0f), t.LocalScale());
+    return t.Parent() ? Composed(*t.Parent()) * local : local;
+}
+
+}  // namespace
+
+// The kept world matrix must follow every change anywhere up the chain, each read after the
+// previous one was kept.
+TEST_F(WorldTest, AKeptWorldMatrixFollowsEveryChangeUpTheChain) {
+    Engine::SceneObject& root = world.CreateObject("Root");
+    Engine::SceneObject& middle = world.CreateObject("Middle", &root);
+    Engine::SceneObject& leaf = world.CreateObject("Leaf", &middle);
+    Engine::SceneObject& other = world.CreateObject("Other");
+    other.GetTransform().SetPosition({5, 0, 0});
+    leaf.GetTransform().SetLocalPosition({0, 0, 1});
+    struct Change {
+        const char* name;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"root moves",
+         [&] {
+             root.GetTransform().SetLocalPosition({1, 2, 3});
+         }},
+        {"root turns",
+         [&] {
+             root.GetTransform().SetLocalEulerAngles({0, 90, 0});
+         }},
+        {"middle scales",
+         [&] {
+             middle.GetTransform().SetLocalScale({2, 1, 1});
+         }},
+        {"middle turns",
+         [&] { middle.GetTransform().SetRotation(glm::quat(glm::vec3(0.3f, 0, 0))); }},
+        {"leaf moves in the world",
+         [&] {
+             leaf.GetTransform().SetPosition({0, 1, 0});
+         }},
+        {"middle changes parent", [&] { middle.SetParent(&other, false); }},
+        {"the new parent moves",
+         [&] {
+             other.GetTransform().SetLocalPosition({-2, 0, 0});
+         }},
+        {"middle leaves its parent", [&] { middle.SetParent(nullptr, true); }},
+    };
+    for (const Change& change : changes) {
+        const glm::mat4 before = leaf.GetTransform().LocalToWorld();
+        change.apply();
+        const glm::mat4 expected = Composed(leaf.GetTransform());
+        const glm::mat4 kept = leaf.GetTransform().LocalToWorld();
+        for (int c = 0; c < 4; ++c)
+            for (int r = 0; r < 4; ++r)
+                EXPECT_NEAR(kept[c][r], expected[c][r], 1e-5f) << change.name;
+        if (std::string(change.name) != "middle leaves its parent") {  // it keeps its world pose
+            EXPECT_NE(before, kept) << change.name << " left the world matrix as it was";
+        }
+    }
+}
+
 }  // namespace EngineTest
