@@ -13,16 +13,19 @@ namespace Analytics {
 namespace {
 
 // "scheme\nhost\n1|0 (user or password)", or "" when the address does not parse.
+// The formatter would split JavaScript's !== in two.
+// clang-format off
 EM_JS(char*, duskroom_parse_url, (const char* text), {
     try {
         var url = new URL(UTF8ToString(text));
-        var credentials = url.username != = "" || url.password != = "";
+        var credentials = url.username !== "" || url.password !== "";
         return allocateUTF8(url.protocol.slice(0, -1) + "\n" + url.hostname + "\n" +
                             (credentials ? "1" : "0"));
     } catch (e) {
         return allocateUTF8("");
     }
 });
+// clang-format on
 
 }  // namespace
 
