@@ -317,14 +317,21 @@ std::optional<int> Session::StartSystems() {
     Engine::Random::Seed(_options.seed.value_or(
         static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())));
 
+    std::string languageFrom = "the system's locale";
     if (_options.RequestedLanguage() != LanguageRequest::System) {
         Core::Language::Override(_options.RequestedLanguage() == LanguageRequest::Russian);
+        languageFrom = "--lang";
     } else if (auto chosen = Game::MainMenu::PlayerSettings::Load(*_settings).LanguageChoice()) {
-        Core::Language::Override(*chosen);  // the player's choice on the settings screen
+        Core::Language::Override(*chosen);
+        languageFrom = "the settings";
     } else if (auto preferred = Engine::SystemLocale::Preferred(); !preferred.empty()) {
         // The platform's list of preferred languages; without one Core reads the locale itself.
         Core::Language::Override(Core::Language::IsRussianLocale(preferred.front()));
+        languageFrom = "the preferred language " + preferred.front();
     }
+    Engine::Log::Information(std::string("language: ") +
+                             (Core::Language::IsRussian() ? "Russian" : "English") + ", from " +
+                             languageFrom);
     // The headless run mixes to a loopback device in step with the frames, like the tests.
     _audio.emplace(_options.headless ? Engine::AudioSystem::Output::Loopback
                                      : Engine::AudioSystem::Output::Device);
@@ -448,8 +455,10 @@ void Session::ConnectPlatform() {
             });
         }
     }
-    // The menus' Quit ends the loop like closing the window; phones end apps themselves.
-#if defined(__ANDROID__) || defined(__APPLE__) && defined(TARGET_OS_IPHONE)
+    // The menus' Quit ends the loop like closing the window; phones end apps themselves, and a
+    // browser's player closes the tab.
+#if defined(__ANDROID__) || defined(__APPLE__) && defined(TARGET_OS_IPHONE) || \
+    defined(__EMSCRIPTEN__)
     constexpr bool desktop = false;
 #else
     constexpr bool desktop = true;
