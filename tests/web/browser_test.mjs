@@ -1,7 +1,8 @@
 // The web build in headless Chromium: serves build/web/ on the loopback address, opens the page
-// and checks that the menu's first frame appears and looks like the reference, that a tap on
-// New game starts the prologue (trace lines on the console), that a reload finds what the first
-// run stored, and that the console shows no error.
+// and checks that the menu's first frame appears and looks like the reference, that taps on the
+// settings screen choose Russian, that a tap on New game starts the prologue (trace lines on the
+// console), that a reload finds what the first run stored and speaks Russian, and that the
+// console shows no error. It leaves its screenshots in build/web-test-*.png.
 //
 //   node tests/web/browser_test.mjs [build/web] [--update-reference]
 import {spawn} from 'node:child_process';
@@ -109,7 +110,11 @@ try {
       const d = m.params.exceptionDetails;
       errors.push('exception: ' + ((d.exception && d.exception.description) || d.text));
     } else if (m.method === 'Log.entryAdded' && m.params.entry.level === 'error') {
-      errors.push('log: ' + m.params.entry.text + (m.params.entry.url ? ' (' + m.params.entry.url + ')' : ''));
+      const line = m.params.entry.source + ': ' + m.params.entry.text + (m.params.entry.url ? ' (' + m.params.entry.url + ')' : '');
+      // The browser's notes on how it handled input (a synthetic touch it would not let the page
+      // cancel, on a busy software-drawn page) are about the browser, not the game.
+      if (m.params.entry.source === 'intervention') consoleLines.push(line);
+      else errors.push('log: ' + line);
     }
   });
   await page('Runtime.enable');
@@ -121,36 +126,69 @@ try {
   const traces = () => consoleLines.filter(l => l.startsWith('{"kind"')).map(l => JSON.parse(l));
   const evaluate = async expression =>
     (await page('Runtime.evaluate', {expression, returnByValue: true, awaitPromise: true})).result.value;
+  // Some time and some of the page's frames: the game steps by the time that passed, however
+  // slowly the software renderer draws.
+  const settle = (ms, frames) => evaluate(`new Promise(done => {
+      const until = performance.now() + ${ms};
+      let n = 0;
+      const tick = () => (++n >= ${frames} && performance.now() >= until) ? done(n) : requestAnimationFrame(tick);
+      requestAnimationFrame(tick);
+    })`);
+  const screenshot = async name => {
+    const shot = Buffer.from((await page('Page.captureScreenshot', {format: 'png'})).data, 'base64');
+    fs.writeFileSync(path.join(root, '..', `web-test-${name}.png`), shot);
+    return shot;
+  };
+  // A finger down and up on a point of a centred panel, in the UI's 1920 x 1080 reference
+  // pixels from the panel's top-left corner; each on a frame of its own.
+  const scale = Math.min(width / 1920, height / 1080);
+  const tap = async (panel, at) => {
+    const point = {x: width / 2 + scale * (at[0] - panel[0] / 2), y: height / 2 + scale * (at[1] - panel[1] / 2)};
+    await page('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: [point]});
+    await settle(100, 2);
+    await page('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
+    await settle(300, 3);
+  };
+  const menuPanel = [420, 300], settingsPanel = [1560, 1000];
+  const languageLine = () => traces().find(t => t.kind === 'log' && t.text.startsWith('language: '));
 
   // 1. The menu's first frame.
   await page('Page.navigate', {url: `${origin}/index.html?trace=1`});
   await waitFor(() => consoleLines.some(l => l.startsWith('duskroom: first frame')), 'first frame', 180);
   const firstFrameMs = await evaluate('window.duskroomFirstFrameMs');
   if (!traces().some(t => t.kind === 'levelLoad' && t.text === 'MainMenu')) fail('the trace has no load of MainMenu');
+  if (!/^language: English/.test((languageLine() || {}).text)) fail('the first run does not speak English');
   // The panel fades in over its first second; the picture is compared once it stands.
-  await waitFor(() => traces().some(t => t.time >= 2.0), 'two seconds of game time', 60);
-  const shot = Buffer.from((await page('Page.captureScreenshot', {format: 'png'})).data, 'base64');
-  fs.writeFileSync(path.join(root, '..', 'web-test-menu.png'), shot);
+  await settle(2500, 10);
+  const shot = await screenshot('menu');
+  // The reference is kept at a quarter of the size: the comparison looks at block means only.
+  const small = Shrink(DecodePng(shot), 4);
   if (update) {
-    fs.writeFileSync(referenceFile, shot);
+    fs.writeFileSync(referenceFile, EncodePng(small));
   } else {
-    const difference = CompareImages(DecodePng(shot), DecodePng(fs.readFileSync(referenceFile)));
+    const difference = CompareImages(small, DecodePng(fs.readFileSync(referenceFile)));
     console.log(`web test: menu differs from the reference by ${difference.mean.toFixed(2)} on average, ` +
                 `${difference.worst.toFixed(1)} in the worst block (of 255)`);
     if (difference.mean > 6 || difference.worst > 40) fail('the menu does not look like tests/web/menu-reference.png (see build/web-test-menu.png)');
   }
 
-  // 2. A tap on New game: the panel is centred, the button 60 px right of and 110 px below its
-  // centre, in reference pixels at the page's 96 dpi.
-  const x = width / 2 + 60, y = height / 2 + 110;
+  // 2. Settings (under New game) and Language, twice: from the system's language to English,
+  // then Russian; then Back.
+  await tap(menuPanel, [210, 235]);
+  await tap(settingsPanel, [600, 772]);
+  await tap(settingsPanel, [600, 772]);
+  await screenshot('settings');
+  await tap(settingsPanel, [1560 - 60 - 160, 1000 - 40 - 35]);
+
+  // 3. A tap on New game starts the prologue.
   const before = traces().length;
-  await page('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: [{x, y}]});
-  await page('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
+  await tap(menuPanel, [210, 145]);
   const prologue = await waitFor(
       () => traces().slice(before).find(t => t.kind === 'sound' && /Prolog/i.test(t.text)), 'prologue sound', 90);
   console.log('web test: the prologue started: ' + prologue.text);
 
-  // 3. A reload finds what the first run stored (its analytics queue and device) in IndexedDB.
+  // 4. A reload finds what the first run stored in IndexedDB (its settings, analytics queue and
+  // device) and speaks the language chosen.
   const stored = await evaluate('Module.FS.readdir("/user").filter(n => n[0] !== ".").sort().join(",")');
   if (!stored) fail('the first run stored nothing in its user folder');
   await new Promise(r => setTimeout(r, 1500));  // the last copy into IndexedDB
@@ -160,8 +198,13 @@ try {
   const restored = await evaluate('Module.duskroomRestored');
   console.log(`web test: stored ${stored}; restored ${restored}`);
   if (restored !== stored) fail(`the reload found "${restored}" in IndexedDB, not "${stored}"`);
+  const language = (languageLine() || {}).text;
+  if (language !== 'language: Russian, from the settings')
+    fail(`after the reload the trace says "${language}", not that the settings chose Russian`);
+  await settle(2500, 10);
+  await screenshot('menu-after-reload');
 
-  // 4. No error anywhere.
+  // 5. No error anywhere.
   if (errors.length) fail('the console has errors:\n' + errors.join('\n'));
   const wasm = fs.statSync(path.join(root, 'duskroom.wasm')).size, data = fs.statSync(path.join(root, 'duskroom.data')).size;
   const gz = f => zlib.gzipSync(fs.readFileSync(path.join(root, f)), {level: 9}).length;
@@ -173,9 +216,17 @@ try {
   if (!process.exitCode) console.error('web test: FAIL: ' + e.message);
   if (browserLog) console.error('browser stderr (last lines):\n' + browserLog.split('\n').slice(-15).join('\n'));
 } finally {
-  browser.kill();
+  // The profile is removed once the browser and its helper processes have stopped writing to it.
+  const stopped = new Promise(r => browser.once('exit', r));
+  const timeout = ms => new Promise(r => setTimeout(r, ms));
+  await Promise.race([send('Browser.close').catch(() => {}), timeout(3000)]);
+  if (await Promise.race([stopped.then(() => true), timeout(5000)]) !== true) browser.kill();
   server.close();
-  fs.rmSync(profile, {recursive: true, force: true});
+  try {
+    fs.rmSync(profile, {recursive: true, force: true, maxRetries: 10, retryDelay: 200});
+  } catch (e) {
+    console.error(`web test: the browser profile ${profile} is left behind: ${e.message}`);
+  }
   process.exit(exitCode);
 }
 
@@ -212,6 +263,43 @@ function DecodePng(png) {
     prev = line;
   }
   return {w, h, rgba: out};
+}
+
+// Each `factor` x `factor` square of pixels as one, their mean.
+function Shrink(image, factor) {
+  const w = Math.floor(image.w / factor), h = Math.floor(image.h / factor), rgba = Buffer.alloc(w * h * 4);
+  for (let y = 0; y < h; ++y)
+    for (let x = 0; x < w; ++x)
+      for (let k = 0; k < 4; ++k) {
+        let sum = 0;
+        for (let dy = 0; dy < factor; ++dy)
+          for (let dx = 0; dx < factor; ++dx) sum += image.rgba[((y * factor + dy) * image.w + x * factor + dx) * 4 + k];
+        rgba[(y * w + x) * 4 + k] = Math.round(sum / (factor * factor));
+      }
+  return {w, h, rgba};
+}
+
+// An 8-bit RGB PNG, rows unfiltered.
+function EncodePng(image) {
+  const chunk = (type, data) => {
+    const head = Buffer.alloc(8);
+    head.writeUInt32BE(data.length, 0);
+    head.write(type, 4, 'ascii');
+    const crc = Buffer.alloc(4);
+    crc.writeUInt32BE(zlib.crc32(Buffer.concat([head.subarray(4), data])) >>> 0, 0);
+    return Buffer.concat([head, data, crc]);
+  };
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(image.w, 0);
+  header.writeUInt32BE(image.h, 4);
+  header[8] = 8;  // bits per channel
+  header[9] = 2;  // RGB
+  const raw = Buffer.alloc(image.h * (image.w * 3 + 1));
+  for (let y = 0; y < image.h; ++y)
+    for (let x = 0; x < image.w; ++x)
+      for (let k = 0; k < 3; ++k) raw[y * (image.w * 3 + 1) + 1 + x * 3 + k] = image.rgba[(y * image.w + x) * 4 + k];
+  return Buffer.concat([Buffer.from([137, 80, 78, 71, 13, 10, 26, 10]), chunk('IHDR', header),
+                        chunk('IDAT', zlib.deflateSync(raw, {level: 9})), chunk('IEND', Buffer.alloc(0))]);
 }
 
 // Block means on a 32 x 18 grid: film grain and dithering average out, a missing or misplaced
