@@ -207,6 +207,20 @@ public:
     App::PlatformInput glue{world, input, pointer};
 };
 
+// A virtual game controller. SDL drops controller input while it has windows and none has the
+// focus (another test's offscreen window may still be open in this process), as a game in the
+// background should; the test's controller speaks to an unfocused game on purpose.
+int AttachTestPad() {
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.name = "Test pad";
+    return SDL_JoystickAttachVirtualEx(&desc);
+}
+
 class Comfort : public testing::Test {
 protected:
     std::string Folder() const { return _folder.Path().string(); }
@@ -340,13 +354,7 @@ TEST_F(Comfort, AReboundKeyWalksTheDefaultKeyNoLongerDoesAndTheArrowsAlwaysDo) {
 
 TEST_F(Comfort, AGameControllerPluggedInWhilePlayingWalksLooksUsesAndPauses) {
     GameRun run("Sandbox", Folder());
-    SDL_VirtualJoystickDesc desc{};
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    desc.name = "Test pad";
-    int device = SDL_JoystickAttachVirtualEx(&desc);
+    int device = AttachTestPad();
     ASSERT_GE(device, 0) << SDL_GetError();
     SDL_Joystick* stick = SDL_JoystickOpen(device);
     ASSERT_NE(stick, nullptr) << SDL_GetError();
@@ -505,13 +513,7 @@ TEST_F(Comfort, TheArrowKeysWalkAMenuAndReturnPressesWhatIsHighlighted) {
 
 TEST_F(Comfort, AControllerWalksThePauseMenuAndItsSouthButtonPresses) {
     GameRun run("Sandbox", Folder());
-    SDL_VirtualJoystickDesc desc{};
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    desc.name = "Test pad";
-    int device = SDL_JoystickAttachVirtualEx(&desc);
+    int device = AttachTestPad();
     ASSERT_GE(device, 0) << SDL_GetError();
     SDL_Joystick* stick = SDL_JoystickOpen(device);
     ASSERT_NE(stick, nullptr) << SDL_GetError();
