@@ -54,6 +54,27 @@ TEST(SourceRules, NoTemporaryWithADestructorInsideACoAwait) {
                                   << list;
 }
 
+// The JSON library's full header costs every file that parses it about a second: headers name
+// JSON values through its forward declarations and leave the codecs to .cpp files.
+TEST(SourceRules, HeadersSeeOnlyTheJsonDeclarations) {
+    std::vector<std::string> offences;
+    for (const fs::path& file : ProjectSources()) {
+        if (file.extension() != ".h" || file.string().find("/tools/") != std::string::npos)
+            continue;
+        std::ifstream in(file);
+        int number = 0;
+        for (std::string line; std::getline(in, line);) {
+            ++number;
+            if (line.find("#include <nlohmann/json.hpp>") != std::string::npos)
+                offences.push_back(fs::relative(file, DUSKROOM_SOURCE_DIR).string() + ":" +
+                                   std::to_string(number));
+        }
+    }
+    std::string list;
+    for (auto& o : offences) list += "\n  " + o;
+    EXPECT_TRUE(offences.empty()) << "include <nlohmann/json_fwd.hpp> in headers:" << list;
+}
+
 // The game and the core helpers stand on engine types only: a backend header reached from them,
 // directly or through a project header, ties game code to one platform.
 TEST(SourceRules, GameAndCoreReachNoBackendHeader) {
