@@ -16,3 +16,11 @@
 extern "C" const char* __asan_default_options();
 extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
 #endif
+
+// The sound library's Ogg Vorbis reader, failing to open a file whose setup header is broken
+// (a test feeds it one on purpose), does not free the stream information it made: a leak of
+// the library's, on a damaged file only, that no caller can free.
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" const char* __lsan_default_suppressions();
+extern "C" const char* __lsan_default_suppressions() { return "leak:vorbis_info_init\n"; }
+#endif
