@@ -73,6 +73,8 @@ private:
     glm::vec3 _syncedPosition{0.0f};
     glm::vec4 _syncedRotation{0.0f};
     glm::vec3 _syncedScale{0.0f};
+    // The transform's world stamp at that sync: while it holds, nothing needs working out.
+    uint64_t _syncedStamp = 0;
 };
 
 }  // namespace Engine

@@ -111,6 +111,10 @@ void PhysicsWorld::DeliverExitsNow(Collider& collider) {
 
 void PhysicsWorld::Sync(Collider& collider, bool force, ParentPose* parents) {
     const Transform& t = collider.GetTransform();
+    // An unchanged world matrix is an unchanged pose: most colliders of a level stand still.
+    const uint64_t stamp = t.WorldStamp();
+    if (!force && stamp == collider._syncedStamp) return;
+    collider._syncedStamp = stamp;
     glm::vec3 position = t.LocalPosition();
     glm::quat rotation = t.LocalRotation();
     glm::vec3 scale = t.LocalScale();
