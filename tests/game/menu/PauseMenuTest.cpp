@@ -207,19 +207,49 @@ public:
     App::PlatformInput glue{world, input, pointer};
 };
 
-// A virtual game controller. SDL drops controller input while it has windows and none has the
-// focus (another test's offscreen window may still be open in this process), as a game in the
-// background should; the test's controller speaks to an unfocused game on purpose.
-int AttachTestPad() {
-    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-    SDL_VirtualJoystickDesc desc{};
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    desc.name = "Test pad";
-    return SDL_JoystickAttachVirtualEx(&desc);
-}
+// A virtual game controller, plugged in while it lives. SDL drops controller input while it has
+// windows and none has the focus (another test's offscreen window may still be open in this
+// process), as a game in the background should; the test's controller speaks to an unfocused game
+// on purpose.
+class TestPad {
+public:
+    TestPad() {
+        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+        SDL_VirtualJoystickDesc desc{};
+        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        desc.name = "Test pad";
+        _device = SDL_JoystickAttachVirtualEx(&desc);
+        if (_device >= 0) _stick = SDL_JoystickOpen(_device);
+    }
+    ~TestPad() { Unplug(); }
+    TestPad(const TestPad&) = delete;
+    TestPad& operator=(const TestPad&) = delete;
+
+    bool Plugged() const { return _stick != nullptr; }
+    void SetAxis(SDL_GameControllerAxis axis, Sint16 value) {
+        SDL_JoystickSetVirtualAxis(_stick, axis, value);
+    }
+    // Down for one frame, then up and two frames to settle.
+    void Press(GameRun& run, SDL_GameControllerButton button) {
+        SDL_JoystickSetVirtualButton(_stick, button, 1);
+        run.Step();
+        SDL_JoystickSetVirtualButton(_stick, button, 0);
+        run.Steps(2);
+    }
+    void Unplug() {
+        if (_stick) SDL_JoystickClose(_stick);
+        if (_device >= 0) SDL_JoystickDetachVirtual(_device);
+        _stick = nullptr;
+        _device = -1;
+    }
+
+private:
+    int _device = -1;
+    SDL_Joystick* _stick = nullptr;
+};
 
 class Comfort : public testing::Test {
 protected:
@@ -354,21 +384,19 @@ TEST_F(Comfort, AReboundKeyWalksTheDefaultKeyNoLongerDoesAndTheArrowsAlwaysDo) {
 
 TEST_F(Comfort, AGameControllerPluggedInWhilePlayingWalksLooksUsesAndPauses) {
     GameRun run("Sandbox", Folder());
-    int device = AttachTestPad();
-    ASSERT_GE(device, 0) << SDL_GetError();
-    SDL_Joystick* stick = SDL_JoystickOpen(device);
-    ASSERT_NE(stick, nullptr) << SDL_GetError();
+    TestPad pad;
+    ASSERT_TRUE(pad.Plugged()) << SDL_GetError();
     run.Steps(2);
     EXPECT_EQ(run.pump.ControllerCount(), 1u) << "plugged in while playing";
 
     auto* camera = run.Object("Eye").GetComponent<Game::Character::OrbitingCamera>();
     glm::vec3 start = run.PlayerAt();
     float yaw = camera->yRot;
-    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTY, -32768);  // pushed forward
-    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_RIGHTX, 32767);
+    pad.SetAxis(SDL_CONTROLLER_AXIS_LEFTY, -32768);  // pushed forward
+    pad.SetAxis(SDL_CONTROLLER_AXIS_RIGHTX, 32767);
     run.Steps(30);
-    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTY, 0);
-    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_RIGHTX, 0);
+    pad.SetAxis(SDL_CONTROLLER_AXIS_LEFTY, 0);
+    pad.SetAxis(SDL_CONTROLLER_AXIS_RIGHTX, 0);
     run.Steps(5);
     EXPECT_GT(run.Walked(start), 0.3f) << "the left stick walks";
     EXPECT_GT(camera->yRot, yaw + 20.0f) << "the right stick looks";
@@ -378,12 +406,7 @@ TEST_F(Comfort, AGameControllerPluggedInWhilePlayingWalksLooksUsesAndPauses) {
     camera->yRot = 0.0f;
     camera->xRot = 45.0f;
     run.Steps(3);
-    auto press = [&](SDL_GameControllerButton button) {
-        SDL_JoystickSetVirtualButton(stick, button, 1);
-        run.Step();
-        SDL_JoystickSetVirtualButton(stick, button, 0);
-        run.Steps(2);
-    };
+    auto press = [&](SDL_GameControllerButton button) { pad.Press(run, button); };
     press(SDL_CONTROLLER_BUTTON_A);
     auto* notice = run.Object("Overlay/Notice").GetComponent<Game::Story::Subtitles>();
     EXPECT_TRUE(notice->CurrentText().has_value()) << "the south button used the note";
@@ -394,10 +417,9 @@ TEST_F(Comfort, AGameControllerPluggedInWhilePlayingWalksLooksUsesAndPauses) {
     EXPECT_FALSE(run.Menu().IsOpen()) << "and resumes";
 
     // Unplugged with the stick held: nothing stays held.
-    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTY, -32768);
+    pad.SetAxis(SDL_CONTROLLER_AXIS_LEFTY, -32768);
     run.Steps(3);
-    SDL_JoystickClose(stick);
-    SDL_JoystickDetachVirtual(device);
+    pad.Unplug();
     run.Steps(3);
     EXPECT_EQ(run.pump.ControllerCount(), 0u);
     glm::vec3 still = run.PlayerAt();
@@ -513,17 +535,10 @@ TEST_F(Comfort, TheArrowKeysWalkAMenuAndReturnPressesWhatIsHighlighted) {
 
 TEST_F(Comfort, AControllerWalksThePauseMenuAndItsSouthButtonPresses) {
     GameRun run("Sandbox", Folder());
-    int device = AttachTestPad();
-    ASSERT_GE(device, 0) << SDL_GetError();
-    SDL_Joystick* stick = SDL_JoystickOpen(device);
-    ASSERT_NE(stick, nullptr) << SDL_GetError();
+    TestPad pad;
+    ASSERT_TRUE(pad.Plugged()) << SDL_GetError();
     run.Steps(2);
-    auto press = [&](SDL_GameControllerButton button) {
-        SDL_JoystickSetVirtualButton(stick, button, 1);
-        run.Step();
-        SDL_JoystickSetVirtualButton(stick, button, 0);
-        run.Steps(2);
-    };
+    auto press = [&](SDL_GameControllerButton button) { pad.Press(run, button); };
 
     run.Steps(3);
     EXPECT_EQ(Focused(run), nullptr) << "while playing, the d-pad is no menu's";
@@ -534,9 +549,9 @@ TEST_F(Comfort, AControllerWalksThePauseMenuAndItsSouthButtonPresses) {
     EXPECT_EQ(Focused(run)->Name(), "Resume") << "the menu's top button first";
 
     // The stick steps once as it leaves the centre, not every frame it is held.
-    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTY, 32767);  // down
+    pad.SetAxis(SDL_CONTROLLER_AXIS_LEFTY, 32767);  // down
     run.Steps(3);
-    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTY, 0);
+    pad.SetAxis(SDL_CONTROLLER_AXIS_LEFTY, 0);
     run.Steps(2);
     ASSERT_NE(Focused(run), nullptr);
     EXPECT_EQ(Focused(run)->Name(), "Settings");
@@ -549,8 +564,7 @@ TEST_F(Comfort, AControllerWalksThePauseMenuAndItsSouthButtonPresses) {
     ASSERT_TRUE(TapDownTo(run, [](const Engine::SceneObject& o) { return o.Name() == "Resume"; }));
     press(SDL_CONTROLLER_BUTTON_A);
     EXPECT_FALSE(run.Menu().IsOpen()) << "Resume, by controller";
-    SDL_JoystickClose(stick);
-    SDL_JoystickDetachVirtual(device);
+    pad.Unplug();
     run.Steps(2);
 }
 
