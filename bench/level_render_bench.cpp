@@ -12,6 +12,11 @@
 // The frame times count everything a frame does: the world's step (physics, scripts, the
 // overlay's layout) and drawing. The machine's other load shows in them; compare runs made
 // side by side.
+//
+// With DUSKROOM_PASS_TIMES=1 in the environment each level also reports the median milliseconds
+// of each pass (ms_shadows, ms_opaque, ms_sprites, ms_camera_pass, ms_final, ms_overlay; the
+// driver is waited for after each) and ms_rest, the rest of the frame (mostly the world's step).
+// The waits cost a little, so take the frame times from a run without it.
 
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
@@ -32,6 +37,7 @@
 #include "engine/platform/Window.h"
 #include "engine/render/RenderAssets.h"
 #include "engine/render/gles/GlesUiRenderer.h"
+#include "engine/render/gles/PassClock.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Crosshair.h"
 #include "engine/ui/FadeGroup.h"
@@ -74,8 +80,10 @@ void LevelFrames(benchmark::State& state, const std::string& level) {
     for (auto _ : state) {
         std::vector<double> frames;
         std::vector<double> allocations;
+        std::vector<double> passes[std::size(Engine::PassClock::Times{}) + 1];
         frames.reserve(Measured);
         allocations.reserve(Measured);
+        for (auto& pass : passes) pass.reserve(Measured);
         Clock::time_point previous;
         uint64_t allocationsBefore = 0;
         App::RunHooks hooks;
@@ -83,9 +91,16 @@ void LevelFrames(benchmark::State& state, const std::string& level) {
             glFinish();
             const Clock::time_point now = Clock::now();
             const uint64_t count = Bench::AllocationCount();
+            const Engine::PassClock::Times times = Engine::PassClock::TakeFrame();
             if (index > Warmup) {
                 frames.push_back(Milliseconds(now - previous));
                 allocations.push_back(double(count - allocationsBefore));
+                double rest = frames.back();
+                for (std::size_t p = 0; p < times.size(); ++p) {
+                    passes[p].push_back(times[p]);
+                    rest -= times[p];
+                }
+                passes[times.size()].push_back(rest);
             }
             previous = now;
             // Taken last, so that the bookkeeping above is not counted against the next frame.
@@ -102,6 +117,14 @@ void LevelFrames(benchmark::State& state, const std::string& level) {
         state.counters["median_frame_ms"] = Percentile(frames, 0.5);
         state.counters["p95_frame_ms"] = Percentile(frames, 0.95);
         state.counters["median_allocs_per_frame"] = Percentile(allocations, 0.5);
+        if (Engine::PassClock::Enabled()) {
+            const std::size_t count = std::size(passes) - 1;
+            for (std::size_t p = 0; p < count; ++p)
+                state.counters[std::string("ms_") +
+                               Engine::PassClock::Name(static_cast<Engine::RenderPass>(p))] =
+                    Percentile(passes[p], 0.5);
+            state.counters["ms_rest"] = Percentile(passes[count], 0.5);
+        }
     }
 }
 

@@ -8,6 +8,8 @@
 //
 // LINEAR_LIGHTING: colours reach the shader already linear; the backend decodes the authored
 // (sRGB) colour properties and light colours, and samples _MainTex and _EmissionMap as sRGB.
+// DECODE_SRGB 1 (software rasterisers): those two hold sRGB as it is, decoded here once the
+// texels are filtered.
 //
 // Built in variants (see GlesRenderBackend.h): LIGHT_COUNT lights of which the last SPOT_COUNT
 // are spots, so every loop has constant bounds and reads each light at a constant index. Of the
@@ -53,6 +55,9 @@ precision highp samplerCubeShadow;
 #endif
 #ifndef TWO_SIDED
 #define TWO_SIDED 1
+#endif
+#ifndef DECODE_SRGB
+#define DECODE_SRGB 0
 #endif
 
 uniform vec4 _Color;
@@ -189,6 +194,16 @@ vec3 Display(vec3 linear) {
     return max(min(x * 12.92, curve), 0.0);
 }
 
+// sRGB to linear light: the line near black, a cubic above it (within 1.4 steps of 8 bits of
+// the exact curve, whose power would cost a call into the C library on a software rasteriser).
+vec3 Decode(vec3 c) {
+#if DECODE_SRGB
+    return max(c * (1.0 / 12.92), c * (0.0322884 + c * (0.6077737 + c * 0.3659506)));
+#else
+    return c;
+#endif
+}
+
 // exp(-x) for x >= 0 as the fourth power of a cubic (see Display on why not exp).
 float ExpNegative(float x) {
     float y = x * 0.25;
@@ -203,7 +218,8 @@ void main() {
     uv = vUv;
 #endif
 #if MAIN_TEX
-    vec4 albedo = texture(_MainTex, uv) * _Color;
+    vec4 albedo = texture(_MainTex, uv);
+    albedo = vec4(Decode(albedo.rgb), albedo.a) * _Color;
 #else
     vec4 albedo = _Color;
 #endif
@@ -251,7 +267,7 @@ void main() {
 #endif
 #endif
 #if EMISSION_MAP
-    vec3 rgb = albedo.rgb * light + _EmissionColor.rgb * texture(_EmissionMap, uv).rgb;
+    vec3 rgb = albedo.rgb * light + _EmissionColor.rgb * Decode(texture(_EmissionMap, uv).rgb);
 #else
     vec3 rgb = albedo.rgb * light + _EmissionColor.rgb;
 #endif

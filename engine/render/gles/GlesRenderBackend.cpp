@@ -22,6 +22,7 @@
 #include "engine/render/ShaderProperty.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/gles/GlShaderStage.h"
+#include "engine/render/gles/PassClock.h"
 
 namespace Engine {
 
@@ -144,6 +145,7 @@ struct GlesRenderBackend::Program {
     GLint spotShadowMatrix = -1, spotShadowParams = -1, pointShadowParams = -1;
     GLint texelSize = -1, frameNumber = -1;
     bool linear = false;          // LINEAR_LIGHTING: sRGB textures, decoded colours
+    bool decodeSrgb = false;      // DECODE_SRGB 1: its sRGB textures are stored as they are
     bool emissionMapped = false;  // unset _EmissionColor reads white (the map alone glows)
     std::vector<Uniform> properties;
     ~Program() {
@@ -157,6 +159,8 @@ struct GlesRenderBackend::ShaderEntry {
     bool perLightCount = false, perSpotCount = false, optionalTexture = false, sided = false,
          smoothing = false, shadowed = false, normalMapped = false, emissive = false,
          specular = false, fog = false, linear = false, instanced = false;
+    // DECODE_SRGB: the shader can decode its sRGB textures itself (see GlesRenderBackend.h).
+    bool decodesSrgb = false;
     // The float properties an INSTANCED variant reads per instance ("// INSTANCE_FLOATS: a b").
     std::vector<int> instanceFloats;
     // By Variant::Key(); a null entry failed to build (logged once per shader).
@@ -237,6 +241,11 @@ GlesRenderBackend::GlesRenderBackend(std::function<glm::ivec2()> targetSize)
 std::unique_ptr<GlesRenderBackend> GlesRenderBackend::Create(std::function<glm::ivec2()> targetSize,
                                                              std::string& outError) {
     std::unique_ptr<GlesRenderBackend> backend(new GlesRenderBackend(std::move(targetSize)));
+    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    backend->_software =
+        renderer && (std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe") ||
+                     std::strstr(renderer, "SwiftShader"));
     // The built-in shaders must build; Lit is checked in its commonest form (one point light, no
     // texture, one-sided), its other variants are built when first drawn.
     for (const char* builtIn : {"Lit", "Sprite"}) {
@@ -254,24 +263,25 @@ std::unique_ptr<GlesRenderBackend> GlesRenderBackend::Create(std::function<glm::
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glGenSamplers(1, &backend->_clampSampler);
-    glSamplerParameteri(backend->_clampSampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glSamplerParameteri(backend->_clampSampler, GL_TEXTURE_MIN_FILTER, backend->MipmapFilter());
     glSamplerParameteri(backend->_clampSampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glSamplerParameteri(backend->_clampSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glSamplerParameteri(backend->_clampSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glGenVertexArrays(1, &backend->_emptyVao);
-    // Not on a software rasteriser, which offers it but pays more for it than for all the rest
-    // of the shading (Mesa's llvmpipe draws a textured room two and a half times slower).
-    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    const bool software =
-        renderer && (std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe") ||
-                     std::strstr(renderer, "SwiftShader"));
-    if (!software && extensions && std::strstr(extensions, "GL_EXT_texture_filter_anisotropic")) {
+    // Anisotropic filtering not on a software rasteriser, which offers it but pays more for it
+    // than for all the rest of the shading (Mesa's llvmpipe draws a textured room two and a half
+    // times slower).
+    if (!backend->_software && extensions &&
+        std::strstr(extensions, "GL_EXT_texture_filter_anisotropic")) {
         glGetFloatv(MaxTextureMaxAnisotropy, &backend->_maxAnisotropy);
         backend->_maxAnisotropy = std::min(backend->_maxAnisotropy, 8.0f);
     }
     glGetError();  // a driver that rejects the query leaves no error for the first frame
     return backend;
+}
+
+int GlesRenderBackend::MipmapFilter() const {
+    return _software ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR;
 }
 
 GlesRenderBackend::~GlesRenderBackend() {
@@ -333,6 +343,7 @@ GlesRenderBackend::ShaderEntry* GlesRenderBackend::FindShader(const std::string&
         shader->specular = mentions("SPECULAR");
         shader->fog = mentions("DISTANCE_FOG");
         shader->linear = mentions("LINEAR_LIGHTING");
+        shader->decodesSrgb = shader->linear && mentions("DECODE_SRGB");
         shader->instanced = mentions("INSTANCED");
         if (auto at = shader->vertexText.find("INSTANCE_FLOATS:"); at != std::string::npos) {
             std::istringstream names(
@@ -347,7 +358,9 @@ GlesRenderBackend::ShaderEntry* GlesRenderBackend::FindShader(const std::string&
 std::unique_ptr<GlesRenderBackend::Program> GlesRenderBackend::Build(const ShaderEntry& shader,
                                                                      const Variant& variant,
                                                                      std::string& outError) {
-    const std::string defines = shader.Defines(variant);
+    const bool decodeSrgb = shader.decodesSrgb && _software;
+    const std::string defines =
+        shader.Defines(variant) + (decodeSrgb ? "#define DECODE_SRGB 1\n" : "");
     const std::string& name = shader.name;
     const std::string& vertexFile = shader.vertexFile;
     const std::string& fragmentFile = shader.fragmentFile;
@@ -381,6 +394,7 @@ std::unique_ptr<GlesRenderBackend::Program> GlesRenderBackend::Build(const Shade
     program->texelSize = glGetUniformLocation(id, "uTexelSize");
     program->frameNumber = glGetUniformLocation(id, "uFrame");
     program->linear = shader.linear;
+    program->decodeSrgb = decodeSrgb;
     program->emissionMapped = variant.emissionMap;
 
     GLint count = 0;
@@ -511,8 +525,8 @@ const GlesRenderBackend::GpuMesh* GlesRenderBackend::FindMesh(
     return _meshes.emplace(mesh.get(), std::move(gpu)).first->second.get();
 }
 
-unsigned GlesRenderBackend::FindTexture(const std::string& path, bool srgb) {
-    auto& textures = _textures[srgb ? 1 : 0];
+unsigned GlesRenderBackend::FindTexture(const std::string& path, bool srgb, bool raw) {
+    auto& textures = _textures[srgb ? (raw ? 2 : 1) : 0];
     auto it = textures.find(path);
     if (it != textures.end()) return it->second ? it->second : _white;
     std::string error;
@@ -534,14 +548,15 @@ unsigned GlesRenderBackend::FindTexture(const std::string& path, bool srgb) {
         // builds shaders of its own for that and runs them, which was most of a level's first
         // drawn frame; made here, the chain is also the same on every driver.
         for (int level = 0;; ++level) {
-            glTexImage2D(GL_TEXTURE_2D, level, srgb ? GL_SRGB8_ALPHA8 : GL_RGBA8, image.Width(),
-                         image.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, image.Pixels().data());
+            glTexImage2D(GL_TEXTURE_2D, level, srgb && !raw ? GL_SRGB8_ALPHA8 : GL_RGBA8,
+                         image.Width(), image.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         image.Pixels().data());
             if (image.Width() == 1 && image.Height() == 1) break;
             image = image.HalfSize(srgb);
         }
         if (_maxAnisotropy > 1.0f)
             glTexParameterf(GL_TEXTURE_2D, TextureMaxAnisotropy, _maxAnisotropy);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, MipmapFilter());
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -610,7 +625,8 @@ void GlesRenderBackend::ApplyProperties(Program& program, const ShaderValues* bl
                 if (!path) path = globals.FindTexture(u.property);
                 glActiveTexture(GL_TEXTURE0 + unit);
                 glBindTexture(GL_TEXTURE_2D,
-                              path ? FindTexture(*path, program.linear && IsSrgbTexture(u.property))
+                              path ? FindTexture(*path, program.linear && IsSrgbTexture(u.property),
+                                                 program.decodeSrgb)
                                    : _white);
                 glBindSampler(unit, spriteTexture ? _clampSampler : 0);
                 break;
@@ -779,13 +795,14 @@ void GlesRenderBackend::DrawRenderer(const RenderFrame& frame, const RenderView&
     variant.twoSided = _twoSided;
     const ShaderEntry* entry = FindShader(shaderName);
     const bool linear = entry ? entry->linear : true;  // a broken shader is drawn with Lit
+    const bool rawSrgb = _software && (entry ? entry->decodesSrgb : true);
     auto texture = [&](int id) {
         const std::string* path = block ? block->FindTexture(id) : nullptr;
         if (!path) path = material.Values().FindTexture(id);
         if (!path && id == MainTex && spriteTexture && !spriteTexture->empty())
             path = spriteTexture;
         if (!path) path = Shader::Globals().FindTexture(id);
-        return path && FindTexture(*path, linear && IsSrgbTexture(id)) != _white;
+        return path && FindTexture(*path, linear && IsSrgbTexture(id), rawSrgb) != _white;
     };
     auto number = [&](int id) {
         std::optional<float> v = block ? block->FindFloat(id) : std::nullopt;
@@ -857,7 +874,9 @@ void GlesRenderBackend::DrawRenderer(const RenderFrame& frame, const RenderView&
 void GlesRenderBackend::Draw(const RenderFrame& frame) {
     ++_frameNumber;
     _draws = 0;
+    PassClock::Start();
     PrepareShadows(frame);
+    PassClock::Mark(RenderPass::Shadows);
     const bool final = FinalPassWanted();
     if (final) EnsureFinalTarget({frame.width, frame.height});
     const GLuint output = final ? _finalFramebuffer : 0;
@@ -945,6 +964,7 @@ void GlesRenderBackend::Draw(const RenderFrame& frame) {
         for (const auto& [distance, index] : _opaque)
             if (index != std::numeric_limits<std::size_t>::max())
                 DrawRenderer(frame, view, *frame.renderers[index]);
+        PassClock::Mark(RenderPass::Opaque);
         // Farthest first; equal distances keep their order (insertion sort, no allocation).
         for (std::size_t i = 1; i < sprites.size(); ++i)
             for (std::size_t j = i; j > 0 && sprites[j - 1].first < sprites[j].first; --j)
@@ -956,9 +976,16 @@ void GlesRenderBackend::Draw(const RenderFrame& frame) {
         glDisable(GL_CULL_FACE);
         _twoSided = true;
         for (auto& [depth, renderer] : sprites) DrawRenderer(frame, view, *renderer);
-        if (pass) DrawPostPass(view, output);
+        PassClock::Mark(RenderPass::Sprites);
+        if (pass) {
+            DrawPostPass(view, output);
+            PassClock::Mark(RenderPass::CameraPass);
+        }
     }
-    if (final) DrawFinalPass(frame);
+    if (final) {
+        DrawFinalPass(frame);
+        PassClock::Mark(RenderPass::FinalPass);
+    }
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
 

@@ -21,7 +21,10 @@
 // normalise once for all their pixels). A shader that mentions LINEAR_LIGHTING lights in linear
 // space: its _MainTex and _EmissionMap are sampled as sRGB textures, and its colour properties
 // (_Color, _EmissionColor, _AmbientColor, _DistanceFogColor) and the light colours are decoded
-// from sRGB before they reach it.
+// from sRGB before they reach it. On a software rasteriser a shader that mentions DECODE_SRGB
+// gets it defined 1 and its sRGB textures stored as they are: it decodes the filtered colour
+// itself, once per pixel, where the rasteriser would decode every texel it filters at several
+// times the cost (filtering sRGB values instead of linear ones shows only at sharp edges).
 //
 // Lights are uniform arrays (of LIGHT_COUNT, or of 8 with the count in uLightCount for a shader
 // without variants): uLightPosition (xyz position, w 1 / range squared), uLightColor (rgb colour
@@ -112,8 +115,9 @@ private:
     void CollectLights(const RenderFrame& frame, const Bounds& bounds, Variant& variant);
     void UploadLights(const Program& program);
     const GpuMesh* FindMesh(const std::shared_ptr<const MeshData>& mesh);
-    // `srgb`: the texture holds sRGB colours that sampling turns linear.
-    unsigned FindTexture(const std::string& path, bool srgb = false);
+    // `srgb`: the texture holds sRGB colours that sampling turns linear; with `raw` too they are
+    // stored as they are, for a shader that decodes them (DECODE_SRGB).
+    unsigned FindTexture(const std::string& path, bool srgb = false, bool raw = false);
     // Gives the frame's shadow-casting lights their maps and redraws the maps that are stale.
     void PrepareShadows(const RenderFrame& frame);
     void DrawShadowMap(const RenderFrame& frame, ShadowMap& map);
@@ -143,9 +147,15 @@ private:
     std::function<glm::ivec2()> _targetSize;
     std::map<std::string, std::unique_ptr<ShaderEntry>> _shaders;  // null entry: unreadable
     std::map<const MeshData*, std::unique_ptr<GpuMesh>> _meshes;
-    // By path, linear [0] and sRGB [1]; 0: failed to load, drawn white.
-    std::map<std::string, unsigned> _textures[2];
+    // By path, linear [0], sRGB [1] and sRGB stored raw [2]; 0: failed to load, drawn white.
+    std::map<std::string, unsigned> _textures[3];
     float _maxAnisotropy = 0.0f;  // 0: the driver offers no anisotropic filtering
+    // Mesa's llvmpipe, softpipe or SwiftShader: pixels are paid for on the CPU (see MipmapFilter
+    // and DECODE_SRGB).
+    bool _software = false;
+    // A software rasteriser pays for each texel it reads, and trilinear filtering reads two
+    // mipmaps: there a sample reads the nearest mipmap only (bilinear). GPUs keep trilinear.
+    int MipmapFilter() const;
     unsigned _white = 0;
     unsigned _clampSampler = 0;  // sprites: no bleeding of the opposite edge under filtering
     // The image a camera with a full-screen pass draws into.

@@ -14,6 +14,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/RenderAssets.h"
 #include "engine/render/gles/GlShaderStage.h"
+#include "engine/render/gles/PassClock.h"
 #include "engine/text/Font.h"
 #include "engine/text/GlyphAtlas.h"
 #include "engine/text/TextLayout.h"
@@ -364,6 +365,7 @@ void GlesUiRenderer::Draw(const World& world) {
     glBindVertexArray(0);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
+    PassClock::Mark(RenderPass::Overlay);
 }
 
 }  // namespace Engine
