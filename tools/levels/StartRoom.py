@@ -411,7 +411,10 @@ def bookcase_piano_door(room):
              _openAngle=-100, _openDuration=1.6),
         source(None, volume=1.0),
         play(["sounds/effects/DoorCreak.ogg"]),
-        story(("RoomOpenDoor", 1.0))]))
+        story(("RoomOpenDoor", 1.0)),
+        # The stairwell's bulbs light nothing through the closed wall (they cast no shadows, so
+        # they would leak onto the study's floor, at the cost of two more lights per pixel).
+        Comp("SetActiveGameObjectAction", _gameObjects=["Stairwell/Lights"], _active=True)]))
     door.add(Obj("Panel", tag="Wood", components=[collider((0.92, 2.1, 0.12), (0.46, 1.05, 0))]))
     door.child("Panel").add(model("Model", "Door", material("DarkWood", (0.22, 0.14, 0.09)),
                                   fallback_scale=(0.9, 2.1, 0.08)))
@@ -422,7 +425,8 @@ def bookcase_piano_door(room):
                     "The door gives way", "Дверь поддалась",
                     [action("Activated", "Room/StairDoor:OpenDoorAction"),
                      action("Activated", "Room/StairDoor:PlaySoundAction"),
-                     action("Activated", "Room/StairDoor:PlayStoryAction")])]))
+                     action("Activated", "Room/StairDoor:PlayStoryAction"),
+                     action("Activated", "Room/StairDoor:SetActiveGameObjectAction")])]))
 
 
 # ---------------------------------------------------------------------------------------------
@@ -449,6 +453,8 @@ def stairwell(level):
     slope = math.atan2(-FLIGHT[1], FLIGHT[2])
     length = math.hypot(FLIGHT[1], FLIGHT[2])
     renderers = []
+    # Lit once the door opens (see the door).
+    lights = well.add(Obj("Lights", active=False))
     for i in range(3):
         top = (STAIRS_TOP[0] + FLIGHT[0] * i, STAIRS_TOP[1] + FLIGHT[1] * i, STAIRS_TOP[2] + FLIGHT[2] * i)
         name = "Flight%d" % (i + 1)
@@ -467,10 +473,10 @@ def stairwell(level):
         # The ceiling follows the flight, 2.7 m above it.
         well.add(rig.box("Ceiling%d" % (i + 1), (top[0], top[1] + FLIGHT[1] / 2 + 2.75, top[2] + FLIGHT[2] / 2),
                          (1.2, 0.1, length + 0.1), plaster(), rotation=(math.degrees(slope), 0, 0)))
-        well.add(Obj("Bulb%d" % (i + 1), position=(0, top[1] + FLIGHT[1] / 2 + 2.2, top[2] + FLIGHT[2] / 2), components=[
+        lights.add(Obj("Bulb%d" % (i + 1), position=(0, top[1] + FLIGHT[1] / 2 + 2.2, top[2] + FLIGHT[2] / 2), components=[
             Comp("Light", _type="Point", _color=[1.0, 0.78, 0.5, 1], _intensity=0.7, _range=4.5),
             Comp("LightFlicker", _amount=0.35, _speed=9, _outChance=0.15, _outDuration=0.1, _seed=11 + i)]))
-    well.add(Obj("LandingBulb", position=(0, 2.45, 4.8), components=[
+    lights.add(Obj("LandingBulb", position=(0, 2.45, 4.8), components=[
         Comp("Light", _type="Point", _color=[1.0, 0.78, 0.5, 1], _intensity=0.6, _range=4.0)]))
 
     well.add(Obj("Stairs", position=STAIRS_TOP, components=[
