@@ -35,6 +35,9 @@ public:
     // The size of the image the backend draws into, in pixels.
     virtual glm::ivec2 TargetSize() const = 0;
     virtual void Draw(const RenderFrame& frame) = 0;
+    // A renderer has just joined (it is active and enabled): the backend may start getting what
+    // it will draw it with ready, ahead of its first frame.
+    virtual void Prepare(const Renderer& /*renderer*/) {}
     // Writes the last drawn image as a PNG; returns the error, empty on success.
     virtual std::string Screenshot(const std::string& path) = 0;
 };

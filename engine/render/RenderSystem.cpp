@@ -51,6 +51,7 @@ RenderSystem::~RenderSystem() {
         if (!system) return;                         \
         name._system = system;                       \
         Insert(system->list, &name);                 \
+        system->Joined(name);                        \
     }                                                \
     void RenderSystem::Leave(Type& name) {           \
         if (!name._system) return;                   \

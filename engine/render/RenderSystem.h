@@ -53,6 +53,9 @@ public:
     std::string Screenshot(const std::string& path) { return _backend.Screenshot(path); }
 
 private:
+    void Joined(Renderer& renderer) { _backend.Prepare(renderer); }
+    void Joined(Camera&) {}
+    void Joined(Light&) {}
     // Joins what is live under `object` and has not joined yet.
     void JoinLive(SceneObject& object);
     void NotifyBecameVisible();

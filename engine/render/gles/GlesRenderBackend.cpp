@@ -526,33 +526,31 @@ const GlesRenderBackend::GpuMesh* GlesRenderBackend::FindMesh(
 }
 
 unsigned GlesRenderBackend::FindTexture(const std::string& path, bool srgb, bool raw) {
-    auto& textures = _textures[srgb ? (raw ? 2 : 1) : 0];
+    const int slot = srgb ? (raw ? 2 : 1) : 0;
+    auto& textures = _textures[slot];
     auto it = textures.find(path);
     if (it != textures.end()) return it->second ? it->second : _white;
     std::string error;
-    std::string file = RenderAssets::Resolve(path, error);
-    Image image;
-    if (!file.empty()) image = Image::ReadPng(file, error);  // PNG or JPEG
+    const std::string file = RenderAssets::Resolve(path, error);
+    TextureImages images;
+    if (file.empty())
+        images.error = error;
+    else
+        images = _textureLoader.Take(path, slot, file, srgb);
+    const unsigned texture = Upload(path, slot, images);
+    return texture ? texture : _white;
+}
+
+unsigned GlesRenderBackend::Upload(const std::string& path, int slot, const TextureImages& images) {
     GLuint texture = 0;
-    if (image.Width() > 0) {
-        // Images are stored top row first; texture coordinates start at the bottom.
-        const std::size_t row = std::size_t(image.Width()) * 4;
-        for (int y = 0; y < image.Height() / 2; ++y)
-            std::swap_ranges(
-                image.Pixels().begin() + std::ptrdiff_t(y * row),
-                image.Pixels().begin() + std::ptrdiff_t((y + 1) * row),
-                image.Pixels().begin() + std::ptrdiff_t((image.Height() - 1 - y) * row));
+    if (!images.levels.empty()) {
         glGenTextures(1, &texture);
         glBindTexture(GL_TEXTURE_2D, texture);
-        // The mipmaps are made here rather than by glGenerateMipmap: a software rasteriser
-        // builds shaders of its own for that and runs them, which was most of a level's first
-        // drawn frame; made here, the chain is also the same on every driver.
-        for (int level = 0;; ++level) {
-            glTexImage2D(GL_TEXTURE_2D, level, srgb && !raw ? GL_SRGB8_ALPHA8 : GL_RGBA8,
+        for (std::size_t level = 0; level < images.levels.size(); ++level) {
+            const Image& image = images.levels[level];
+            glTexImage2D(GL_TEXTURE_2D, GLint(level), slot == 1 ? GL_SRGB8_ALPHA8 : GL_RGBA8,
                          image.Width(), image.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                          image.Pixels().data());
-            if (image.Width() == 1 && image.Height() == 1) break;
-            image = image.HalfSize(srgb);
         }
         if (_maxAnisotropy > 1.0f)
             glTexParameterf(GL_TEXTURE_2D, TextureMaxAnisotropy, _maxAnisotropy);
@@ -561,10 +559,41 @@ unsigned GlesRenderBackend::FindTexture(const std::string& path, bool srgb, bool
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     } else {
-        Log::Error("texture \"" + path + "\" is not usable, drawing white instead: " + error);
+        Log::Error("texture \"" + path +
+                   "\" is not usable, drawing white instead: " + images.error);
     }
-    textures.emplace(path, texture);
-    return texture ? texture : _white;
+    _textures[slot].emplace(path, texture);
+    return texture;
+}
+
+void GlesRenderBackend::Prepare(const Renderer& renderer) {
+    static const int MainTex = ShaderProperty::Id("_MainTex");
+    const Material* material = renderer.SharedMaterial().get();
+    const bool sprite = renderer.Kind() == RendererKind::Sprite;
+    const std::string shaderName = material ? material->ShaderName() : sprite ? "Sprite" : "Lit";
+    const ShaderEntry* shader = FindShader(shaderName);
+    // As DrawRenderer decides it; a broken shader is drawn with Lit.
+    const bool linear = shader ? shader->linear : true;
+    const bool raw = _software && (shader ? shader->decodesSrgb : true);
+    auto request = [&](int id, const std::string& path) {
+        // Only what the shader samples: another shader's maps left in the material are not read.
+        const std::string& name = ShaderProperty::Name(id);
+        if (shader && shader->fragmentText.find(name) == std::string::npos &&
+            shader->vertexText.find(name) == std::string::npos)
+            return;
+        const bool srgb = linear && IsSrgbTexture(id);
+        const int slot = srgb ? (raw ? 2 : 1) : 0;
+        if (path.empty() || _textures[slot].count(path) || _textureLoader.Requested(path, slot))
+            return;
+        std::string error;
+        const std::string file = RenderAssets::Resolve(path, error);
+        if (!file.empty()) _textureLoader.Request(path, slot, file, srgb);
+    };
+    if (renderer.HasPropertyBlock())
+        for (const auto& [id, path] : renderer.Block().Values().Textures()) request(id, path);
+    if (material)
+        for (const auto& [id, path] : material->Values().Textures()) request(id, path);
+    if (sprite) request(MainTex, static_cast<const SpriteRenderer&>(renderer).Sprite());
 }
 
 void GlesRenderBackend::ApplyProperties(Program& program, const ShaderValues* block,
@@ -874,6 +903,15 @@ void GlesRenderBackend::DrawRenderer(const RenderFrame& frame, const RenderView&
 void GlesRenderBackend::Draw(const RenderFrame& frame) {
     ++_frameNumber;
     _draws = 0;
+    // Textures decoded since the last frame go to the GL now, so that their images are freed
+    // whether or not this frame draws them.
+    {
+        std::string path;
+        int slot = 0;
+        TextureImages images;
+        while (_textureLoader.TakeFinished(path, slot, images))
+            if (!_textures[slot].count(path)) Upload(path, slot, images);
+    }
     PassClock::Start();
     PrepareShadows(frame);
     PassClock::Mark(RenderPass::Shadows);

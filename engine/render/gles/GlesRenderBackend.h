@@ -49,6 +49,7 @@
 
 #include "engine/render/MeshData.h"
 #include "engine/render/RenderBackend.h"
+#include "engine/render/TextureLoader.h"
 
 namespace Engine {
 
@@ -68,6 +69,8 @@ public:
 
     glm::ivec2 TargetSize() const override { return _targetSize(); }
     void Draw(const RenderFrame& frame) override;
+    // Starts decoding the renderer's textures on the loader's threads.
+    void Prepare(const Renderer& renderer) override;
     // Reads the image just drawn (call before the window's buffers are swapped).
     std::string Screenshot(const std::string& path) override;
     // Mesh and sprite draw calls of the last frame (an instanced draw counts once).
@@ -118,6 +121,9 @@ private:
     // `srgb`: the texture holds sRGB colours that sampling turns linear; with `raw` too they are
     // stored as they are, for a shader that decodes them (DECODE_SRGB).
     unsigned FindTexture(const std::string& path, bool srgb = false, bool raw = false);
+    // Makes the GL texture of `path` in `_textures[slot]` from its prepared images (0 when they
+    // failed, logged).
+    unsigned Upload(const std::string& path, int slot, const TextureImages& images);
     // Gives the frame's shadow-casting lights their maps and redraws the maps that are stale.
     void PrepareShadows(const RenderFrame& frame);
     void DrawShadowMap(const RenderFrame& frame, ShadowMap& map);
@@ -149,7 +155,8 @@ private:
     std::map<const MeshData*, std::unique_ptr<GpuMesh>> _meshes;
     // By path, linear [0], sRGB [1] and sRGB stored raw [2]; 0: failed to load, drawn white.
     std::map<std::string, unsigned> _textures[3];
-    float _maxAnisotropy = 0.0f;  // 0: the driver offers no anisotropic filtering
+    TextureLoader _textureLoader;  // by path and _textures slot
+    float _maxAnisotropy = 0.0f;   // 0: the driver offers no anisotropic filtering
     // Mesa's llvmpipe, softpipe or SwiftShader: pixels are paid for on the CPU (see MipmapFilter
     // and DECODE_SRGB).
     bool _software = false;
