@@ -27,7 +27,10 @@ void RenderSettings::Apply() const {
     Shader::SetGlobalFloat("_Vignette", std::clamp(_vignette, 0.0f, 1.0f));
     Shader::SetGlobalFloat("_Grain", std::clamp(_grain, 0.0f, 1.0f));
     Shader::SetGlobalFloat("_AntiAliasing", _antiAliasing ? 1.0f : 0.0f);
-    Shader::SetGlobalFloat("_FinalPass", 1.0f);
+    // With nothing for it to do the pass would only copy the image: a full-screen pass that a
+    // software rasteriser pays for like any other.
+    const bool pass = _antiAliasing || _vignette > 0.0f || _grain > 0.0f;
+    Shader::SetGlobalFloat("_FinalPass", pass ? 1.0f : 0.0f);
 }
 
 void RenderSettings::OnDisable() {

@@ -93,6 +93,11 @@ TEST(RenderSettings, SetsTheLevelsLookWhileEnabledAndPutsTheDefaultsBack) {
     EXPECT_FLOAT_EQ(global("_Exposure"), 1.5f);
     EXPECT_FLOAT_EQ(global("_Vignette"), 1.0f) << "strengths are clamped to 0..1";
     EXPECT_FLOAT_EQ(global("_FinalPass"), 1.0f);
+    settings.SetVignette(0.0f);
+    settings.SetAntiAliasing(false);
+    EXPECT_FLOAT_EQ(global("_FinalPass"), 0.0f) << "no pass that would only copy the image";
+    settings.SetGrain(0.3f);
+    EXPECT_FLOAT_EQ(global("_FinalPass"), 1.0f);
 
     object.SetActive(false);
     EXPECT_FLOAT_EQ(global("_DistanceFogDensity"), 0.0f);
