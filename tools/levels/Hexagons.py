@@ -7,7 +7,7 @@ panel (T) turns the hall and gravity with it.
 
 The second command is the field's authoring command: it writes the 900 columns into the file.
 """
-from parts import (CAMERA, write, act, clips, comp, condition, look, obj, point_light, renderer, shape, solid, some,
+from parts import (CAMERA, write, act, clips, comp, condition, look, obj, point_light, shape, solid, some, tiled,
                    story, trigger, vec)
 
 SIZE = 1.0
@@ -16,6 +16,8 @@ PLAYER_START = ([13.0, TOP + 0.02, 0.0], 90)
 RUNES = [(10, 14), (18, 8), (15, 22), (24, 16), (24, 27)]
 BRIDGE = [(30, 29), (30, 30), (31, 30), (31, 31), (32, 31), (32, 32)]
 BRIDGE_RAISE = 2.0             # how far the bridge stands above the field until it sinks
+COLUMN = "meshes/HexColumn.obj"  # 1 across the corners and 1 high, like the box
+HAZE = [0.07, 0.09, 0.13, 1]  # the fog's colour and the background's
 
 
 def lattice(i, j):
@@ -26,9 +28,10 @@ def lattice(i, j):
 
 def field():
     # The column template: one renderer (the impact wave drives it) and a box inside the hexagon
-    # to stand on. Only the authoring command reads it.
+    # to stand on, both 3 m tall. The column mesh has no bottom, which nobody sees. Only the
+    # authoring command reads it.
     template = obj("ColumnTemplate", None, None, [1.7, 3, 1.7], [
-        comp("MeshRenderer", _mesh={"kind": "Cylinder", "sides": 6}, _material="materials/HexHall.json"),
+        comp("MeshRenderer", _mesh=COLUMN, _material="materials/HexHall.json"),
         comp("BoxCollider", _size=[0.76, 1, 0.76])], active=False)
     cubes = obj("Field", components=[comp("RandomizeCubes", _prefab="ColumnTemplate", size=SIZE)])
     wave = obj("Wave", components=[
@@ -42,7 +45,7 @@ def bridge():
     for n, (i, j) in enumerate(BRIDGE):
         x, z = lattice(i, j)
         cols.append(obj("B%d" % n, [x, TOP - 6 + BRIDGE_RAISE, z], None, [1.7, 12, 1.7], [
-            comp("MeshRenderer", _mesh={"kind": "Cylinder", "sides": 6}, _material="materials/HexHall.json"),
+            comp("MeshRenderer", _mesh=COLUMN, _material="materials/HexHall.json"),
             comp("BoxCollider", _size=[0.76, 1, 0.76]), comp("HexPosition")]))
     sink = [{"Position": [0, -BRIDGE_RAISE, 0], "Duration": 4.0}]
     return obj("Bridge", components=some(
@@ -52,15 +55,33 @@ def bridge():
              _pitch={"_min": 0.6, "_max": 0.6}) if clips("effects/Gate") else None), children=cols)
 
 
+def glyph(mat, n, fallback, emission=None):
+    """A renderer of the rune's stone in material `mat` showing glyph n (0..4) of its texture
+    strip, or of the box in a plain colour until the material exists."""
+    m = tiled(mat, fallback, (1, 1, 1))
+    if "textures" in m:
+        m["colors"]["_MainTex_ST"] = [0.2, 1, 0.2 * n, 0]
+    elif emission:
+        m["colors"]["_EmissionColor"] = list(emission)
+    fields = {"_material": m}
+    if shape("Rune") != "Box":
+        fields["_mesh"] = shape("Rune")
+    return comp("MeshRenderer", **fields)
+
+
 def runes():
     out = []
     for n, (i, j) in enumerate(RUNES, start=1):
         x, z = lattice(i, j)
         name = "Rune%d" % n
-        stone = lambda part, mat, fallback, emission=None, active=True: obj(
-            part, [0, 0.4, 0], None, None if shape("Rune") != "Box" else [0.5, 0.8, 0.12],
-            [renderer("Rune", mat, fallback, emission=emission)], active=active,
-            children=[point_light("Glow", [0, 0.2, -0.5], [0.4, 0.7, 1, 1], 1.4, 6)] if active is False else None)
+        # HexPosition turns the rune to 30 + 60 k degrees for lattice point k; its stone is turned
+        # back so that its carved face (the mesh's +z) looks down the hall towards the arrival (-x).
+        snapped = 60 * ((i * 100 + j) % 6) + 30
+        box = shape("Rune") == "Box"
+        stone = lambda part, look_, active=True, children=None: obj(
+            part, [0, 0.4 if box else 0, 0], [0, -90 - snapped, 0], [0.5, 0.8, 0.12] if box else None,
+            [look_], active=active,
+            children=[point_light("Glow", [0, 0.5, 0.6], [0.4, 0.7, 1, 1], 1.4, 6)] if active is False else children)
         out.append(obj(name, [x, TOP, z], None, None, some(
             comp("HexPosition"),
             comp("BoxCollider", _size=[0.6, 0.9, 0.3], _center=[0, 0.45, 0]),
@@ -75,8 +96,11 @@ def runes():
             comp("SetActiveGameObjectAction", _gameObjects=["Hall/%s/Lit" % name], _active=True),
             comp("AudioSource", _volume=0.9),
             comp("PlaySoundAction", _startType="PlayShot", _clips=clips("effects/Rune")) if clips("effects/Rune") else None),
-            children=[stone("Dark", "Rune", (0.3, 0.3, 0.32, 1)),
-                      stone("Lit", "RuneLit", (0.5, 0.7, 1, 1), emission=(0.3, 0.6, 1, 1), active=False)]))
+            # The first rune's stone carries a small pale light, so that the arrival sees where to go.
+            children=[stone("Dark", glyph("Rune", n - 1, (0.3, 0.3, 0.32, 1)),
+                            children=[point_light("Beacon", [0, 1.4, 0.9], [0.75, 0.85, 1, 1], 2.5, 7)] if n == 1 else None),
+                      stone("Lit", glyph("RuneLit", n - 1, (0.5, 0.7, 1, 1), emission=(0.3, 0.6, 1, 1)),
+                            active=False)]))
     return out
 
 
@@ -150,14 +174,20 @@ def content():
              _onActivate=["Way:PlayStoryAction", "Hall/Bridge:MoveAction"] +
              (["Hall/Bridge:PlaySoundAction"] if clips("effects/Gate") else [])),
         story("HexAllRunes")])
-    lights = [point_light("Cold%d" % n, [x, 11, z], [0.35, 0.45, 0.85, 1], 0.75, 26)
-              for n, (x, z) in enumerate([(15, 0), (35, 6), (52, -4), (70, 2)])]
+    # Cold light in pools of changing hue down the hall, so that its depth reads in colour too.
+    lights = [point_light("Cold%d" % n, [x, 7, z], colour, 2.2, 18)
+              for n, (x, z, colour) in enumerate([(15, 0, [0.6, 0.7, 0.95, 1]), (35, 6, [0.5, 0.85, 0.85, 1]),
+                                                  (52, -4, [0.75, 0.6, 0.95, 1]), (70, 2, [0.6, 0.7, 0.95, 1])])]
     lights.append(point_light("ExitLight", [lattice(32, 32)[0] + 5, 4, 0], [0.9, 0.95, 1, 1], 1.5, 10))
-    return ([template, hall, wave, way, obj("RuneStory", components=[story("HexFirstRune")]),
+    # The hall fades into a cold haze of the background's colour; what lies past the camera's far
+    # plane is lost in it, so it is not drawn. No final pass: nothing here needs it.
+    look_ = obj("Look", components=[comp("RenderSettings", _ambientColor=[0.07, 0.08, 0.11, 1], _fogColor=HAZE,
+                                         _fogStart=8.0, _fogDensity=0.06, _antiAliasing=False)])
+    return ([template, hall, wave, way, look_, obj("RuneStory", components=[story("HexFirstRune")]),
              exit_and_falls()[3], head(), tilt_panel()] + lasers_and_fans() + lights +
             [obj("Arrival", components=[comp("PlayStoryBehaviour", _replyId="HexStart", _delay=2.0)])])
 
 
 if __name__ == "__main__":
     write("Hexagons", content(), *PLAYER_START, ambience=clips("ambience/HallDrone", "ambience/LaserHum"), reverb="BigHall",
-          camera_far=140.0)
+          camera_far=50.0, background=HAZE[:3], pitch=5.0)

@@ -187,3 +187,38 @@ TEST_F(ColumnShader, ColumnsOfOneMaterialGoOutInOneInstancedDrawThatLooksLikeThe
         << "the instance under the wave sinks";
     EXPECT_FALSE(capture->Contains(LogLevel::Error, ""));
 }
+
+TEST_F(ColumnShader, AwayFromTheWaveTheColumnsBreatheWithTime) {
+    // A quarter turn a second from phase 0: level at the start, _Rise higher a second later.
+    // Under the wave a column stands still.
+    for (int i = 0; i < 2; ++i) {
+        PropertyBlock block;
+        block.SetFloat("_Offset", 0.0f);
+        block.SetFloat("_Scale", i == 0 ? 1.0f : 0.0f);
+        block.SetFloat("_Breath", 0.5f * 3.1415927f);
+        _columns[i]->SetPropertyBlock(block);
+    }
+    Image before = Shoot("columns-breath-0.png");
+    _world.Step(1.0);
+    Image after = Shoot("columns-breath-1.png");
+    EXPECT_LT(TopRow(after, LeftX), TopRow(before, LeftX) - 2) << "risen by its breath";
+    EXPECT_EQ(TopRow(after, RightX), TopRow(before, RightX)) << "still under the wave";
+}
+
+TEST_F(ColumnShader, ColumnsFadeIntoTheDistanceFog) {
+    SetColumn(0, 0.0f, 1.0f);
+    SetColumn(1, 0.0f, 1.0f);
+    const Image clear = Shoot("columns-clear.png");
+    const glm::vec4 fog(0.2f, 0.5f, 0.3f, 1.0f);
+    Shader::SetGlobalColor("_DistanceFogColor", fog);
+    Shader::SetGlobalFloat("_DistanceFogStart", 0.0f);
+    Shader::SetGlobalFloat("_DistanceFogDensity", 3.0f);
+    const Image fogged = Shoot("columns-fog.png");
+    Shader::SetGlobalFloat("_DistanceFogDensity", 0.0f);
+    const int y = TopRow(clear, LeftX) + 20;
+    const uint8_t* p = fogged.At(LeftX, y);
+    EXPECT_NEAR(p[0], 51, 4) << "a column 6 m away at density 3 is all fog";
+    EXPECT_NEAR(p[1], 128, 4);
+    EXPECT_NEAR(p[2], 77, 4);
+    EXPECT_NE(clear.At(LeftX, y)[1], p[1]);
+}

@@ -1,6 +1,7 @@
 // levels/Hexagons.json played by scripted input: the hall's field and wave, the five runes, the
 // bridge that sinks into place once all burn, a fall that respawns, and the way out to Corridor.
 
+#include "engine/physics/BoxCollider.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ShaderProperty.h"
 #include "game/death/DieController.h"
@@ -60,6 +61,31 @@ TEST_F(HexagonsLevelTest, FiveRunesSinkTheBridgeAndTheWayOutLeadsToCorridor) {
     ASSERT_TRUE(
         Until([&] { return !loads.empty() && loads.back() == "Corridor"; }, 10, "the way out"));
     EXPECT_EQ(Faults(), std::vector<std::string>{});
+}
+
+TEST_F(HexagonsLevelTest, EveryColumnIsDrawnAsHighAsItsBoxStands) {
+    // The cylinder mesh is two units tall and the box one: a column authored with the same
+    // scale for both stood drawn twice as high as one walks on it, hiding the runes.
+    Open("Hexagons");
+    Frames(1);
+    int checked = 0;
+    for (const char* group : {"Hall/Field", "Hall/Bridge"}) {
+        for (const auto& column : Object(group).Children()) {
+            auto* renderer = column->GetComponent<Engine::MeshRenderer>();
+            auto* box = column->GetComponent<Engine::BoxCollider>();
+            ASSERT_TRUE(renderer && box) << column->Name();
+            const Engine::Bounds drawn = renderer->WorldBounds();
+            const auto& t = column->GetTransform();
+            const float scale = t.LocalScale().y;
+            const float standsAt =
+                t.Position().y + (box->Center().y + box->Size().y * 0.5f) * scale;
+            const float drawnAt = drawn.center.y + drawn.extents.y;
+            ASSERT_NEAR(drawnAt, standsAt, 0.01f) << group << "/" << column->Name();
+            ASSERT_NEAR(drawn.extents.y * 2.0f, box->Size().y * scale, 0.01f) << column->Name();
+            ++checked;
+        }
+    }
+    EXPECT_EQ(checked, 906);
 }
 
 TEST_F(HexagonsLevelTest, AFallBetweenTheColumnsRespawnsAtTheStartAndTheBridgeWaitsForTheRunes) {
