@@ -17,6 +17,7 @@ std::string UsageText() {
            "  --headless        no window, no sound device\n"
            "  --frames N        run N frames, then exit 0\n"
            "  --fixed-dt S      every frame lasts S seconds of game time\n"
+           "  --render-scale F  draw the 3D image at F (0.25 .. 1) of the window's size\n"
            "  --seed N          seed of the random source\n"
            "  --data DIR        folder holding levels/ and assets/\n"
            "  --levels DIR      read the level files from DIR instead of the data folder's "
@@ -101,6 +102,14 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
              if (!ParseNumber(v, s) || s <= 0 || s > 10)
                  return "needs seconds per frame above 0 and up to 10, not " + Shown(v);
              o.fixedDt = s;
+             return "";
+         }},
+        {"--render-scale",
+         [&](const std::string& v) -> std::string {
+             double f;
+             if (!ParseNumber(v, f) || f < 0.25 || f > 1)
+                 return "needs a fraction from 0.25 to 1, not " + Shown(v);
+             o.renderScale = f;
              return "";
          }},
         {"--seed",

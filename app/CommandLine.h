@@ -16,6 +16,9 @@ struct Options {
     bool headless = false;
     std::optional<long long> frames;
     std::optional<double> fixedDt;
+    // --render-scale: the 3D image is drawn at this fraction of the window's size (0.25 .. 1),
+    // then scaled up (a phone's fill rate; 1 draws every pixel).
+    double renderScale = 1.0;
     std::optional<uint64_t> seed;
     std::string dataDir;
     std::string levelsDir;  // --levels: level files from here; assets still from the data folder

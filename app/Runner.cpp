@@ -369,6 +369,7 @@ std::optional<int> Session::OpenDisplay() {
         if (_window) {
             auto size = [w = _window.get()] { return w->DrawableSize(); };
             _gles = Engine::GlesRenderBackend::Create(size, error);
+            if (_gles) _gles->SetRenderScale(float(_options.renderScale));
             if (_gles) _overlay = Engine::GlesUiRenderer::Create(size, error);
         }
         if (!_overlay) {

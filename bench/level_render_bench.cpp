@@ -17,6 +17,7 @@
 // of each pass (ms_shadows, ms_opaque, ms_sprites, ms_camera_pass, ms_final, ms_overlay; the
 // driver is waited for after each) and ms_rest, the rest of the frame (mostly the world's step).
 // The waits cost a little, so take the frame times from a run without it.
+// DUSKROOM_RENDER_SCALE=F draws the levels at that render scale (--render-scale F).
 
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
@@ -69,10 +70,22 @@ std::string DataDir() { return App::FindDataDir("", App::ExecutablePath(nullptr)
 void LevelFrames(benchmark::State& state, const std::string& level) {
     const fs::path temp = fs::temp_directory_path();
     const std::string shot = (temp / ("duskroom_bench_" + level + ".png")).string();
-    App::ParseResult parsed = App::ParseCommandLine(std::vector<std::string>{
-        "--headless", "--level", level, "--screenshot", shot, "--frames",
-        std::to_string(Warmup + Measured + 1), "--fixed-dt", "0.0166667", "--seed", "1",
-        "--user-dir", (temp / "duskroom_bench_levels").string()});
+    std::vector<std::string> args = {"--headless",
+                                     "--level",
+                                     level,
+                                     "--screenshot",
+                                     shot,
+                                     "--frames",
+                                     std::to_string(Warmup + Measured + 1),
+                                     "--fixed-dt",
+                                     "0.0166667",
+                                     "--seed",
+                                     "1",
+                                     "--user-dir",
+                                     (temp / "duskroom_bench_levels").string()};
+    if (const char* scale = std::getenv("DUSKROOM_RENDER_SCALE"))
+        args.insert(args.end(), {"--render-scale", scale});
+    App::ParseResult parsed = App::ParseCommandLine(args);
     if (!parsed.error.empty()) {
         state.SkipWithError(parsed.error.c_str());
         return;

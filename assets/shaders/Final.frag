@@ -3,7 +3,13 @@
 // edge found from the luma of the neighbours, only where the contrast is high), then a vignette
 // and film grain. At _AntiAliasing 0, _Vignette 0 and _Grain 0 it copies the image: the pixel's
 // own texel is fetched, not filtered (filtering at a texel's centre is not exact everywhere).
+// SCALED_SOURCE 1: the image is smaller than the screen (a render scale below 1) and is filtered
+// up to it; the neighbours FXAA compares are those of the texel under the pixel.
 precision highp float;  // not medium: Mesa's software rasteriser emulates 16-bit floats slowly
+
+#ifndef SCALED_SOURCE
+#define SCALED_SOURCE 0
+#endif
 
 uniform sampler2D _MainTex;
 uniform float _AntiAliasing;  // 0 off, 1 on
@@ -11,18 +17,38 @@ uniform float _Vignette;      // 0 none .. 1 black corners
 uniform float _Grain;         // 0 none .. 1 strong
 uniform vec2 uTexelSize;              // 1 / image size
 uniform float uFrame;                 // moves the grain every frame
+#if SCALED_SOURCE
+uniform vec2 uSourceScale;  // the image's size over the screen's
+#endif
 
 in vec2 vUv;
 out vec4 fragColor;
 
 float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 
+// The image's texel under this pixel, and the image's colour here.
+ivec2 Texel() {
+#if SCALED_SOURCE
+    return ivec2(gl_FragCoord.xy * uSourceScale);
+#else
+    return ivec2(gl_FragCoord.xy);
+#endif
+}
+
+vec3 Centre(vec2 uv) {
+#if SCALED_SOURCE
+    return texture(_MainTex, uv).rgb;
+#else
+    return texelFetch(_MainTex, Texel(), 0).rgb;
+#endif
+}
+
 vec3 Fxaa(vec2 uv) {
     // The pixel and its diagonal neighbours sit on texel centres: fetched, not filtered (the
     // same values at a third of the software rasteriser's cost).
-    ivec2 at = ivec2(gl_FragCoord.xy);
+    ivec2 at = Texel();
     ivec2 last = textureSize(_MainTex, 0) - 1;
-    vec3 m = texelFetch(_MainTex, at, 0).rgb;
+    vec3 m = Centre(uv);
     vec3 nw = texelFetch(_MainTex, clamp(at + ivec2(-1, -1), ivec2(0), last), 0).rgb;
     vec3 ne = texelFetch(_MainTex, clamp(at + ivec2(1, -1), ivec2(0), last), 0).rgb;
     vec3 sw = texelFetch(_MainTex, clamp(at + ivec2(-1, 1), ivec2(0), last), 0).rgb;
@@ -44,8 +70,7 @@ vec3 Fxaa(vec2 uv) {
 }
 
 void main() {
-    vec3 rgb =
-        _AntiAliasing > 0.5 ? Fxaa(vUv) : texelFetch(_MainTex, ivec2(gl_FragCoord.xy), 0).rgb;
+    vec3 rgb = _AntiAliasing > 0.5 ? Fxaa(vUv) : Centre(vUv);
     if (_Vignette > 0.0) {
         float d = length(vUv - 0.5) * 1.4142;  // 0 at the centre, 1 in the corners
         rgb *= 1.0 - _Vignette * smoothstep(0.25, 1.1, d);

@@ -20,6 +20,7 @@ TEST(CommandLine, NoArgumentsGiveTheDefaults) {
     EXPECT_FALSE(o.frames.has_value());
     EXPECT_FALSE(o.fixedDt.has_value());
     EXPECT_FALSE(o.seed.has_value());
+    EXPECT_EQ(1.0, o.renderScale);
     EXPECT_EQ("", o.dataDir);
     EXPECT_EQ(LanguageRequest::System, o.RequestedLanguage());
     EXPECT_FALSE(o.help);
@@ -48,7 +49,9 @@ TEST(CommandLine, EveryFlagSetsItsOption) {
                                     "--levels",
                                     "/l",
                                     "--walkthrough",
-                                    "w.json"});
+                                    "w.json",
+                                    "--render-scale",
+                                    "0.5"});
     ASSERT_EQ("", parsed.error);
     const Options& o = parsed.options;
     EXPECT_EQ("StartRoom", o.level);
@@ -63,6 +66,7 @@ TEST(CommandLine, EveryFlagSetsItsOption) {
     EXPECT_EQ("run.log", o.logFile);
     EXPECT_EQ("run.jsonl", o.traceFile);
     EXPECT_EQ(LanguageRequest::Russian, o.RequestedLanguage());
+    EXPECT_EQ(0.5, o.renderScale);
 }
 
 TEST(CommandLine, ValuesMayFollowAnEqualsSign) {
@@ -125,6 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
                     BadArguments{{"--fixed-dt", "0x1p-4"}, "--fixed-dt: needs seconds"},
                     BadArguments{{"--fixed-dt", "1e-400"}, "--fixed-dt: needs seconds"},
                     BadArguments{{"--fixed-dt="}, "--fixed-dt: needs seconds"},
+                    BadArguments{{"--render-scale", "0.2"}, "--render-scale: needs a fraction"},
+                    BadArguments{{"--render-scale", "1.5"}, "--render-scale: needs a fraction"},
                     BadArguments{{"--seed", "-1"}, "--seed: needs a non-negative whole number"},
                     BadArguments{{"--seed", "18446744073709551616"},
                                  "--seed: needs a non-negative whole number"},

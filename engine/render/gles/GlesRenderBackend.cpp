@@ -143,7 +143,7 @@ struct GlesRenderBackend::Program {
     GLint lightCount = -1, lightPosition = -1, lightColor = -1, lightDirection = -1;
     GLint spriteColor = -1, flipX = -1, nearFar = -1, cameraPosition = -1;
     GLint spotShadowMatrix = -1, spotShadowParams = -1, pointShadowParams = -1;
-    GLint texelSize = -1, frameNumber = -1;
+    GLint texelSize = -1, frameNumber = -1, sourceScale = -1;
     bool linear = false;          // LINEAR_LIGHTING: sRGB textures, decoded colours
     bool decodeSrgb = false;      // DECODE_SRGB 1: its sRGB textures are stored as they are
     bool emissionMapped = false;  // unset _EmissionColor reads white (the map alone glows)
@@ -158,7 +158,7 @@ struct GlesRenderBackend::ShaderEntry {
     // Which defines the sources mention, so which variants they have.
     bool perLightCount = false, perSpotCount = false, optionalTexture = false, sided = false,
          smoothing = false, shadowed = false, normalMapped = false, emissive = false,
-         specular = false, fog = false, linear = false, instanced = false;
+         specular = false, fog = false, linear = false, instanced = false, scaled = false;
     // DECODE_SRGB: the shader can decode its sRGB textures itself (see GlesRenderBackend.h).
     bool decodesSrgb = false;
     // The float properties an INSTANCED variant reads per instance ("// INSTANCE_FLOATS: a b").
@@ -182,6 +182,7 @@ struct GlesRenderBackend::ShaderEntry {
         v.specular = specular && wanted.specular;
         v.fog = fog && wanted.fog;
         v.instanced = instanced && wanted.instanced;
+        v.scaled = scaled && wanted.scaled;
         return v;
     }
     std::string Defines(const Variant& v) const {
@@ -204,6 +205,7 @@ struct GlesRenderBackend::ShaderEntry {
         if (specular) text += std::string("#define SPECULAR ") + (v.specular ? "1\n" : "0\n");
         if (fog) text += std::string("#define DISTANCE_FOG ") + (v.fog ? "1\n" : "0\n");
         if (instanced) text += std::string("#define INSTANCED ") + (v.instanced ? "1\n" : "0\n");
+        if (scaled) text += std::string("#define SCALED_SOURCE ") + (v.scaled ? "1\n" : "0\n");
         return text;
     }
 };
@@ -345,6 +347,7 @@ GlesRenderBackend::ShaderEntry* GlesRenderBackend::FindShader(const std::string&
         shader->linear = mentions("LINEAR_LIGHTING");
         shader->decodesSrgb = shader->linear && mentions("DECODE_SRGB");
         shader->instanced = mentions("INSTANCED");
+        shader->scaled = mentions("SCALED_SOURCE");
         if (auto at = shader->vertexText.find("INSTANCE_FLOATS:"); at != std::string::npos) {
             std::istringstream names(
                 shader->vertexText.substr(at + 16, shader->vertexText.find('\n', at) - at - 16));
@@ -393,6 +396,7 @@ std::unique_ptr<GlesRenderBackend::Program> GlesRenderBackend::Build(const Shade
     program->pointShadowParams = glGetUniformLocation(id, "uPointShadowParams");
     program->texelSize = glGetUniformLocation(id, "uTexelSize");
     program->frameNumber = glGetUniformLocation(id, "uFrame");
+    program->sourceScale = glGetUniformLocation(id, "uSourceScale");
     program->linear = shader.linear;
     program->decodeSrgb = decodeSrgb;
     program->emissionMapped = variant.emissionMap;
@@ -900,6 +904,10 @@ void GlesRenderBackend::DrawRenderer(const RenderFrame& frame, const RenderView&
                             static_cast<GLsizei>(instances->size()));
 }
 
+void GlesRenderBackend::SetRenderScale(float scale) {
+    _renderScale = std::isfinite(scale) ? std::clamp(scale, 0.25f, 1.0f) : 1.0f;
+}
+
 void GlesRenderBackend::Draw(const RenderFrame& frame) {
     ++_frameNumber;
     _draws = 0;
@@ -915,11 +923,18 @@ void GlesRenderBackend::Draw(const RenderFrame& frame) {
     PassClock::Start();
     PrepareShadows(frame);
     PassClock::Mark(RenderPass::Shadows);
-    const bool final = FinalPassWanted();
-    if (final) EnsureFinalTarget({frame.width, frame.height});
+    // The cameras' image: the target's size times the render scale, at least a pixel.
+    const glm::ivec2 size =
+        _renderScale < 1.0f
+            ? glm::max(glm::ivec2(glm::round(glm::vec2(frame.width, frame.height) * _renderScale)),
+                       glm::ivec2(1))
+            : glm::ivec2(frame.width, frame.height);
+    const bool effects = FinalPassWanted();
+    const bool final = effects || size != glm::ivec2(frame.width, frame.height);
+    if (final) EnsureFinalTarget(size);
     const GLuint output = final ? _finalFramebuffer : 0;
     glBindFramebuffer(GL_FRAMEBUFFER, output);
-    glViewport(0, 0, frame.width, frame.height);
+    glViewport(0, 0, size.x, size.y);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
@@ -938,7 +953,7 @@ void GlesRenderBackend::Draw(const RenderFrame& frame) {
         glDepthMask(GL_TRUE);
         const bool pass = view.camera->PostPass() != nullptr;
         if (pass) {
-            EnsurePassTarget({frame.width, frame.height});
+            EnsurePassTarget(size);
             glBindFramebuffer(GL_FRAMEBUFFER, _passFramebuffer);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         } else {
@@ -1021,7 +1036,7 @@ void GlesRenderBackend::Draw(const RenderFrame& frame) {
         }
     }
     if (final) {
-        DrawFinalPass(frame);
+        DrawFinalPass(frame, size, effects);
         PassClock::Mark(RenderPass::FinalPass);
     }
     glBindVertexArray(0);
@@ -1276,10 +1291,20 @@ void GlesRenderBackend::EnsureFinalTarget(glm::ivec2 size) {
         Log::Error("the image for the final pass cannot be made; the frame draws nothing useful");
 }
 
-void GlesRenderBackend::DrawFinalPass(const RenderFrame& frame) {
+void GlesRenderBackend::DrawFinalPass(const RenderFrame& frame, glm::ivec2 source, bool effects) {
     static const int MainTex = ShaderProperty::Id("_MainTex");
     static const Material material("Final", "Final");
-    Program* program = FindProgram("Final", Variant{});
+    // Without a RenderSettings the globals may still hold a former level's effects.
+    static const ShaderValues plain = [] {
+        ShaderValues v;
+        v.SetFloat(ShaderProperty::Id("_AntiAliasing"), 0.0f);
+        v.SetFloat(ShaderProperty::Id("_Vignette"), 0.0f);
+        v.SetFloat(ShaderProperty::Id("_Grain"), 0.0f);
+        return v;
+    }();
+    Variant variant;
+    variant.scaled = source != glm::ivec2(frame.width, frame.height);
+    Program* program = FindProgram("Final", variant);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, frame.width, frame.height);
     if (!program) return;
@@ -1288,11 +1313,13 @@ void GlesRenderBackend::DrawFinalPass(const RenderFrame& frame) {
     glDisable(GL_CULL_FACE);
     glUseProgram(program->id);
     if (program->texelSize >= 0)
-        glUniform2f(program->texelSize, 1.0f / float(std::max(frame.width, 1)),
-                    1.0f / float(std::max(frame.height, 1)));
+        glUniform2f(program->texelSize, 1.0f / float(source.x), 1.0f / float(source.y));
+    if (program->sourceScale >= 0)
+        glUniform2f(program->sourceScale, float(source.x) / float(std::max(frame.width, 1)),
+                    float(source.y) / float(std::max(frame.height, 1)));
     if (program->frameNumber >= 0) glUniform1f(program->frameNumber, float(_frameNumber % 4096u));
     const BoundTexture own[] = {{MainTex, _finalColor}};
-    ApplyProperties(*program, nullptr, material.Values(), nullptr, own, 1);
+    ApplyProperties(*program, effects ? nullptr : &plain, material.Values(), nullptr, own, 1);
     glBindVertexArray(_emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glEnable(GL_DEPTH_TEST);

@@ -39,7 +39,9 @@
 //
 // The final pass: while a RenderSettings is active the cameras draw into an image that one last
 // full-screen pass (Final.frag) puts on the screen with anti-aliasing (FXAA), a vignette and film
-// grain; at zero strengths with anti-aliasing off it copies the image unchanged.
+// grain; at zero strengths with anti-aliasing off it copies the image unchanged. At a render
+// scale below 1 the cameras draw into a smaller image and the final pass always runs, scaling it
+// up to the screen (bilinear), with the RenderSettings' effects if one is active and none else.
 
 #include <functional>
 #include <map>
@@ -75,6 +77,10 @@ public:
     std::string Screenshot(const std::string& path) override;
     // Mesh and sprite draw calls of the last frame (an instanced draw counts once).
     std::size_t LastFrameDraws() const { return _draws; }
+    // The fraction of the target's size the cameras draw at (clamped to 0.25 .. 1; 1 at first):
+    // fewer pixels to shade where the fill rate is short (phones, software rasterisers).
+    void SetRenderScale(float scale);
+    float RenderScale() const { return _renderScale; }
     // How many shadow maps were drawn since the backend was made (the cache's work).
     int ShadowMapsDrawn() const { return _shadowMapsDrawn; }
 
@@ -97,11 +103,12 @@ private:
         bool textured = true, twoSided = true, smooth = true;
         bool normalMap = false, emissionMap = false, specular = false, fog = false;
         bool instanced = false;  // one draw for many renderers, their poses as instance data
+        bool scaled = false;     // SCALED_SOURCE: a full-screen pass reads a smaller image
         uint64_t Key() const {
             uint64_t k = uint64_t(lights);
             for (int v : {spots, pointShadows, spotShadows}) k = k * 16 + uint64_t(v);
-            for (bool b :
-                 {textured, twoSided, smooth, normalMap, emissionMap, specular, fog, instanced})
+            for (bool b : {textured, twoSided, smooth, normalMap, emissionMap, specular, fog,
+                           instanced, scaled})
                 k = k * 2 + (b ? 1 : 0);
             return k;
         }
@@ -131,7 +138,8 @@ private:
     // The final pass: whether it runs this frame (a RenderSettings is active), its target.
     bool FinalPassWanted() const;
     void EnsureFinalTarget(glm::ivec2 size);
-    void DrawFinalPass(const RenderFrame& frame);
+    // `effects`: the RenderSettings' (else a plain scaling copy); `source`: the cameras' size.
+    void DrawFinalPass(const RenderFrame& frame, glm::ivec2 source, bool effects);
     std::size_t _draws = 0;
     // With `instances`, draws them all in one instanced call; `renderer` is the first of them.
     void DrawRenderer(const RenderFrame& frame, const RenderView& view, Renderer& renderer,
@@ -173,6 +181,7 @@ private:
     glm::ivec2 _finalSize{0, 0};
     std::vector<std::unique_ptr<ShadowMap>> _shadows;  // spots' then points' maps
     unsigned _frameNumber = 0;
+    float _renderScale = 1.0f;
     int _shadowMapsDrawn = 0;
     unsigned _emptyVao = 0;
     glm::mat4 _viewProjection{1.0f};

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -308,4 +309,34 @@ TEST_F(Look, TheFinalPassAtZeroStrengthLeavesThePlainImage) {
     settingsObject.SetActive(false);
     const Image back = Shoot("final-off.png");
     EXPECT_EQ(Image::Compare(plain, back, 0).pixelsOver, 0) << "drawn straight to the window again";
+}
+
+TEST_F(Look, BelowRenderScaleOneTheImageIsDrawnSmallerAndScaledUpToTheWindow) {
+    BuildWallScene();
+    const Image plain = Shoot("scale-1.png");
+    _backend->SetRenderScale(0.5f);
+    const Image half = Shoot("scale-0.5.png");
+    ASSERT_EQ(half.Width(), plain.Width());
+    ASSERT_EQ(half.Height(), plain.Height());
+    // The same picture, only softer: a viewport left at the window's size would show a quarter
+    // of it, one left at the image's size a quarter of the window.
+    const ImageDifference softer = Image::Compare(plain, half, 2);
+    const ImageDifference same = Image::Compare(plain, half, 96);
+    EXPECT_LT(same.meanChannelDelta, 8.0);
+    EXPECT_LT(same.pixelsOver, plain.Width() * plain.Height() / 50);
+    EXPECT_GT(softer.pixelsOver, 100) << "drawn at half the size, so not the same pixels";
+
+    // A level's effects go with its RenderSettings even though the scaling pass still runs.
+    auto& settingsObject = _world.CreateObject("Settings");
+    settingsObject.AddComponent<RenderSettings>().SetVignette(0.8f);
+    EXPECT_LT(Sum(Shoot("scale-vignette.png"), {8, 60}), Sum(half, {8, 60}) * 0.8);
+    settingsObject.SetActive(false);
+    EXPECT_EQ(Image::Compare(half, Shoot("scale-after.png"), 0).pixelsOver, 0);
+
+    const std::pair<float, float> clamped[] = {{0.1f, 0.25f}, {2.0f, 1.0f}, {NAN, 1.0f}};
+    for (auto [asked, kept] : clamped) {
+        _backend->SetRenderScale(asked);
+        EXPECT_EQ(_backend->RenderScale(), kept) << asked;
+    }
+    EXPECT_EQ(Image::Compare(plain, Shoot("scale-back.png"), 0).pixelsOver, 0) << "at 1 again";
 }
