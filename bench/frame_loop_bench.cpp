@@ -5,11 +5,21 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <new>
+#include <string>
 
+#include "app/Runner.h"
 #include "bench/support/CountingAllocator.h"
+#include "engine/EngineComponents.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/level/AssetCache.h"
+#include "engine/level/ComponentRegistry.h"
+#include "engine/level/LevelLoader.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/World.h"
+#include "game/GameComponents.h"
 
 namespace {
 bool g_failed = false;  // makes the exit status say what the report says
@@ -98,6 +108,56 @@ void BM_ThousandRoutinesWaitingSeconds(benchmark::State& state) {
     state.counters["routines"] = 1000;
 }
 BENCHMARK(BM_ThousandRoutinesWaitingSeconds)->Unit(benchmark::kMicrosecond);
+
+// A rat running its path and squeaking a shipped clip every frame through its sound action
+// (a one-shot on its own source, mixed by the loopback device): the swarm's rats squeak all the
+// time, so a squeak's frame must be a steady one.
+struct SqueakingRat : Engine::LevelSource {
+    Engine::ComponentRegistry registry;
+    Engine::AssetCache assets{
+        (std::filesystem::path(App::FindDataDir("", App::ExecutablePath(nullptr))) / "assets")
+            .string()};
+    Engine::LevelLoader loader{registry, ""};
+    Engine::AudioSystem audio{Engine::AudioSystem::Output::Loopback};
+    Engine::World world;
+
+    SqueakingRat() {
+        Engine::RegisterEngineComponents(registry);
+        Game::RegisterComponents(registry);
+        Engine::AudioClip::RegisterKind(assets);
+        loader.SetAssets(&assets);
+        world.AddSystem(&audio);
+        world.SetLevelSource(this);
+    }
+    ~SqueakingRat() override { world.RemoveSystem(&audio); }
+    Result Build(Engine::World& w, const std::string& name) override {
+        return loader.BuildFromText(w, name + ".json", R"({ "objects": [
+            { "name": "Path", "components": [ { "type": "Spline", "fields": { "_fragments": 8 } } ],
+              "children": [ { "name": "A", "position": [0, 0, 0] }, { "name": "B", "position": [0, 0, 40] } ] },
+            { "name": "Rat", "components": [
+              { "type": "AudioSource" },
+              { "type": "PlaySoundAction", "fields": { "_startType": "PlayShot",
+                "_pitch": { "_min": 0.9, "_max": 1.25 },
+                "_clips": ["sounds/effects/RatSqueak1.ogg", "sounds/effects/RatSqueak2.ogg"] } },
+              { "type": "SingleRat", "fields": { "_transform": ".", "_spine": "Path", "_speed": 0.5,
+                "_playNormalSound": "Rat:PlaySoundAction",
+                "_playSoundEverySeconds": { "_min": 0, "_max": 0 } } } ] } ] })");
+    }
+};
+
+void BM_RatSqueakingEveryFrame(benchmark::State& state) {
+    SqueakingRat rat;
+    if (std::string error = rat.world.LoadLevelNow("Squeak"); !error.empty())
+        return Fail(state, "the squeaking rat's level does not load");
+    uint64_t squeaks = 0;
+    rat.audio.soundStarted.push_back([&squeaks](const Engine::SoundStarted&) { ++squeaks; });
+    rat.world.Step(FrameDelta);
+    if (squeaks == 0) return Fail(state, "the rat does not squeak");
+    // Counted from here on by the voices' own state: no listener, as in the game without a trace.
+    rat.audio.soundStarted.clear();
+    StepSteadyFrames(state, rat.world);
+}
+BENCHMARK(BM_RatSqueakingEveryFrame)->Unit(benchmark::kMicrosecond);
 
 Engine::Routine OneFrame() { co_await Engine::NextFrame(); }
 

@@ -124,8 +124,9 @@ void AudioSource::Play() {
     _main.volumeScale = 1.0f;
     device->StartVoice(_main.id, _main.clip, SettingsFor(_main));
     system.Track(*this);
-    system.Announce({_clip->Path(), GetSceneObject().Path(), std::max(_pitch, 0.0f),
-                     std::clamp(_volume, 0.0f, 1.0f), false});
+    if (system.Announces())
+        system.Announce({_clip->Path(), GetSceneObject().Path(), std::max(_pitch, 0.0f),
+                         std::clamp(_volume, 0.0f, 1.0f), false});
 }
 
 void AudioSource::PlayOneShot(std::shared_ptr<AudioClip> clip, float volumeScale) {
@@ -163,8 +164,9 @@ void AudioSource::PlayOneShot(std::shared_ptr<AudioClip> clip, float volumeScale
     voice->started = ++_shotSequence;
     device->StartVoice(voice->id, voice->clip, SettingsFor(*voice));
     system.Track(*this);
-    system.Announce({voice->clip->Path(), GetSceneObject().Path(), std::max(_pitch, 0.0f),
-                     SettingsFor(*voice).gain, true});
+    if (system.Announces())
+        system.Announce({voice->clip->Path(), GetSceneObject().Path(), std::max(_pitch, 0.0f),
+                         SettingsFor(*voice).gain, true});
 }
 
 void AudioSource::Stop() {

@@ -100,6 +100,8 @@ private:
     void ApplyMasterGain();
     const std::shared_ptr<OpenAlDevice>& Device() const { return _device; }
     void Track(AudioSource& source);
+    // The announcement names its clip and object in new strings: made only for a listener.
+    bool Announces() const { return !soundStarted.empty(); }
     void Announce(const SoundStarted& sound);
     void SetListener(AudioListener* listener);
 

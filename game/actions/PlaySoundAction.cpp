@@ -4,6 +4,7 @@
 
 #include "core/ArrayExtension.h"
 #include "engine/log/Log.h"
+#include "engine/scene/Guard.h"
 
 namespace Game {
 
@@ -25,20 +26,29 @@ void PlaySoundAction::Run() {
     if (_played && _startType == StartType::PlayOnlyOnceShot) return;
     Prepare();
     _played = true;
-    StartRoutine(Play());
+    // Without a delay no routine is made (its frame would cost a heap allocation per sound, and
+    // rats squeak every few seconds); a failure is still logged and goes no further, as in one.
+    if (_delay > 0.0f)
+        StartRoutine(PlayLater());
+    else
+        Engine::RunGuarded(this, [this] { Play(); });
 }
 
-Engine::Routine PlaySoundAction::Play() {
-    if (_delay > 0.0f) co_await Engine::Seconds(_delay);
+Engine::Routine PlaySoundAction::PlayLater() {
+    co_await Engine::Seconds(_delay);
+    Play();
+}
+
+void PlaySoundAction::Play() {
     Engine::AudioSource& source = *_audioSource;
     // A busy source drops the call before a clip is chosen, so the turn does not advance.
-    if (source.IsPlaying() && _startType == StartType::WaitPrevious) co_return;
+    if (source.IsPlaying() && _startType == StartType::WaitPrevious) return;
     std::shared_ptr<Engine::AudioClip> clip = ChooseClip();
     if (!clip) {
         Engine::Log::Error(
             "PlaySoundAction on " + GetSceneObject().Path() + ": an entry of _clips names no clip",
             this);
-        co_return;
+        return;
     }
     source.SetPitch(_pitch.GetValue());
     if (_startType == StartType::PlayShot || _startType == StartType::PlayOnlyOnceShot) {

@@ -47,7 +47,8 @@ public:
 private:
     // Fills a left-out `_audioSource`, once; Run calls it too, in case it comes before OnCreate.
     void Prepare();
-    Engine::Routine Play();
+    Engine::Routine PlayLater();
+    void Play();
     std::shared_ptr<Engine::AudioClip> ChooseClip();
 
     Engine::Ref<Engine::AudioSource> _audioSource;
