@@ -173,21 +173,42 @@ def brick_cache_lock():
     return [brick, cache, screwdriver, lock]
 
 
+# Where the corridor's long surfaces are cut into pieces: a light reaches the pieces its range
+# touches, not the whole 20 m wall. The two lamps' ranges meet at the cut at z 10.45 without
+# overlapping and the cell's glow stops at the bars, so every piece is shaded for one lamp.
+CORRIDOR_CUTS = [2.5, 6.5, 10.45, 14.5, 18.5, 22.5]
+
+
+def pieces(name, z0, z1, make):
+    """One surface from z0 to z1 drawn in pieces cut at CORRIDOR_CUTS, with one collider whole
+    (a seam in the floor's collider could catch the player's capsule)."""
+    cuts = [z0] + [c for c in CORRIDOR_CUTS if z0 + 0.5 < c < z1 - 0.5] + [z1]
+    return [make("%s%d" % (name, i), a, b) for i, (a, b) in enumerate(zip(cuts, cuts[1:]))]
+
+
 def corridor():
     """The corridor beyond the bars, with a drain pit by its east wall and the lamp."""
     w = 2.5
-    floor = lambda name, z0, z1, x0=-w / 2, x1=w / 2: solid(
-        name, [(x0 + x1) / 2, -0.1, (z0 + z1) / 2], [x1 - x0, 0.2, z1 - z0], "StoneFloor", FLOOR, tag="Stone")
+    floor = lambda name, z0, z1, x0=-w / 2, x1=w / 2, collider=True: solid(
+        name, [(x0 + x1) / 2, -0.1, (z0 + z1) / 2], [x1 - x0, 0.2, z1 - z0], "StoneFloor", FLOOR, tag="Stone",
+        collider=collider)
+    wall = lambda x, y, sx, sy: lambda name, z0, z1: solid(
+        name, [x, y, (z0 + z1) / 2], [sx, sy, z1 - z0], "Stone", STONE, collider=False)
     pit_z = (6.0, 7.2)
     parts = [
         floor("FloorNear", 2.5, pit_z[0]),
         floor("FloorBeside", pit_z[0], pit_z[1], -w / 2, 0.25),
-        floor("FloorFar", pit_z[1], 22.5),
+        obj("FloorFar", children=pieces("Piece", pit_z[1], 22.5,
+                                        lambda n, a, b: floor(n, a, b, collider=False))),
+        collider_block("FloorFarBlock", [0, -0.1, (pit_z[1] + 22.5) / 2], [w, 0.2, 22.5 - pit_z[1]], tag="Stone"),
         solid("PitBottom", [0.75, -4.1, sum(pit_z) / 2], [1.0, 0.2, pit_z[1] - pit_z[0]], "Stone", STONE),
-        solid("WallWest", [-w / 2 - 0.15, 1.4, 12.5], [0.3, 2.8, 20], "Stone", STONE),
-        solid("WallEast", [w / 2 + 0.15, 1.4, 12.5], [0.3, 2.8, 20], "Stone", STONE),
+        obj("WallWest", children=pieces("Piece", 2.5, 22.5, wall(-w / 2 - 0.15, 1.4, 0.3, 2.8))),
+        collider_block("WallWestBlock", [-w / 2 - 0.15, 1.4, 12.5], [0.3, 2.8, 20]),
+        obj("WallEast", children=pieces("Piece", 2.5, 22.5, wall(w / 2 + 0.15, 1.4, 0.3, 2.8))),
+        collider_block("WallEastBlock", [w / 2 + 0.15, 1.4, 12.5], [0.3, 2.8, 20]),
         solid("WallEnd", [0, 1.4, 22.65], [w + 0.6, 2.8, 0.3], "Stone", STONE),
-        solid("Ceiling", [0, 2.9, 12.5], [w + 0.6, 0.2, 20], "Stone", STONE),
+        obj("Ceiling", children=pieces("Piece", 2.5, 22.5, wall(0, 2.9, w + 0.6, 0.2))),
+        collider_block("CeilingBlock", [0, 2.9, 12.5], [w + 0.6, 0.2, 20]),
         # The pit's shaft walls, so a fall stays in the shaft.
         solid("PitWallNorth", [0.75, -2, pit_z[0] - 0.1], [1.0, 4, 0.2], "Stone", STONE),
         solid("PitWallSouth", [0.75, -2, pit_z[1] + 0.1], [1.0, 4, 0.2], "Stone", STONE),
@@ -195,12 +216,12 @@ def corridor():
         trigger("PitRespawn", [0.75, -3.0, sum(pit_z) / 2], [1.0, 1.6, pit_z[1] - pit_z[0]],
                 [comp("RespawnTrigger", _respawn=[0, 0.05, 4.2])]),
     ]
-    lamp = point_light("Lamp", [0.9, 2.35, 3.4], [1, 0.78, 0.5, 1], 1.8, 9, children=[
+    lamp = point_light("Lamp", [0.9, 2.35, 3.4], [1, 0.78, 0.5, 1], 2.4, 7, children=[
         obj("Bulb", None, None, [0.12, 0.12, 0.12],
             [comp("MeshRenderer", _mesh="Sphere",
                   _material={"colors": {"_Color": [1, 0.9, 0.7, 1], "_EmissionColor": [1, 0.8, 0.5, 1]}})])])
-    far_lamp = point_light("FarLamp", [-0.8, 2.35, 15.0], [1, 0.7, 0.45, 1], 1.0, 8)
-    cell_glow = point_light("CellGlow", [0.5, 2.4, -0.5], [0.6, 0.65, 0.8, 1], 0.2, 5)
+    far_lamp = point_light("FarLamp", [-0.8, 2.35, 17.5], [1, 0.7, 0.45, 1], 1.6, 7)
+    cell_glow = point_light("CellGlow", [0.5, 2.4, -0.5], [0.6, 0.65, 0.8, 1], 0.3, 3.3)
     return [obj("Corridor", children=parts), lamp, far_lamp, cell_glow]
 
 
