@@ -292,7 +292,12 @@ void PauseMenu::SpaceApart(const std::vector<Engine::ScreenElement*>& targets, f
 
 void PauseMenu::AddMainMenuButtons() {
     if (_menuButtons) return;
+    // The search walks the whole world: a level without a menu (every played one) is searched
+    // again only once the world has changed.
+    const uint64_t version = GetWorld().SceneVersion();
+    if (version == _noMenuVersion) return;
     auto* menu = GetWorld().FindComponent<MainMenu>();
+    if (!menu) _noMenuVersion = version;
     Engine::FadeGroup* group = menu ? menu->Panel() : nullptr;
     if (!group) return;
     Engine::SceneObject& panel = group->GetSceneObject();

@@ -73,6 +73,8 @@ private:
     Engine::Ref<SettingsScreen> _settings;
     Engine::Ref<Engine::SceneObject> _loading;
     Engine::Ref<Engine::SceneObject> _menuButtons;  // in the main menu's panel
+    // The world's SceneVersion in which no main menu was found (0: not searched yet).
+    uint64_t _noMenuVersion = 0;
     bool _builtRussian = false;
     // InPlayedLevel's answer and the world's SceneVersion it was found in (0: none yet).
     mutable uint64_t _playedVersion = 0;
