@@ -44,7 +44,10 @@ def bridge():
     cols = []
     for n, (i, j) in enumerate(BRIDGE):
         x, z = lattice(i, j)
-        cols.append(obj("B%d" % n, [x, TOP - 6 + BRIDGE_RAISE, z], None, [1.7, 12, 1.7], [
+        # 6 m tall: long enough to look like the field's columns from the landing, short enough
+        # to stay clear of the fall's trigger below, even sunk (a static overlap there is still
+        # tested against every frame).
+        cols.append(obj("B%d" % n, [x, TOP - 3 + BRIDGE_RAISE, z], None, [1.7, 6, 1.7], [
             comp("MeshRenderer", _mesh=COLUMN, _material="materials/HexHall.json"),
             comp("BoxCollider", _size=[0.76, 1, 0.76]), comp("HexPosition")]))
     sink = [{"Position": [0, -BRIDGE_RAISE, 0], "Duration": 4.0}]
