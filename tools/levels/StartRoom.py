@@ -501,6 +501,20 @@ def stairwell(level):
         Comp("SetActiveGameObjectAction", _gameObjects=["Room/GirlSpot"], _active=False)]))
     well.add(rig.trigger("ExitZone", (0, 1.1, 4.05), (0.9, 2.2, 0.3), [Comp("TriggerSignal")]))
 
+    # Nothing of the stairwell shows through the closed door: its pieces are drawn from the
+    # moment the door opens, not drawn (and shaded, and cast into the lamp's shadow) behind the
+    # wall before.
+    pieces = []
+    for piece in well.children:
+        for c in piece.components:
+            if c.type == "MeshRenderer":
+                c.enabled = False
+                pieces.append("Stairwell/%s:MeshRenderer" % piece.name)
+    door = level.find("Room/StairDoor")
+    door.comp("EnableComponentAction", _components=pieces)
+    lock = door.child("Lock").components[-1]
+    lock.fields["_actions"].append(action("Activated", "Room/StairDoor:EnableComponentAction"))
+
 
 def overlay_extras(level):
     # The stairs write the sign in the player's language; no translated text of its own.
