@@ -338,36 +338,41 @@ def gate_tex():
 # Ground and organic
 
 
-def straw():
-    r = rng("Straw")
-    alb = np.zeros((N, N, 3)) + _rgb((52, 40, 20))
-    h = np.zeros((N, N))
-    y, x = np.mgrid[0:N, 0:N]
-    for i in range(1400):
+def stalks(r, alb, h, count, length, width, colour, z0=0.2):
+    """Draws `count` stalks or blades as thin capsules in random directions over `alb`, each
+    over the ones before (`h` keeps the height), wrapping at the edges. `length` and `width` are
+    (low, high) in pixels; `colour()` gives each one's colour."""
+    for i in range(count):
         cx, cy = r.random() * N, r.random() * N
         a = r.random() * np.pi
-        length = r.uniform(30, 90)
-        width = r.uniform(1.0, 2.6)
-        col = _rgb((150, 120, 62)) * r.uniform(0.55, 1.15)
-        # the stalk as a thin capsule; draw over a window around it, wrapping at the edges
+        size = r.uniform(*length)
+        thick = r.uniform(*width)
+        col = colour()
         dx, dy = np.cos(a), np.sin(a)
-        ext = int(length / 2 + 4)
+        ext = int(size / 2 + 4)
         xs = (np.arange(int(cx) - ext, int(cx) + ext)) % N
         ys = (np.arange(int(cy) - ext, int(cy) + ext)) % N
         gx, gy = np.meshgrid(np.arange(int(cx) - ext, int(cx) + ext) - cx,
                              np.arange(int(cy) - ext, int(cy) + ext) - cy)
         along = gx * dx + gy * dy
         across = -gx * dy + gy * dx
-        mask = (np.abs(along) < length / 2) & (np.abs(across) < width)
-        shade = np.clip(1 - np.abs(across) / width, 0, 1)
+        mask = (np.abs(along) < size / 2) & (np.abs(across) < thick)
+        shade = np.clip(1 - np.abs(across) / thick, 0, 1)
         sub_h = h[np.ix_(ys, xs)]
-        z = 0.2 + i / 1400 * 0.8
+        z = z0 + i / count * (1 - z0)
         on = mask & (z > sub_h)
         block = alb[np.ix_(ys, xs)]
         block[on] = col * (0.7 + 0.3 * shade[on])[:, None]
         alb[np.ix_(ys, xs)] = block
         sub_h[on] = z + shade[on] * 0.05
         h[np.ix_(ys, xs)] = sub_h
+
+
+def straw():
+    r = rng("Straw")
+    alb = np.zeros((N, N, 3)) + _rgb((52, 40, 20))
+    h = np.zeros((N, N))
+    stalks(r, alb, h, 1400, (30, 90), (1.0, 2.6), lambda: _rgb((150, 120, 62)) * r.uniform(0.55, 1.15))
     write("Straw", alb, blur(h, 1), 3.0)
 
 
@@ -381,13 +386,24 @@ def soil():
 
 
 def grass():
+    """Grass seen from standing height: short blades in every direction over dark soil, in clumps
+    of deeper and paler green, a few dry ones among them. No direction dominates, so the ground
+    does not streak towards the horizon, and no patch stands out where the tiles repeat."""
     r = rng("Grass")
-    n = fbm(r, N, N, 6, 5)
-    blades = fbm(r, N, N, 32, 3, aspect=(0.2, 6))
-    alb = colorize(blades * 0.6 + n * 0.4, [(0, (34, 44, 22)), (0.5, (62, 78, 36)), (1, (104, 112, 60))])
-    dry = fbm(r, N, N, 3, 4) > 0.6
-    alb = lerp(alb, _rgb((120, 110, 70)), dry * 0.35)
-    write("Grass", alb, blades, 4.0)
+    clumps = fbm(r, N, N, 8, 4)
+    alb = colorize(fbm(r, N, N, 64, 2), [(0, (20, 22, 12)), (1, (36, 44, 20))])
+    h = np.zeros((N, N))
+    greens = [(38, 66, 22), (52, 86, 28), (68, 102, 34), (86, 112, 42)]
+
+    def colour():
+        if r.random() < 0.04:
+            return _rgb((112, 104, 64)) * r.uniform(0.8, 1.05)  # a dry blade
+        return _rgb(greens[int(r.integers(0, len(greens)))]) * r.uniform(0.8, 1.15)
+
+    stalks(r, alb, h, 14000, (5, 12), (0.7, 1.4), colour, z0=0.1)
+    # The clumps: some deeper, some sunnier, over a blade's width and more.
+    alb = alb * (0.78 + 0.44 * clumps)[:, :, None]
+    write("Grass", alb, blur(h, 0.7), 3.0, normal_size=256)
 
 
 def water():

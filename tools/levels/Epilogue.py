@@ -22,7 +22,7 @@ def content(camera_path):
     hill = mound("Hill", [0, -14.6, 8], 90, 30, (0.24, 0.32, 0.21, 1))
     far_hills = [mound("FarHill%d" % n, [x, -20, z], s, 40, (0.2, 0.26, 0.2, 1))
                  for n, (x, z, s) in enumerate([(-60, 70, 110), (70, 90, 130), (0, 140, 160)])]
-    rocks = [obj("Rock%d" % n, [x, 0, z], [0, y, 0], [s, s, s], [renderer("Rock", "Stone", (0.4, 0.4, 0.4, 1), "Sphere")])
+    rocks = [obj("Rock%d" % n, [x, 0, z], [0, y, 0], [s, s, s], [renderer("Rock", "Concrete", (0.4, 0.4, 0.4, 1), "Sphere")])
              for n, (x, z, y, s) in enumerate([(3, 4, 20, 0.8), (-4, 7, 80, 1.2), (6, 12, 140, 1.5)])]
     sky_material = look("Sky", (0.85, 0.6, 0.55, 1))
     # Mirrored, so that its faces turn inwards: the camera inside sees their fronts.
