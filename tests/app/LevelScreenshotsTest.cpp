@@ -7,12 +7,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "engine/render/Image.h"
-#include "tests/app/RunProcess.h"
+#include "tests/app/GameScreenshot.h"
 #include "tests/engine/render/OffscreenWindow.h"
 
 namespace {
@@ -46,24 +45,13 @@ TEST_P(LevelScreenshots, TheOpeningLooksAsStored) {
     const std::string level = GetParam();
     fs::path scratch = TestSupport::ScratchFolder("level_screenshot_" + level);
     fs::path shot = fs::path(DUSKROOM_BINARY_DIR) / "render-test" / "levels" / (level + ".png");
-    fs::create_directories(shot.parent_path());
-    auto result = TestSupport::RunProcess(
-        TestSupport::BuiltProgram("app/duskroom"),
-        {"--headless", "--level", level, "--screenshot", shot.string(), "--frames", "60",
-         "--fixed-dt", "0.0333", "--seed", "1", "--lang", "en", "--data", DUSKROOM_SOURCE_DIR,
-         "--user-dir", (scratch / "user").string()},
-        scratch);
-    if (result.exitCode == 1 && result.err.find("cannot draw") != std::string::npos) {
-        if (std::getenv("DUSKROOM_REQUIRE_OFFSCREEN")) FAIL() << result.err;
-        GTEST_SKIP() << "offscreen drawing is unavailable here: " << result.err;
-    }
-    ASSERT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(result.err, "") << "no warnings or errors on the way";
-    std::string error;
-    Image image = Image::ReadPng(shot.string(), error);
-    ASSERT_EQ(error, "");
-    ASSERT_EQ(image.Width(), 1280);
-    ASSERT_EQ(image.Height(), 720);
+    Image image;
+    TestSupport::TakeScreenshot(
+        shot,
+        {"--level", level, "--frames", "60", "--fixed-dt", "0.0333", "--seed", "1", "--lang", "en",
+         "--data", DUSKROOM_SOURCE_DIR, "--user-dir", (scratch / "user").string()},
+        scratch, image);
+    if (IsSkipped() || HasFatalFailure()) return;
     Image small = Shrunk(image, 4);
     fs::path smallFile = shot;
     smallFile.replace_filename(level + "-320.png");

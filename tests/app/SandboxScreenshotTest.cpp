@@ -6,10 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 
 #include "engine/render/Image.h"
+#include "tests/app/GameScreenshot.h"
 #include "tests/app/RunProcess.h"
 #include "tests/engine/render/OffscreenWindow.h"
 
@@ -36,24 +36,14 @@ int Brightest(const Image& image, int x, int y, int radius = 4) {
 TEST(SandboxScreenshot, Frame120ShowsTheLitRoomTheNoteAndTheControls) {
     fs::path scratch = TestSupport::ScratchFolder("sandbox_screenshot");
     fs::path shot = fs::path(DUSKROOM_BINARY_DIR) / "render-test" / "sandbox-120.png";
-    fs::create_directories(shot.parent_path());
-    auto result = TestSupport::RunProcess(
-        TestSupport::BuiltProgram("app/duskroom"),
-        {"--headless", "--level", "Sandbox", "--screenshot", shot.string(), "--frames", "120",
-         "--fixed-dt", "0.016", "--seed", "1", "--lang", "en", "--data", Repo, "--levels",
-         DUSKROOM_FIXTURES_DIR "/levels/demo", "--user-dir", (scratch / "user").string()},
-        scratch);
-    if (result.exitCode == 1 && result.err.find("cannot draw") != std::string::npos) {
-        if (std::getenv("DUSKROOM_REQUIRE_OFFSCREEN")) FAIL() << result.err;
-        GTEST_SKIP() << "offscreen drawing is unavailable here: " << result.err;
-    }
-    ASSERT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(result.err, "") << "no warnings or errors on the way";
-    std::string error;
-    Image image = Image::ReadPng(shot.string(), error);
-    ASSERT_EQ(error, "");
-    ASSERT_EQ(image.Width(), 1280);
-    ASSERT_EQ(image.Height(), 720);
+    Image image;
+    TestSupport::TakeScreenshot(
+        shot,
+        {"--level", "Sandbox", "--frames", "120", "--fixed-dt", "0.016", "--seed", "1", "--lang",
+         "en", "--data", Repo, "--levels", DUSKROOM_FIXTURES_DIR "/levels/demo", "--user-dir",
+         (scratch / "user").string()},
+        scratch, image);
+    if (IsSkipped() || HasFatalFailure()) return;
 
     // The lamp: its light on the ceiling right above it beats the far corner of the ceiling.
     EXPECT_GT(Brightest(image, 560, 60), Brightest(image, 60, 80) + 150)
