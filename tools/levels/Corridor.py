@@ -5,7 +5,8 @@ wakes the player at the last gate.
 
     python3 tools/levels/Corridor.py      # writes levels/Corridor.json
 """
-from parts import (CAMERA, IGNORE_RAYCAST, write, clips, comp, look, obj, point_light, renderer, shape, solid, some, story, trigger)
+from parts import (CAMERA, IGNORE_RAYCAST, write, clips, collider_block, comp, look, obj, point_light, renderer, shape,
+                   solid, some, story, trigger)
 
 W, H = 4.0, 4.0
 STONE = (0.34, 0.33, 0.32, 1)
@@ -20,22 +21,46 @@ LIFT = (47.5, 55.0)            # from over the island to over the far floor
 END = 66.0
 
 
+# The long surfaces are drawn in pieces 6 m long (four tiles of their texture, so the pattern
+# runs on across each cut): a lamp reaches the pieces within its range instead of the whole
+# 69 m wall, so a piece is shaded for one or two lamps, not all six.
+PIECE = 6.0
+
+
+def pieces(name, z0, z1, make):
+    cuts = [z0]
+    while cuts[-1] + PIECE < z1 - 0.5:
+        cuts.append(cuts[-1] + PIECE)
+    cuts.append(z1)
+    return obj(name, children=[make("Piece%d" % i, a, b) for i, (a, b) in enumerate(zip(cuts, cuts[1:]))])
+
+
 def shell():
-    floor = lambda name, z0, z1: solid(name, [0, -0.1, (z0 + z1) / 2], [W, 0.2, z1 - z0], "StoneFloor",
-                                       (0.28, 0.27, 0.26, 1), tag="Stone")
+    stone_floor = lambda y: lambda name, a, b: solid(
+        name, [0, y, (a + b) / 2], [W, 0.2, b - a], "StoneFloor", (0.28, 0.27, 0.26, 1), collider=False,
+        faces=True)
+    slab = lambda x, y, sx, sy: lambda name, a, b: solid(
+        name, [x, y, (a + b) / 2], [sx, sy, b - a], "Stone", STONE, collider=False, faces=True)
+    block = lambda name, y, z0, z1, **kw: collider_block(name, [0, y, (z0 + z1) / 2], [W, 0.2, z1 - z0], **kw)
+    z0, z1 = -1.0, END + 2.0
     parts = [
-        floor("FloorA", -1, GAP[0]),
+        pieces("FloorA", -1, GAP[0], stone_floor(-0.1)),
+        block("FloorABlock", -0.1, -1, GAP[0], tag="Stone"),
         # The island and the far floor sit a platform's thickness lower, so the platforms slide
         # over their edges and nobody has to jump a gap that opens as a platform turns back.
-        solid("FloorB", [0, -0.4, (GAP[1] + END) / 2], [W, 0.2, END - GAP[1]], "StoneFloor",
-              (0.28, 0.27, 0.26, 1), tag="Stone"),
+        pieces("FloorB", GAP[1], END, stone_floor(-0.4)),
+        block("FloorBBlock", -0.4, GAP[1], END, tag="Stone"),
         solid("Island", [0, -0.4, sum(ISLAND) / 2], [W, 0.2, ISLAND[1] - ISLAND[0]], "StoneFloor",
-              (0.28, 0.27, 0.26, 1), tag="Stone"),
-        solid("WallWest", [-W / 2 - 0.15, H / 2 - 3, END / 2], [0.3, H + 6, END + 2], "Stone", STONE),
-        solid("WallEast", [W / 2 + 0.15, H / 2 - 3, END / 2], [0.3, H + 6, END + 2], "Stone", STONE),
-        solid("Ceiling", [0, H + 0.1, END / 2], [W + 0.6, 0.2, END + 2], "Stone", STONE),
-        solid("WallStart", [0, H / 2, -1.15], [W + 0.6, H, 0.3], "Stone", STONE),
-        solid("GapFloor", [0, -6.1, (GAP[0] + GAP[1]) / 2], [W, 0.2, GAP[1] - GAP[0]], "Stone", (0.1, 0.1, 0.1, 1)),
+              (0.28, 0.27, 0.26, 1), tag="Stone", faces=True),
+        pieces("WallWest", z0, z1, slab(-W / 2 - 0.15, H / 2 - 3, 0.3, H + 6)),
+        collider_block("WallWestBlock", [-W / 2 - 0.15, H / 2 - 3, (z0 + z1) / 2], [0.3, H + 6, z1 - z0]),
+        pieces("WallEast", z0, z1, slab(W / 2 + 0.15, H / 2 - 3, 0.3, H + 6)),
+        collider_block("WallEastBlock", [W / 2 + 0.15, H / 2 - 3, (z0 + z1) / 2], [0.3, H + 6, z1 - z0]),
+        pieces("Ceiling", z0, z1, slab(0, H + 0.1, W + 0.6, 0.2)),
+        collider_block("CeilingBlock", [0, H + 0.1, (z0 + z1) / 2], [W + 0.6, 0.2, z1 - z0]),
+        solid("WallStart", [0, H / 2, -1.15], [W + 0.6, H, 0.3], "Stone", STONE, faces=True),
+        solid("GapFloor", [0, -6.1, (GAP[0] + GAP[1]) / 2], [W, 0.2, GAP[1] - GAP[0]], "Stone", (0.1, 0.1, 0.1, 1),
+              faces=True),
         # Daylight at the far end.
         obj("Daylight", [0, H / 2, END + 0.05], None, [W, H, 0.1],
             [comp("MeshRenderer", _material={"colors": {"_Color": [1, 0.92, 0.85, 1], "_EmissionColor": [1, 0.9, 0.8, 1]}})]),
