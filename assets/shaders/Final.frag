@@ -4,19 +4,31 @@
 // and film grain. At _AntiAliasing 0, _Vignette 0 and _Grain 0 it copies the image: the pixel's
 // own texel is fetched, not filtered (filtering at a texel's centre is not exact everywhere).
 // SCALED_SOURCE 1: the image is smaller than the screen (a render scale below 1) and is filtered
-// up to it; the neighbours FXAA compares are those of the texel under the pixel.
+// up to it (the backend leaves FXAA out then; were it on, it would compare the neighbours of the
+// texel under the pixel).
+// ANTI_ALIASING, VIGNETTE, GRAIN 0 leave that effect out: the backend builds the variant the
+// strengths ask for, since a software rasteriser runs both sides of a branch (FXAA alone costs
+// it three plain copies).
 precision highp float;  // not medium: Mesa's software rasteriser emulates 16-bit floats slowly
 
 #ifndef SCALED_SOURCE
 #define SCALED_SOURCE 0
 #endif
+#ifndef ANTI_ALIASING
+#define ANTI_ALIASING 1
+#endif
+#ifndef VIGNETTE
+#define VIGNETTE 1
+#endif
+#ifndef GRAIN
+#define GRAIN 1
+#endif
 
 uniform sampler2D _MainTex;
-uniform float _AntiAliasing;  // 0 off, 1 on
-uniform float _Vignette;      // 0 none .. 1 black corners
-uniform float _Grain;         // 0 none .. 1 strong
-uniform vec2 uTexelSize;              // 1 / image size
-uniform float uFrame;                 // moves the grain every frame
+uniform float _Vignette;  // 0 none .. 1 black corners
+uniform float _Grain;     // 0 none .. 1 strong
+uniform vec2 uTexelSize;  // 1 / image size
+uniform float uFrame;     // moves the grain every frame
 #if SCALED_SOURCE
 uniform vec2 uSourceScale;  // the image's size over the screen's
 #endif
@@ -70,12 +82,19 @@ vec3 Fxaa(vec2 uv) {
 }
 
 void main() {
-    vec3 rgb = _AntiAliasing > 0.5 ? Fxaa(vUv) : Centre(vUv);
-    if (_Vignette > 0.0) {
+#if ANTI_ALIASING
+    vec3 rgb = Fxaa(vUv);
+#else
+    vec3 rgb = Centre(vUv);
+#endif
+#if VIGNETTE
+    {
         float d = length(vUv - 0.5) * 1.4142;  // 0 at the centre, 1 in the corners
         rgb *= 1.0 - _Vignette * smoothstep(0.25, 1.1, d);
     }
-    if (_Grain > 0.0) {
+#endif
+#if GRAIN
+    {
         // A hash of the pixel and the frame by fractions alone: sin would cost a call into the C
         // library per pixel on the software rasteriser.
         vec3 p = fract(vec3(gl_FragCoord.xyx + uFrame * vec3(37.0, 17.0, 37.0)) * 0.1031);
@@ -84,5 +103,6 @@ void main() {
         // Stronger in the dark, as film shows it.
         rgb += (n - 0.5) * _Grain * 0.12 * (1.0 - 0.6 * Luma(rgb));
     }
+#endif
     fragColor = vec4(clamp(rgb, 0.0, 1.0), 1.0);
 }

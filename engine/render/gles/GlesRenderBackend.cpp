@@ -158,7 +158,8 @@ struct GlesRenderBackend::ShaderEntry {
     // Which defines the sources mention, so which variants they have.
     bool perLightCount = false, perSpotCount = false, optionalTexture = false, sided = false,
          smoothing = false, shadowed = false, normalMapped = false, emissive = false,
-         specular = false, fog = false, linear = false, instanced = false, scaled = false;
+         specular = false, fog = false, linear = false, instanced = false, scaled = false,
+         effects = false;
     // DECODE_SRGB: the shader can decode its sRGB textures itself (see GlesRenderBackend.h).
     bool decodesSrgb = false;
     // The float properties an INSTANCED variant reads per instance ("// INSTANCE_FLOATS: a b").
@@ -183,6 +184,9 @@ struct GlesRenderBackend::ShaderEntry {
         v.fog = fog && wanted.fog;
         v.instanced = instanced && wanted.instanced;
         v.scaled = scaled && wanted.scaled;
+        v.antiAliasing = effects && wanted.antiAliasing;
+        v.vignette = effects && wanted.vignette;
+        v.grain = effects && wanted.grain;
         return v;
     }
     std::string Defines(const Variant& v) const {
@@ -206,6 +210,11 @@ struct GlesRenderBackend::ShaderEntry {
         if (fog) text += std::string("#define DISTANCE_FOG ") + (v.fog ? "1\n" : "0\n");
         if (instanced) text += std::string("#define INSTANCED ") + (v.instanced ? "1\n" : "0\n");
         if (scaled) text += std::string("#define SCALED_SOURCE ") + (v.scaled ? "1\n" : "0\n");
+        if (effects) {
+            text += std::string("#define ANTI_ALIASING ") + (v.antiAliasing ? "1\n" : "0\n");
+            text += std::string("#define VIGNETTE ") + (v.vignette ? "1\n" : "0\n");
+            text += std::string("#define GRAIN ") + (v.grain ? "1\n" : "0\n");
+        }
         return text;
     }
 };
@@ -348,6 +357,7 @@ GlesRenderBackend::ShaderEntry* GlesRenderBackend::FindShader(const std::string&
         shader->decodesSrgb = shader->linear && mentions("DECODE_SRGB");
         shader->instanced = mentions("INSTANCED");
         shader->scaled = mentions("SCALED_SOURCE");
+        shader->effects = mentions("ANTI_ALIASING");
         if (auto at = shader->vertexText.find("INSTANCE_FLOATS:"); at != std::string::npos) {
             std::istringstream names(
                 shader->vertexText.substr(at + 16, shader->vertexText.find('\n', at) - at - 16));
@@ -1294,16 +1304,19 @@ void GlesRenderBackend::EnsureFinalTarget(glm::ivec2 size) {
 void GlesRenderBackend::DrawFinalPass(const RenderFrame& frame, glm::ivec2 source, bool effects) {
     static const int MainTex = ShaderProperty::Id("_MainTex");
     static const Material material("Final", "Final");
+    static const int AntiAliasing = ShaderProperty::Id("_AntiAliasing");
+    static const int Vignette = ShaderProperty::Id("_Vignette");
+    static const int Grain = ShaderProperty::Id("_Grain");
     // Without a RenderSettings the globals may still hold a former level's effects.
-    static const ShaderValues plain = [] {
-        ShaderValues v;
-        v.SetFloat(ShaderProperty::Id("_AntiAliasing"), 0.0f);
-        v.SetFloat(ShaderProperty::Id("_Vignette"), 0.0f);
-        v.SetFloat(ShaderProperty::Id("_Grain"), 0.0f);
-        return v;
-    }();
+    auto strength = [effects](int id) {
+        return effects ? Shader::Globals().FindFloat(id).value_or(0.0f) : 0.0f;
+    };
     Variant variant;
     variant.scaled = source != glm::ivec2(frame.width, frame.height);
+    // Scaling up filters the edges already, and FXAA would cost as much per pixel as at scale 1.
+    variant.antiAliasing = !variant.scaled && strength(AntiAliasing) > 0.5f;
+    variant.vignette = strength(Vignette) > 0.0f;
+    variant.grain = strength(Grain) > 0.0f;
     Program* program = FindProgram("Final", variant);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, frame.width, frame.height);
@@ -1319,7 +1332,7 @@ void GlesRenderBackend::DrawFinalPass(const RenderFrame& frame, glm::ivec2 sourc
                     float(source.y) / float(std::max(frame.height, 1)));
     if (program->frameNumber >= 0) glUniform1f(program->frameNumber, float(_frameNumber % 4096u));
     const BoundTexture own[] = {{MainTex, _finalColor}};
-    ApplyProperties(*program, effects ? nullptr : &plain, material.Values(), nullptr, own, 1);
+    ApplyProperties(*program, nullptr, material.Values(), nullptr, own, 1);
     glBindVertexArray(_emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glEnable(GL_DEPTH_TEST);

@@ -39,9 +39,11 @@
 //
 // The final pass: while a RenderSettings is active the cameras draw into an image that one last
 // full-screen pass (Final.frag) puts on the screen with anti-aliasing (FXAA), a vignette and film
-// grain; at zero strengths with anti-aliasing off it copies the image unchanged. At a render
+// grain, built in the variant of the effects that are on (ANTI_ALIASING, VIGNETTE, GRAIN); with
+// none on it copies the image unchanged. At a render
 // scale below 1 the cameras draw into a smaller image and the final pass always runs, scaling it
-// up to the screen (bilinear), with the RenderSettings' effects if one is active and none else.
+// up to the screen (bilinear), with the RenderSettings' vignette and grain if one is active (no
+// FXAA: the scaling softens the edges, and FXAA would cost as much as at scale 1).
 
 #include <functional>
 #include <map>
@@ -104,11 +106,13 @@ private:
         bool normalMap = false, emissionMap = false, specular = false, fog = false;
         bool instanced = false;  // one draw for many renderers, their poses as instance data
         bool scaled = false;     // SCALED_SOURCE: a full-screen pass reads a smaller image
+        // ANTI_ALIASING, VIGNETTE, GRAIN: the final pass's effects that are on.
+        bool antiAliasing = false, vignette = false, grain = false;
         uint64_t Key() const {
             uint64_t k = uint64_t(lights);
             for (int v : {spots, pointShadows, spotShadows}) k = k * 16 + uint64_t(v);
             for (bool b : {textured, twoSided, smooth, normalMap, emissionMap, specular, fog,
-                           instanced, scaled})
+                           instanced, scaled, antiAliasing, vignette, grain})
                 k = k * 2 + (b ? 1 : 0);
             return k;
         }
