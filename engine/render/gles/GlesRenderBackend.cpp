@@ -14,6 +14,7 @@
 #include "engine/log/Log.h"
 #include "engine/math/Math.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Frustum.h"
 #include "engine/render/Image.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
@@ -1227,11 +1228,15 @@ void GlesRenderBackend::DrawShadowMap(const RenderFrame& frame, ShadowMap& map) 
 
     auto drawCasters = [&](const glm::mat4& viewProjection) {
         glUniformMatrix4fv(program->viewProjection, 1, GL_FALSE, &viewProjection[0][0]);
+        // Only the casters the map's view holds (a cube face sees a sixth of the light's reach):
+        // a software rasteriser runs the vertices of every mesh it is given, only to clip them.
+        const Frustum seen(viewProjection);
         for (Renderer* renderer : frame.renderers) {
             auto* meshRenderer = AsMesh(renderer);
             if (!meshRenderer || !meshRenderer->Mesh() || meshRenderer->Mesh()->indices.empty())
                 continue;
             if (!CastsShadowOf(*renderer, position, range)) continue;
+            if (!seen.Intersects(renderer->WorldBounds())) continue;
             const glm::mat4 model = renderer->GetTransform().LocalToWorld();
             glUniformMatrix4fv(program->model, 1, GL_FALSE, &model[0][0]);
             const GpuMesh* gpu = FindMesh(meshRenderer->Mesh());
