@@ -112,6 +112,40 @@ TEST_F(HexFieldCommand, ASecondRunReplacesTheColumnsAndTheSameSeedGivesTheSameFi
     EXPECT_EQ(nlohmann::json::parse(Read())["objects"][1]["children"][0]["children"].size(), 900u);
 }
 
+TEST_F(HexFieldCommand, AnInnerMeshGoesToTheColumnsOffTheBorderOnly) {
+    fs::create_directories(scratch / "assets" / "meshes");
+    std::ofstream(scratch / "assets" / "meshes" / "Inner.obj")
+        << "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
+    auto result = Run({"--inner-mesh", "meshes/Inner.obj"});
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    const auto level = nlohmann::json::parse(Read());
+    const auto& columns = level["objects"][1]["children"][0]["children"];
+    ASSERT_EQ(columns.size(), 900u);
+    int inner = 0;
+    for (const auto& column : columns) {
+        const std::string name = column["name"];
+        const auto& mesh = column["components"][0]["fields"]["_mesh"];
+        const bool border = name.rfind("0 ", 0) == 0 || name.rfind("29 ", 0) == 0 ||
+                            name.ends_with(" 0") || name.ends_with(" 29");
+        SCOPED_TRACE(name);
+        if (border) {
+            ASSERT_TRUE(mesh.is_object()) << "the template's own mesh";
+        } else {
+            ASSERT_EQ(mesh, "meshes/Inner.obj");
+            ++inner;
+        }
+        ASSERT_EQ(column["components"][1]["type"], "BoxCollider");
+    }
+    EXPECT_EQ(inner, 28 * 28);
+
+    const std::string before = Read();
+    result = Run({"--inner-mesh", "meshes/Missing.obj"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("--inner-mesh: no file \"meshes/Missing.obj\""), std::string::npos)
+        << result.err;
+    EXPECT_EQ(Read(), before) << "left alone";
+}
+
 TEST_F(HexFieldCommand, ALevelWithoutAFieldOrWithABadTemplateIsRefusedAndLeftAlone) {
     const std::string noField = R"({ "name": "Hall", "objects": [ { "name": "Lamp" } ] })";
     Write(noField);

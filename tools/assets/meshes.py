@@ -766,6 +766,17 @@ def hex_column():
     return m
 
 
+@model("HexColumnTop", "HexColumn")
+def hex_column_top():
+    """HexColumn's upper half, for a column that stands among others: nobody sees its lower half,
+    and a software rasteriser pays for every side it is given, hidden or not."""
+    m = hex_column()
+    for i, ((x, y, z), (u, v)) in enumerate(zip(m.v, m.t)):
+        if y < 0:
+            m.v[i], m.t[i] = (x, 0.0, z), (u, 0.5)
+    return m
+
+
 @model("Rune", "Rune")
 def rune():
     """A stone tablet 0.5 wide, 0.8 high, 0.12 deep, the glyph on its front (+z) filling the UVs."""

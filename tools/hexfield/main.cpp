@@ -1,8 +1,10 @@
-// duskroom-hexfield LEVEL_FILE [--seed N]: the hexagon field's authoring command. Finds the object
-// whose RandomizeCubes names a column template in `_prefab`, makes the 30 x 30 columns with the
-// field's own SpawnHexagonal and ArrangeHexagonal, and writes them into the file as the field's
-// children (each a copy of the template's components, its pose rounded), replacing any columns
-// written before. Everything else in the file is kept as it was.
+// duskroom-hexfield LEVEL_FILE [--seed N] [--inner-mesh OBJ]: the hexagon field's authoring
+// command. Finds the object whose RandomizeCubes names a column template in `_prefab`, makes the
+// 30 x 30 columns with the field's own SpawnHexagonal and ArrangeHexagonal, and writes them into
+// the file as the field's children (each a copy of the template's components, its pose rounded),
+// replacing any columns written before. Everything else in the file is kept as it was.
+// --inner-mesh gives the columns off the field's border that mesh (an OBJ file under the assets
+// folder) instead of the template's: they stand among others, so a shorter one looks the same.
 
 #include <cmath>
 #include <cstdio>
@@ -66,6 +68,14 @@ Json Round(double value, double step) {
     return std::round(r * 1000.0) / 1000.0;
 }
 
+// Whether the column named "i  j" lies on the field's border (or the name is not a lattice one).
+bool OnBorder(const std::string& name) {
+    int i = -1, j = -1;
+    if (std::sscanf(name.c_str(), "%d %d", &i, &j) != 2) return true;
+    const int last = static_cast<int>(Game::Hexagons::RandomizeCubes::count) - 1;
+    return i <= 0 || j <= 0 || i >= last || j >= last;
+}
+
 int Fail(const std::string& text) {
     std::fprintf(stderr, "duskroom-hexfield: %s\n", text.c_str());
     return 1;
@@ -76,6 +86,7 @@ int Fail(const std::string& text) {
 int main(int argc, char** argv) {
     std::string file;
     unsigned long long seed = 1;
+    std::string innerMesh;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--seed" && i + 1 < argc) {
@@ -85,15 +96,18 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "duskroom-hexfield: --seed needs a whole number\n");
                 return 2;
             }
+        } else if (arg == "--inner-mesh" && i + 1 < argc) {
+            innerMesh = argv[++i];
         } else if (arg.rfind("--", 0) != 0 && file.empty()) {
             file = arg;
         } else {
-            std::fprintf(stderr, "usage: duskroom-hexfield LEVEL_FILE [--seed N]\n");
+            std::fprintf(stderr,
+                         "usage: duskroom-hexfield LEVEL_FILE [--seed N] [--inner-mesh OBJ]\n");
             return 2;
         }
     }
     if (file.empty()) {
-        std::fprintf(stderr, "usage: duskroom-hexfield LEVEL_FILE [--seed N]\n");
+        std::fprintf(stderr, "usage: duskroom-hexfield LEVEL_FILE [--seed N] [--inner-mesh OBJ]\n");
         return 2;
     }
     Json level;
@@ -114,6 +128,17 @@ int main(int argc, char** argv) {
     const Json* prefab = FindPath(level["objects"], prefabPath);
     if (!prefab) return Fail(file + ": field _prefab: no object \"" + prefabPath + "\"");
     const Json prefabCopy = *prefab;
+    Json innerComponents;
+    if (!innerMesh.empty()) {
+        innerComponents = prefabCopy.value("components", Json::array());
+        Json* renderer = nullptr;
+        for (Json& component : innerComponents)
+            if (component.value("type", "") == "MeshRenderer") renderer = &component;
+        if (!renderer)
+            return Fail(file + ": --inner-mesh: the template \"" + prefabPath +
+                        "\" has no MeshRenderer");
+        (*renderer)["fields"]["_mesh"] = innerMesh;
+    }
     field->erase("children");  // columns written before are made afresh
 
     namespace fs = std::filesystem;
@@ -126,6 +151,8 @@ int main(int argc, char** argv) {
     const std::string assetsDir = (path.parent_path().parent_path() / "assets").string();
     Engine::RenderAssets::SetRoot(assetsDir);
     Engine::AssetCache assets(assetsDir);
+    if (!innerMesh.empty() && !fs::is_regular_file(fs::path(assetsDir) / innerMesh))
+        return Fail("--inner-mesh: no file \"" + innerMesh + "\" under " + assetsDir);
     Engine::AudioClip::RegisterKind(assets);
     Game::RegisterAssetKinds(assets);
     // The level is loaded as the game loads it (so every fault is caught), from the edited text.
@@ -166,7 +193,10 @@ int main(int argc, char** argv) {
         entry["position"] = {Round(p.x, 0.01), Round(p.y, 0.01), Round(p.z, 0.01)};
         entry["rotation"] = {Round(r.x, 0.1), Round(r.y, 0.1), Round(r.z, 0.1)};
         if (prefabCopy.contains("scale")) entry["scale"] = prefabCopy["scale"];
-        if (prefabCopy.contains("components")) entry["components"] = prefabCopy["components"];
+        if (!innerMesh.empty() && !OnBorder(column->Name()))
+            entry["components"] = innerComponents;
+        else if (prefabCopy.contains("components"))
+            entry["components"] = prefabCopy["components"];
         columns.push_back(std::move(entry));
     }
     (*field)["children"] = std::move(columns);
