@@ -1,26 +1,17 @@
 #version 300 es
-// The column's colour _Color times _MainTex under the light and with the fog the vertex stage
-// worked out, plus its glow and _EmissionColor. Variants: LIGHT_COUNT and SPOT_COUNT (read by
-// the vertex stage), MAIN_TEX, DISTANCE_FOG (see GlesRenderBackend.h).
+// The column's texel times the colour, light and fog the vertex stage worked out, plus its glow
+// and emission there. Variants: LIGHT_COUNT, SPOT_COUNT and DISTANCE_FOG (read by the vertex
+// stage), MAIN_TEX (see GlesRenderBackend.h).
 precision highp float;
 
 #ifndef MAIN_TEX
 #define MAIN_TEX 1
 #endif
-#ifndef DISTANCE_FOG
-#define DISTANCE_FOG 0
-#endif
 
 uniform vec4 _Color;
-uniform vec4 _EmissionColor;
-uniform float _brightness;
-#if DISTANCE_FOG
-uniform vec4 _DistanceFogColor;
-in float vKeep;
-#endif
 
-in vec3 vLight;
-flat in vec3 vGlow;
+in vec3 vScale;
+in vec3 vAdd;
 #if MAIN_TEX
 uniform sampler2D _MainTex;
 in vec2 vUv;
@@ -29,13 +20,9 @@ out vec4 fragColor;
 
 void main() {
 #if MAIN_TEX
-    vec4 albedo = texture(_MainTex, vUv) * _Color;
+    vec4 texel = texture(_MainTex, vUv);
 #else
-    vec4 albedo = _Color;
+    vec4 texel = vec4(1.0);
 #endif
-    vec3 rgb = albedo.rgb * vLight + _EmissionColor.rgb + vGlow;
-#if DISTANCE_FOG
-    rgb = mix(_DistanceFogColor.rgb, rgb, vKeep);
-#endif
-    fragColor = vec4(rgb * _brightness, albedo.a);
+    fragColor = vec4(texel.rgb * vScale + vAdd, texel.a * _Color.a);
 }

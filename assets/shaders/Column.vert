@@ -8,7 +8,7 @@
 // the two per-column values come as instance data.
 //
 // The columns cover most of the picture, so their light and fog are worked out here, per
-// vertex, and the pixel only reads the texture: a software rasteriser pays for every operation
+// vertex, and the pixel only reads the texture and adds: a software rasteriser pays for every operation
 // per pixel, and a column's faces are small beside the lights' reach. Each column also gets its
 // own shade from its phase, and its top darkens towards the rim, so that neighbouring columns of
 // one height still read as separate hexagons.
@@ -52,17 +52,22 @@ uniform float _RimShade;  // what is left of the light at a top's rim (1: no dar
 uniform float _Time;
 uniform vec4 _GlowColor;
 uniform vec4 _AmbientColor;
+uniform vec4 _Color;
+uniform vec4 _EmissionColor;
+uniform float _brightness;
 uniform vec4 _MainTex_ST;  // texture scale (xy) and offset (zw)
 #if DISTANCE_FOG
 uniform vec3 uCameraPosition;
 uniform float _DistanceFogStart;
 uniform float _DistanceFogDensity;
-out float vKeep;
+uniform vec4 _DistanceFogColor;
 #endif
 
+// The pixel's colour is its texel times vScale plus vAdd: the colour, the light, the glow, the
+// fog and the brightness setting are all folded into these two here.
 out vec2 vUv;
-out vec3 vLight;
-flat out vec3 vGlow;
+out vec3 vScale;
+out vec3 vAdd;
 
 #if LIGHT_COUNT > 0
 uniform vec4 uLightPosition[LIGHT_COUNT];   // xyz position, w 1 / range squared
@@ -110,16 +115,22 @@ void main() {
     float own = 0.8 + 0.4 * fract(phase * 7.31);
     // 0 at a top's centre, 1 on its rim (the mesh's radius is 0.5).
     float rim = top && aNormal.y > 0.5 ? length(aPosition.xz) * 2.0 : 0.0;
-    vLight = light * own * mix(1.0, _RimShade, rim);
+    float shade = own * mix(1.0, _RimShade, rim);
     vUv = aUv * _MainTex_ST.xy + _MainTex_ST.zw;
-    vGlow = _GlowColor.rgb * (1.0 - scale) * (0.75 + 0.25 * cos(beat)) * own;
+    vec3 glow = _GlowColor.rgb * (1.0 - scale) * (0.75 + 0.25 * cos(beat)) * shade;
+    vScale = _Color.rgb * light * shade;
+    vAdd = glow + _EmissionColor.rgb;
 #if DISTANCE_FOG
-    // exp(-x) as the fourth power of a cubic, as Lit's fog does.
+    // exp(-x) as the fourth power of a cubic, as Lit's fog does; mix(fog, colour, keep).
     float x = _DistanceFogDensity * max(length(uCameraPosition - world.xyz) - _DistanceFogStart, 0.0);
     float y = x * 0.25;
     float r = 1.0 / (1.0 + y * (1.0 + y * (0.5 + y * (1.0 / 6.0))));
     r *= r;
-    vKeep = r * r;
+    float keep = r * r;
+    vScale *= keep;
+    vAdd = mix(_DistanceFogColor.rgb, vAdd, keep);
 #endif
+    vScale *= _brightness;
+    vAdd *= _brightness;
     gl_Position = uViewProjection * world;
 }

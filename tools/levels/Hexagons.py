@@ -3,9 +3,11 @@ columns; when all five burn, a row of tall columns beyond the field's far tip si
 to the way out, Corridor. Falling off the columns respawns; lasers sweep, fans turn, and the tilt
 panel (T) turns the hall and gravity with it.
 
-    python3 tools/levels/Hexagons.py && build/default/tools/duskroom-hexfield levels/Hexagons.json
+    python3 tools/levels/Hexagons.py &&
+        build/default/tools/duskroom-hexfield levels/Hexagons.json --inner-mesh meshes/HexColumnTop.obj
 
-The second command is the field's authoring command: it writes the 900 columns into the file.
+The second command is the field's authoring command: it writes the 900 columns into the file,
+those off the border with only the columns' upper half (their feet stand hidden among the others).
 """
 from parts import (CAMERA, write, act, clips, comp, condition, look, obj, point_light, shape, solid, some, tiled,
                    story, trigger, vec)
@@ -185,7 +187,7 @@ def content():
     # The hall fades into a cold haze of the background's colour; what lies past the camera's far
     # plane is lost in it, so it is not drawn. No final pass: nothing here needs it.
     look_ = obj("Look", components=[comp("RenderSettings", _ambientColor=[0.07, 0.08, 0.11, 1], _fogColor=HAZE,
-                                         _fogStart=8.0, _fogDensity=0.06, _antiAliasing=False)])
+                                         _fogStart=5.0, _fogDensity=0.085, _antiAliasing=False)])
     return ([template, hall, wave, way, look_, obj("RuneStory", components=[story("HexFirstRune")]),
              exit_and_falls()[3], head(), tilt_panel()] + lasers_and_fans() + lights +
             [obj("Arrival", components=[comp("PlayStoryBehaviour", _replyId="HexStart", _delay=2.0)])])
@@ -193,4 +195,4 @@ def content():
 
 if __name__ == "__main__":
     write("Hexagons", content(), *PLAYER_START, ambience=clips("ambience/HallDrone", "ambience/LaserHum"), reverb="BigHall",
-          camera_far=50.0, background=HAZE[:3], pitch=5.0)
+          camera_far=32.0, background=HAZE[:3], pitch=5.0)

@@ -1,6 +1,8 @@
 // levels/Hexagons.json played by scripted input: the hall's field and wave, the five runes, the
 // bridge that sinks into place once all burn, a fall that respawns, and the way out to Corridor.
 
+#include <cstdio>
+
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ShaderProperty.h"
@@ -63,12 +65,14 @@ TEST_F(HexagonsLevelTest, FiveRunesSinkTheBridgeAndTheWayOutLeadsToCorridor) {
     EXPECT_EQ(Faults(), std::vector<std::string>{});
 }
 
-TEST_F(HexagonsLevelTest, EveryColumnIsDrawnAsHighAsItsBoxStands) {
+TEST_F(HexagonsLevelTest, EveryColumnIsDrawnAsHighAsItsBoxStandsAndTheBorderOnesToTheFoot) {
     // The cylinder mesh is two units tall and the box one: a column authored with the same
-    // scale for both stood drawn twice as high as one walks on it, hiding the runes.
+    // scale for both stood drawn twice as high as one walks on it, hiding the runes. Columns
+    // among others may be drawn shorter (nobody sees their feet); those on the border, seen
+    // from off the field, and the bridge's are drawn whole.
     Open("Hexagons");
     Frames(1);
-    int checked = 0;
+    int whole = 0;
     for (const char* group : {"Hall/Field", "Hall/Bridge"}) {
         for (const auto& column : Object(group).Children()) {
             auto* renderer = column->GetComponent<Engine::MeshRenderer>();
@@ -77,15 +81,19 @@ TEST_F(HexagonsLevelTest, EveryColumnIsDrawnAsHighAsItsBoxStands) {
             const Engine::Bounds drawn = renderer->WorldBounds();
             const auto& t = column->GetTransform();
             const float scale = t.LocalScale().y;
-            const float standsAt =
-                t.Position().y + (box->Center().y + box->Size().y * 0.5f) * scale;
-            const float drawnAt = drawn.center.y + drawn.extents.y;
-            ASSERT_NEAR(drawnAt, standsAt, 0.01f) << group << "/" << column->Name();
-            ASSERT_NEAR(drawn.extents.y * 2.0f, box->Size().y * scale, 0.01f) << column->Name();
-            ++checked;
+            const float y = t.Position().y + box->Center().y * scale;
+            const float half = box->Size().y * 0.5f * scale;
+            ASSERT_NEAR(drawn.center.y + drawn.extents.y, y + half, 0.01f)
+                << group << "/" << column->Name();
+            int i = -1, j = -1;
+            std::sscanf(column->Name().c_str(), "%d %d", &i, &j);
+            if (std::string(group) == "Hall/Bridge" || i == 0 || j == 0 || i == 29 || j == 29) {
+                ASSERT_NEAR(drawn.center.y - drawn.extents.y, y - half, 0.01f) << column->Name();
+                ++whole;
+            }
         }
     }
-    EXPECT_EQ(checked, 906);
+    EXPECT_EQ(whole, 6 + 4 * 29);
 }
 
 TEST_F(HexagonsLevelTest, AFallBetweenTheColumnsRespawnsAtTheStartAndTheBridgeWaitsForTheRunes) {
