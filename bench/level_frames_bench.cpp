@@ -2,8 +2,9 @@
 //
 //   RatSwarmPeak: prison's corridor with the swarm awake, 170 rats running in and circling the
 //     player (a copy of levels/prison.json whose swarm wakes at the start with the player in the
-//     corridor; 250 bodiless rats appended to the release list hold the kill off, so the frames
-//     measured show the whole swarm alive), frames 4.5 s to 7.5 s.
+//     corridor, without the arrival's narration; 250 bodiless rats appended to the release list
+//     hold the kill off, so the frames measured show the whole swarm alive), frames 4.5 s to
+//     7.5 s.
 //   HexagonHall: levels/Hexagons.json as shipped (900 columns, the wave, the head, lasers,
 //     fans), frames 1 s to 5 s.
 //
@@ -64,6 +65,11 @@ fs::path Stage() {
     (*Find(objects, "Swarm"))["active"] = true;
     Json& player = *Find(objects, "Player");
     player["position"] = {0.0, 0.02, 9.0};
+    // The arrival's narration is long over when a player reaches the swarm; staged at the start,
+    // its subtitles would change during the frames measured.
+    objects.erase(std::remove_if(objects.begin(), objects.end(),
+                                 [](const Json& o) { return o.value("name", "") == "Arrival"; }),
+                  objects.end());
     Json* rats = Find(objects, "Rats");
     for (Json& c : (*Find(objects, "Swarm"))["components"])
         if (c["type"] == "RatSpawner") {
