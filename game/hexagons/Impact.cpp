@@ -42,7 +42,13 @@ void Impact::OnUpdate() {
     if (!field) return;
     const glm::vec3 c = GetTransform().Position();
     const std::size_t n = field->Hexagons().size();
-    if (_positions.size() != n || _powers.size() != n || _meshes.size() != n) RebuildCaches(*field);
+    if (_positions.size() != n || _powers.size() != n || _meshes.size() != n) {
+        RebuildCaches(*field);
+    } else if (c == _lastCentre && _lastRanges == glm::vec2(minRange, maxRange)) {
+        return;
+    }
+    _lastCentre = c;
+    _lastRanges = glm::vec2(minRange, maxRange);
     const auto& offsets = field->Offsets();
     for (std::size_t i = 0; i < n; ++i) {
         const glm::vec3 d = _positions[i] - c;

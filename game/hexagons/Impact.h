@@ -50,6 +50,10 @@ private:
     std::vector<Engine::Ref<Engine::MeshRenderer>> _meshes;
     std::vector<float> _powers;
     std::vector<glm::vec3> _positions;
+    // Where the values were last worked out from, and with which ranges: unchanged, every value
+    // is too (the columns stand still), so the pass over them is skipped.
+    glm::vec3 _lastCentre{0.0f};
+    glm::vec2 _lastRanges{-1.0f};
     // Refilled for every column written; applying copies it into the renderer.
     Engine::PropertyBlock _block;
 };
