@@ -16,6 +16,9 @@ leaves the painting and waits in the south-west corner behind the player; seeing
 [RoomDeath]. She is hidden once the player is on the stairs (she would be seen through the door).
 """
 
+import copy
+import itertools
+
 import rig
 from rig import Comp, Obj, action, condition, material, mesh, sound, sounds
 
@@ -98,15 +101,41 @@ def collider(size, center=(0, 0, 0), trigger=False):
 # ---------------------------------------------------------------------------------------------
 
 
+def pieces(name, position, size, mat, tile, cuts, uv_axes, tag=None):
+    """A box whose collider is whole and whose look is drawn in pieces, cut across its local axes
+    at `cuts` ({axis: [fractions]}). A light is paid for on every pixel of a piece it reaches,
+    so a piece out of the desk lamp's or the window's reach is not charged for them. Each piece
+    carries on the texture (`tile` repeats over the whole face) where its neighbour stops:
+    `uv_axes` are the box's axes along the seen face's u and v. Neighbours overlap by a hair:
+    edges met end to end leave pixels between them that neither covers, and in the overlap both
+    are lit alike (a light beyond a piece's reach adds nothing there anyway)."""
+    o = Obj(name, position=position, scale=size, tag=tag).comp("BoxCollider")
+    bounds = [[0.0] + sorted(cuts.get(a, [])) + [1.0] for a in range(3)]
+    hair = 0.0005
+    for index, (i, j, k) in enumerate(itertools.product(*(range(len(b) - 1) for b in bounds))):
+        lo = tuple(max(0.0, b[n] - hair) for b, n in zip(bounds, (i, j, k)))
+        hi = tuple(min(1.0, b[n + 1] + hair) for b, n in zip(bounds, (i, j, k)))
+        part = copy.deepcopy(mat)
+        u, v = uv_axes
+        part.setdefault("colors", {})["_MainTex_ST"] = [
+            tile[0] * (hi[u] - lo[u]), tile[1] * (hi[v] - lo[v]), tile[0] * lo[u], tile[1] * lo[v]]
+        o.add(Obj("Piece%d" % (index + 1), position=tuple((a + b) / 2 - 0.5 for a, b in zip(lo, hi)),
+                  scale=tuple(b - a for a, b in zip(lo, hi)), components=[rig.renderer("Box", part)]))
+    return o
+
+
 def shell(room):
     """Floor, ceiling and walls, with the doorway to the stairs in the north wall."""
-    room.add(rig.box("Floor", (0, -0.05, 0), (6.4, 0.1, 8.4), material("FloorPlanks", (0.36, 0.26, 0.18), tile=(4, 5)),
-                     tag="Wood"))
-    room.add(rig.box("Ceiling", (0, 3.05, 0), (6.4, 0.1, 8.4), material("Plaster", (0.55, 0.53, 0.5), tile=(3, 4))))
     wall = lambda: material("Wallpaper", (0.45, 0.4, 0.32), tile=(4, 2))
     stained = lambda: material("WallpaperStained", (0.42, 0.37, 0.3), tile=(4, 2))
+    # Cut where the desk lamp's reach (by the west wall, near the middle) and the window's (the
+    # south-west) end.
+    room.add(pieces("Floor", (0, -0.05, 0), (6.4, 0.1, 8.4), material("FloorPlanks", (0.36, 0.26, 0.18), tile=(4, 5)),
+                    (4, 5), {0: [0.5625, 0.8], 2: [0.45, 0.81]}, (0, 2), tag="Wood"))
+    # Whole: seen from below at a slant, the pieces' edges sparkled along the cuts.
+    room.add(rig.box("Ceiling", (0, 3.05, 0), (6.4, 0.1, 8.4), material("Plaster", (0.55, 0.53, 0.5), tile=(3, 4))))
     room.add(rig.box("WallSouth", (0, 1.5, -4.1), (6.4, 3, 0.2), stained()))
-    room.add(rig.box("WallWest", (-3.1, 1.5, 0), (0.2, 3, 8.4), wall()))
+    room.add(pieces("WallWest", (-3.1, 1.5, 0), (0.2, 3, 8.4), wall(), (4, 2), {2: [0.2, 0.45, 0.81]}, (2, 1)))
     room.add(rig.box("WallEast", (3.1, 1.5, 0), (0.2, 3, 8.4), stained()))
     room.add(rig.box("WallNorthWest", (-1.85, 1.5, 4.1), (2.7, 3, 0.2), wall()))
     room.add(rig.box("WallNorthEast", (1.85, 1.5, 4.1), (2.7, 3, 0.2), wall()))
