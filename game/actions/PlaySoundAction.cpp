@@ -28,7 +28,8 @@ void PlaySoundAction::Run() {
     _played = true;
     // Without a delay no routine is made (its frame would cost a heap allocation per sound, and
     // rats squeak every few seconds); a failure is still logged and goes no further, as in one.
-    if (_delay > 0.0f)
+    // An inactive object's sound goes to StartRoutine all the same, which refuses it and says so.
+    if (_delay > 0.0f || !GetSceneObject().ActiveInHierarchy())
         StartRoutine(PlayLater());
     else
         Engine::RunGuarded(this, [this] { Play(); });

@@ -145,6 +145,24 @@ TEST_F(SoundActionsTest, RandomChoosesAmongTheClips) {
     EXPECT_EQ(seen, (std::set<std::string>{"+sounds/a.wav", "+sounds/b.wav", "+sounds/c.wav"}));
 }
 
+TEST_F(SoundActionsTest, OnAnInactiveObjectNothingPlaysAndTheRefusalIsLoggedWithOrWithoutADelay) {
+    for (const char* delay : {"", R"("_delay": 0.2, )"}) {
+        SCOPED_TRACE(delay);
+        played.clear();
+        capture->entries.clear();
+        LoadRadio(std::string(delay) + R"("_startType": "PlayShot", "_clips": ["sounds/a.wav"])");
+        Object("Radio").SetActive(false);
+        RunInNextFrame(Action());
+        Steps(5, 0.1);
+        EXPECT_TRUE(played.empty());
+        int refusals = 0;
+        for (auto& e : capture->entries)
+            refusals +=
+                e.level == LogLevel::Error && e.text == "routine not started: Radio is inactive";
+        EXPECT_EQ(refusals, 1);
+    }
+}
+
 TEST_F(SoundActionsTest, AnEmptyClipListLogsTheObjectsNameOnEveryCallAndPlaysNothing) {
     for (const char* fields : {"", R"("_clips": [])"}) {
         SCOPED_TRACE(fields);
