@@ -105,7 +105,10 @@ void main() {
     if (top) world.y += shift;
     vec3 n = normalize(normalMatrix * aNormal);
 
-    vec3 light = _AmbientColor.rgb;
+    // The lights' colours come linear, the authored ones as on screen: the light is summed in
+    // linear terms, as Lit does, and then encoded for the screen (a power curve, which turns a
+    // product into a product, so that the texel and _Color can stay as they are).
+    vec3 light = _AmbientColor.rgb * _AmbientColor.rgb;
 #if LIGHT_COUNT > 0
     for (int i = 0; i < LIGHT_COUNT - SPOT_COUNT; ++i) light += Shade(i, world.xyz, n, false);
     for (int i = LIGHT_COUNT - SPOT_COUNT; i < LIGHT_COUNT; ++i)
@@ -118,7 +121,7 @@ void main() {
     float shade = own * mix(1.0, _RimShade, rim);
     vUv = aUv * _MainTex_ST.xy + _MainTex_ST.zw;
     vec3 glow = _GlowColor.rgb * (1.0 - scale) * (0.75 + 0.25 * cos(beat)) * shade;
-    vScale = _Color.rgb * light * shade;
+    vScale = _Color.rgb * pow(light * shade * shade, vec3(1.0 / 2.2));
     vAdd = glow + _EmissionColor.rgb;
 #if DISTANCE_FOG
     // exp(-x) as the fourth power of a cubic, as Lit's fog does; mix(fog, colour, keep).

@@ -183,7 +183,8 @@ def content():
     lights = [point_light("Cold%d" % n, [x, 7, z], colour, 2.2, 18)
               for n, (x, z, colour) in enumerate([(15, 0, [0.6, 0.7, 0.95, 1]), (35, 6, [0.5, 0.85, 0.85, 1]),
                                                   (52, -4, [0.75, 0.6, 0.95, 1]), (70, 2, [0.6, 0.7, 0.95, 1])])]
-    lights.append(point_light("ExitLight", [lattice(32, 32)[0] + 5, 4, 0], [0.9, 0.95, 1, 1], 1.5, 10))
+    # The way out shines back over the bridge.
+    lights.append(point_light("ExitLight", [lattice(32, 32)[0] + 3, 4, 0], [0.9, 0.95, 1, 1], 1.8, 15))
     # The hall fades into a cold haze of the background's colour; what lies past the camera's far
     # plane is lost in it, so it is not drawn. No final pass: nothing here needs it.
     look_ = obj("Look", components=[comp("RenderSettings", _ambientColor=[0.07, 0.08, 0.11, 1], _fogColor=HAZE,
