@@ -3,15 +3,16 @@
 // wave, 1 once it is far) and the field gives every column its own phase in _Offset: far from
 // the wave a column's top breathes up and down by _Rise at _Breath radians a second from its
 // phase; under the wave it stands still, sunk by _Sink, and glows with _GlowColor, pulsing at
-// the same pace. The top vertices (above the mesh's middle) move; the bottom stays on the floor.
+// the same pace. The top vertices (above the mesh's middle) move; the bottom stays on the floor
+// (a mesh of the column's top only moves whole).
 // The field's columns share one material and go out in one instanced draw: then the pose and
 // the two per-column values come as instance data.
 //
 // The columns cover most of the picture, so their light and fog are worked out here, per
-// vertex, and the pixel only reads the texture and adds: a software rasteriser pays for every operation
-// per pixel, and a column's faces are small beside the lights' reach. Each column also gets its
-// own shade from its phase, and its top darkens towards the rim, so that neighbouring columns of
-// one height still read as separate hexagons.
+// vertex, and the pixel only reads the texture and adds: a software rasteriser pays for every
+// operation per pixel, and a column's faces are small beside the lights' reach. Each column also
+// gets its own shade from its phase, and its top darkens towards the rim, so that neighbouring
+// columns of one height still read as separate hexagons.
 // INSTANCE_FLOATS: _Offset _Scale
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -125,7 +126,8 @@ void main() {
     vAdd = glow + _EmissionColor.rgb;
 #if DISTANCE_FOG
     // exp(-x) as the fourth power of a cubic, as Lit's fog does; mix(fog, colour, keep).
-    float x = _DistanceFogDensity * max(length(uCameraPosition - world.xyz) - _DistanceFogStart, 0.0);
+    float beyond = max(length(uCameraPosition - world.xyz) - _DistanceFogStart, 0.0);
+    float x = _DistanceFogDensity * beyond;
     float y = x * 0.25;
     float r = 1.0 / (1.0 + y * (1.0 + y * (0.5 + y * (1.0 / 6.0))));
     r *= r;

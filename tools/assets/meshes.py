@@ -768,12 +768,13 @@ def hex_column():
 
 @model("HexColumnTop", "HexColumn")
 def hex_column_top():
-    """HexColumn's upper half, for a column that stands among others: nobody sees its lower half,
-    and a software rasteriser pays for every side it is given, hidden or not."""
+    """HexColumn's top quarter, for a column that stands among others: in the hall its top stays
+    within 0.7 m of its neighbours' (a quarter of its 3 m), so nobody sees below that, and a
+    software rasteriser pays for every side it is given, hidden or not."""
     m = hex_column()
     for i, ((x, y, z), (u, v)) in enumerate(zip(m.v, m.t)):
         if y < 0:
-            m.v[i], m.t[i] = (x, 0.0, z), (u, 0.5)
+            m.v[i], m.t[i] = (x, 0.25, z), (u, 0.75)
     return m
 
 

@@ -7,7 +7,7 @@ panel (T) turns the hall and gravity with it.
         build/default/tools/duskroom-hexfield levels/Hexagons.json --inner-mesh meshes/HexColumnTop.obj
 
 The second command is the field's authoring command: it writes the 900 columns into the file,
-those off the border with only the columns' upper half (their feet stand hidden among the others).
+those off the border with only the columns' top quarter (the rest stands hidden among the others).
 """
 from parts import (CAMERA, write, act, clips, comp, condition, look, obj, point_light, shape, solid, some, tiled,
                    story, trigger, vec)
