@@ -378,6 +378,12 @@ std::optional<int> Session::OpenDisplay() {
         }
         Engine::Log::Information("drawing with " + _window->GlDescription() + " (" +
                                  _window->VideoDriver() + ")");
+        // The first level lays its touch controls out as it loads, by the screen's size and
+        // density: they are known before it.
+        const glm::vec2 pixels(_window->DrawableSize());
+        Engine::Screen::SetDpi(_window->Dpi());
+        Engine::UiCanvas::SetScreenPixels(pixels);
+        _input.SetScreen(pixels, _window->Dpi());
     }
     _render.emplace(_gles ? static_cast<Engine::RenderBackend&>(*_gles) : _nullBackend);
     _world.AddSystem(&*_render);

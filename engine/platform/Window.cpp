@@ -4,6 +4,7 @@
 #include <SDL2/SDL.h>
 #include <dlfcn.h>
 #ifdef __EMSCRIPTEN__
+#include <emscripten.h>
 #include <emscripten/html5.h>
 #endif
 
@@ -100,8 +101,12 @@ glm::ivec2 Window::DrawableSize() const {
 
 float Window::Dpi() const {
 #ifdef __EMSCRIPTEN__
-    // A browser reports no density, only device pixels per CSS pixel, nominally 1/96 inch.
-    return static_cast<float>(96.0 * emscripten_get_device_pixel_ratio());
+    // A browser reports no density, only device pixels per CSS pixel. That pixel is 1/96 inch on
+    // a desk's screen, but phones and tablets (a coarse pointer), seen from nearer, make it about
+    // 1/160 inch: with 96 there, touch controls would come out at three fifths of their size.
+    const bool touchScreen =
+        EM_ASM_INT({ return matchMedia('(pointer: coarse)').matches ? 1 : 0; });
+    return static_cast<float>((touchScreen ? 160.0 : 96.0) * emscripten_get_device_pixel_ratio());
 #endif
     float dpi = 0.0f;
     int display = SDL_GetWindowDisplayIndex(_window);

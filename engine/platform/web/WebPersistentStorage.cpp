@@ -7,7 +7,7 @@ namespace Engine {
 
 void PersistentStorage::Changed() {
     // The file system lives on the page's thread; the page copies the folder once the current
-    // copy, if any, is done (see app/web/page.js).
+    // copy, if any, is done (see app/web/page/pre.js).
     MAIN_THREAD_ASYNC_EM_ASM({
         if (Module.duskroomPersist) Module.duskroomPersist();
     });
