@@ -1,0 +1,2 @@
+# emcc (Emscripten gcc/clang-like replacement + linker emulating GNU ld) 3.1.6 (); -pthread
+set(HAVE_LIBM "1" CACHE INTERNAL "")
