@@ -1,8 +1,11 @@
 // The web build in headless Chromium: serves build/web/ on the loopback address, opens the page
 // and checks that the menu's first frame appears and looks like the reference, that taps on the
 // settings screen choose Russian, that a tap on New game starts the prologue (trace lines on the
-// console), that a reload finds what the first run stored and speaks Russian, and that the
-// console shows no error. It leaves its screenshots in build/web-test-*.png.
+// console) and reaches the first level, that a reload finds what the first run stored, speaks
+// Russian and continues at that level, that on a landscape phone (emulated: 844 x 390 at three
+// device pixels each, touch) the page fills the screen, neither scrolls nor zooms and plays from
+// the menu by touch, and that the console shows no error. It leaves its screenshots in
+// build/web-test-*.png.
 //
 //   node tests/web/browser_test.mjs [build/web] [--update-reference]
 import {spawn} from 'node:child_process';
@@ -80,87 +83,106 @@ function send(method, params = {}, sessionId) {
   return new Promise((resolve, reject) => pending.set(id, {resolve, reject}));
 }
 
-const consoleLines = [], errors = [];
-function waitFor(test, what, seconds) {
-  return new Promise((resolve, reject) => {
-    const started = Date.now();
-    const timer = setInterval(() => {
-      const found = test();
-      if (found) { clearInterval(timer); resolve(found); }
-      else if (Date.now() - started > seconds * 1000) {
-        clearInterval(timer);
-        reject(new Error(`no ${what} within ${seconds} s; console:\n` + consoleLines.slice(-30).join('\n')));
-      }
-    }, 50);
-  });
+// Resolves with what `test` finds, or fails after `seconds` with the last of `lines`.
+async function waitFor(test, what, seconds, lines) {
+  const until = Date.now() + seconds * 1000;
+  for (;;) {
+    const found = await test();
+    if (found) return found;
+    if (Date.now() > until) throw new Error(`no ${what} within ${seconds} s; console:\n` + lines.slice(-30).join('\n'));
+    await new Promise(r => setTimeout(r, 100));
+  }
 }
 
-let exitCode = 1;
-try {
-  const {targetId} = await send('Target.createTarget', {url: 'about:blank'});
+// A tab in its own browser context (its own storage), seen at `view`: CSS pixels, device scale,
+// and whether the browser plays a phone. Its console lines and errors are collected.
+async function OpenTab(view) {
+  const {browserContextId} = await send('Target.createBrowserContext', {disposeOnDetach: true});
+  const {targetId} = await send('Target.createTarget', {url: 'about:blank', browserContextId});
   const {sessionId} = await send('Target.attachToTarget', {targetId, flatten: true});
   const page = (method, params) => send(method, params, sessionId);
+  const tab = {page, lines: [], errors: []};
   listeners.push(m => {
     if (m.sessionId !== sessionId) return;
     if (m.method === 'Runtime.consoleAPICalled') {
       const text = m.params.args.map(a => a.value !== undefined ? String(a.value) : a.description || '').join(' ');
-      consoleLines.push(text);
-      if (m.params.type === 'error' || m.params.type === 'assert') errors.push('console: ' + text);
+      tab.lines.push(text);
+      if (m.params.type === 'error' || m.params.type === 'assert') tab.errors.push('console: ' + text);
     } else if (m.method === 'Runtime.exceptionThrown') {
       const d = m.params.exceptionDetails;
-      errors.push('exception: ' + ((d.exception && d.exception.description) || d.text));
+      tab.errors.push('exception: ' + ((d.exception && d.exception.description) || d.text));
     } else if (m.method === 'Log.entryAdded' && m.params.entry.level === 'error') {
       const line = m.params.entry.source + ': ' + m.params.entry.text + (m.params.entry.url ? ' (' + m.params.entry.url + ')' : '');
       // The browser's notes on how it handled input (a synthetic touch it would not let the page
       // cancel, on a busy software-drawn page) are about the browser, not the game.
-      if (m.params.entry.source === 'intervention') consoleLines.push(line);
-      else errors.push('log: ' + line);
+      if (m.params.entry.source === 'intervention') tab.lines.push(line);
+      else tab.errors.push('log: ' + line);
     }
   });
   await page('Runtime.enable');
   await page('Log.enable');
   await page('Page.enable');
-  await page('Emulation.setDeviceMetricsOverride', {width, height, deviceScaleFactor: 1, mobile: false});
-  await page('Emulation.setTouchEmulationEnabled', {enabled: true, maxTouchPoints: 1});
+  await page('Emulation.setDeviceMetricsOverride',
+             {width: view.width, height: view.height, deviceScaleFactor: view.scale, mobile: view.mobile,
+              screenOrientation: view.width > view.height ? {type: 'landscapePrimary', angle: 90}
+                                                          : {type: 'portraitPrimary', angle: 0}});
+  await page('Emulation.setTouchEmulationEnabled', {enabled: true, maxTouchPoints: view.mobile ? 5 : 1});
 
-  const traces = () => consoleLines.filter(l => l.startsWith('{"kind"')).map(l => JSON.parse(l));
-  const evaluate = async expression =>
+  tab.traces = () => tab.lines.filter(l => l.startsWith('{"kind"')).map(l => JSON.parse(l));
+  tab.waitFor = (test, what, seconds) => waitFor(test, what, seconds, tab.lines);
+  tab.waitForTrace = (from, test, what, seconds) => tab.waitFor(() => tab.traces().slice(from).find(test), what, seconds);
+  tab.evaluate = async expression =>
     (await page('Runtime.evaluate', {expression, returnByValue: true, awaitPromise: true})).result.value;
   // Some time and some of the page's frames: the game steps by the time that passed, however
   // slowly the software renderer draws.
-  const settle = (ms, frames) => evaluate(`new Promise(done => {
+  tab.settle = (ms, frames) => tab.evaluate(`new Promise(done => {
       const until = performance.now() + ${ms};
       let n = 0;
       const tick = () => (++n >= ${frames} && performance.now() >= until) ? done(n) : requestAnimationFrame(tick);
       requestAnimationFrame(tick);
     })`);
-  const screenshot = async name => {
+  tab.screenshot = async name => {
     const shot = Buffer.from((await page('Page.captureScreenshot', {format: 'png'})).data, 'base64');
     fs.writeFileSync(path.join(root, '..', `web-test-${name}.png`), shot);
     return shot;
   };
   // A finger down and up on a point of a centred panel, in the UI's 1920 x 1080 reference
   // pixels from the panel's top-left corner; each on a frame of its own.
-  const scale = Math.min(width / 1920, height / 1080);
-  const tap = async (panel, at) => {
-    const point = {x: width / 2 + scale * (at[0] - panel[0] / 2), y: height / 2 + scale * (at[1] - panel[1] / 2)};
+  const scale = Math.min(view.width / 1920, view.height / 1080);
+  tab.tap = async (panel, at) => {
+    const point = {x: view.width / 2 + scale * (at[0] - panel[0] / 2), y: view.height / 2 + scale * (at[1] - panel[1] / 2)};
     await page('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: [point]});
-    await settle(100, 2);
+    await tab.settle(100, 2);
     await page('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
-    await settle(300, 3);
+    await tab.settle(300, 3);
   };
-  const menuPanel = [420, 300], settingsPanel = [1560, 1000];
-  const languageLine = () => traces().find(t => t.kind === 'log' && t.text.startsWith('language: '));
+  tab.open = async () => {
+    tab.lines.length = 0;
+    await page('Page.navigate', {url: `${origin}/index.html?trace=1`});
+    await tab.waitFor(() => tab.lines.some(l => l.startsWith('duskroom: first frame')), 'first frame', 180);
+  };
+  return tab;
+}
+
+const menuPanel = [420, 300], settingsPanel = [1560, 1000];
+const isPrologue = t => t.kind === 'sound' && /Prolog/i.test(t.text);
+const loads = level => t => t.kind === 'levelLoad' && t.text === level;
+
+let exitCode = 1;
+const tabs = [];
+try {
+  const desk = await OpenTab({width, height, scale: 1, mobile: false});
+  tabs.push(desk);
+  const languageLine = () => desk.traces().find(t => t.kind === 'log' && t.text.startsWith('language: '));
 
   // 1. The menu's first frame.
-  await page('Page.navigate', {url: `${origin}/index.html?trace=1`});
-  await waitFor(() => consoleLines.some(l => l.startsWith('duskroom: first frame')), 'first frame', 180);
-  const firstFrameMs = await evaluate('window.duskroomFirstFrameMs');
-  if (!traces().some(t => t.kind === 'levelLoad' && t.text === 'MainMenu')) fail('the trace has no load of MainMenu');
+  await desk.open();
+  const firstFrameMs = await desk.evaluate('window.duskroomFirstFrameMs');
+  if (!desk.traces().some(loads('MainMenu'))) fail('the trace has no load of MainMenu');
   if (!/^language: English/.test((languageLine() || {}).text)) fail('the first run does not speak English');
   // The panel fades in over its first second; the picture is compared once it stands.
-  await settle(2500, 10);
-  const shot = await screenshot('menu');
+  await desk.settle(2500, 10);
+  const shot = await desk.screenshot('menu');
   // The reference is kept at a quarter of the size: the comparison looks at block means only.
   const small = Shrink(DecodePng(shot), 4);
   if (update) {
@@ -174,37 +196,102 @@ try {
 
   // 2. Settings (under New game) and Language, twice: from the system's language to English,
   // then Russian; then Back.
-  await tap(menuPanel, [210, 235]);
-  await tap(settingsPanel, [600, 772]);
-  await tap(settingsPanel, [600, 772]);
-  await screenshot('settings');
-  await tap(settingsPanel, [1560 - 60 - 160, 1000 - 40 - 35]);
+  await desk.tap(menuPanel, [210, 235]);
+  await desk.tap(settingsPanel, [600, 772]);
+  await desk.tap(settingsPanel, [600, 772]);
+  await desk.screenshot('settings');
+  await desk.tap(settingsPanel, [1560 - 60 - 160, 1000 - 40 - 35]);
 
-  // 3. A tap on New game starts the prologue.
-  const before = traces().length;
-  await tap(menuPanel, [210, 145]);
-  const prologue = await waitFor(
-      () => traces().slice(before).find(t => t.kind === 'sound' && /Prolog/i.test(t.text)), 'prologue sound', 90);
+  // 3. A tap on New game starts the prologue, which ends in the first level, saved as the one reached.
+  let from = desk.traces().length;
+  await desk.tap(menuPanel, [210, 145]);
+  const prologue = await desk.waitForTrace(from, isPrologue, 'prologue sound', 90);
   console.log('web test: the prologue started: ' + prologue.text);
+  await desk.waitForTrace(from, loads('StartRoom'), 'load of StartRoom after the prologue', 150);
 
-  // 4. A reload finds what the first run stored in IndexedDB (its settings, analytics queue and
-  // device) and speaks the language chosen.
-  const stored = await evaluate('Module.FS.readdir("/user").filter(n => n[0] !== ".").sort().join(",")');
+  // 4. A reload finds what the first run stored in IndexedDB (its settings, saved level, analytics
+  // queue and device), speaks the language chosen and continues at the level reached.
+  // The settings file as the page's IndexedDB holds it, once its copy there has the level.
+  const savedSettings = () => desk.evaluate(`new Promise(done => {
+      const open = indexedDB.open('/user');
+      open.onerror = () => done('');
+      open.onsuccess = () => {
+        const get = open.result.transaction('FILE_DATA').objectStore('FILE_DATA').get('/user/settings.json');
+        get.onerror = () => done('');
+        get.onsuccess = () => done(get.result ? new TextDecoder().decode(get.result.contents) : '');
+      };
+    })`);
+  await desk.waitFor(async () => /"SaveProgress": *"StartRoom"/.test(await savedSettings()),
+                     'StartRoom saved in IndexedDB', 60);
+  // A database's journal lives only while a write is under way.
+  const lasting = names => names.split(',').filter(n => n && !n.endsWith('-journal')).join(',');
+  const stored = lasting(await desk.evaluate('Module.FS.readdir("/user").filter(n => n[0] !== ".").sort().join(",")'));
   if (!stored) fail('the first run stored nothing in its user folder');
-  await new Promise(r => setTimeout(r, 1500));  // the last copy into IndexedDB
-  consoleLines.length = 0;
-  await page('Page.reload', {ignoreCache: true});
-  await waitFor(() => consoleLines.some(l => l.startsWith('duskroom: first frame')), 'first frame after reload', 180);
-  const restored = await evaluate('Module.duskroomRestored');
+  desk.lines.length = 0;
+  await desk.page('Page.reload', {ignoreCache: true});
+  await desk.waitFor(() => desk.lines.some(l => l.startsWith('duskroom: first frame')), 'first frame after reload', 180);
+  const restored = lasting(await desk.evaluate('Module.duskroomRestored'));
   console.log(`web test: stored ${stored}; restored ${restored}`);
   if (restored !== stored) fail(`the reload found "${restored}" in IndexedDB, not "${stored}"`);
   const language = (languageLine() || {}).text;
   if (language !== 'language: Russian, from the settings')
     fail(`after the reload the trace says "${language}", not that the settings chose Russian`);
-  await settle(2500, 10);
-  await screenshot('menu-after-reload');
+  await desk.settle(2500, 10);
+  await desk.screenshot('menu-after-reload');
+  // Continue takes the place Settings had, which moves down under it.
+  from = desk.traces().length;
+  await desk.tap(menuPanel, [210, 235]);
+  await desk.waitForTrace(from, loads('StartRoom'), 'load of StartRoom from Continue after the reload', 60);
+  if (desk.traces().slice(from).some(isPrologue)) fail('Continue after the reload started a new game (the prologue played)');
 
-  // 5. No error anywhere.
+  // 5. A landscape phone: the page fills its screen at the device's pixels, neither scrolls nor
+  // zooms, and the game is played by touch from its menu.
+  const phoneView = {width: 844, height: 390, scale: 3, mobile: true};
+  const phone = await OpenTab(phoneView);
+  tabs.push(phone);
+  await phone.open();
+  await phone.settle(2500, 10);
+  const layout = () => phone.evaluate(`(() => {
+      const c = document.getElementById('canvas').getBoundingClientRect(), e = document.documentElement;
+      return {x: c.left, y: c.top, w: c.width, h: c.height, pixels: [Module.canvas.width, Module.canvas.height],
+              scroll: [e.scrollWidth, e.scrollHeight, scrollX, scrollY], view: [innerWidth, innerHeight],
+              zoom: visualViewport.scale, coarse: matchMedia('(pointer: coarse)').matches,
+              covered: [...document.querySelectorAll('.panel')].filter(p => getComputedStyle(p).display !== 'none').map(p => p.id)};
+    })()`);
+  const fits = (l, when) => {
+    const problems = [];
+    if (l.x !== 0 || l.y !== 0 || l.w !== phoneView.width || l.h !== phoneView.height)
+      problems.push(`the canvas covers ${l.w}x${l.h} at ${l.x},${l.y}`);
+    if (l.pixels[0] !== phoneView.width * phoneView.scale || l.pixels[1] !== phoneView.height * phoneView.scale)
+      problems.push(`it draws ${l.pixels.join('x')} pixels`);
+    if (l.scroll[0] > l.view[0] || l.scroll[1] > l.view[1] || l.scroll[2] || l.scroll[3])
+      problems.push(`the page scrolls (${l.scroll.join(', ')} in ${l.view.join('x')})`);
+    if (l.zoom !== 1) problems.push(`it is zoomed ${l.zoom}x`);
+    if (l.covered.length) problems.push(`${l.covered.join(', ')} covers the game`);
+    if (problems.length) fail(`on the phone ${when}: ` + problems.join('; '));
+  };
+  const before = await layout();
+  if (!before.coarse) fail('the emulated phone has no touch screen');
+  fits(before, 'at the menu');
+  await phone.screenshot('phone-menu');
+  // A swipe and a pinch, which would scroll or zoom a page that let them.
+  const page = phone.page;
+  await page('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: [{x: 420, y: 300}]});
+  for (const y of [250, 200, 150, 100]) await page('Input.dispatchTouchEvent', {type: 'touchMove', touchPoints: [{x: 420, y}]});
+  await page('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
+  await page('Input.synthesizePinchGesture', {x: 420, y: 195, scaleFactor: 2, gestureSourceType: 'touch'});
+  await phone.settle(500, 3);
+  fits(await layout(), 'after a swipe and a pinch');
+  from = phone.traces().length;
+  await phone.tap(menuPanel, [210, 145]);
+  await phone.waitForTrace(from, isPrologue, 'prologue sound on the phone', 90);
+  await phone.waitForTrace(from, loads('StartRoom'), 'load of StartRoom on the phone', 150);
+  await phone.settle(3000, 10);
+  fits(await layout(), 'in the first level');
+  await phone.screenshot('phone-level');
+
+  // 6. No error anywhere.
+  const errors = tabs.flatMap(t => t.errors);
   if (errors.length) fail('the console has errors:\n' + errors.join('\n'));
   const wasm = fs.statSync(path.join(root, 'duskroom.wasm')).size, data = fs.statSync(path.join(root, 'duskroom.data')).size;
   const gz = f => zlib.gzipSync(fs.readFileSync(path.join(root, f)), {level: 9}).length;
