@@ -34,6 +34,7 @@
 #include "engine/platform/SystemLocale.h"
 #include "engine/platform/Window.h"
 #include "engine/random/Random.h"
+#include "engine/render/MeshSource.h"
 #include "engine/render/NullRenderBackend.h"
 #include "engine/render/RenderAssets.h"
 #include "engine/render/RenderComponents.h"
@@ -399,6 +400,7 @@ std::optional<int> Session::LoadFirstLevel() {
         Engine::ComponentRegistry::Global(),
         _options.levelsDir.empty() ? (fs::path(_dataDir) / "levels").string() : _options.levelsDir);
     _loader->SetAssets(&*_assets);
+    _loader->SetPrefetch(Engine::MeshLibrary::PrefetchNamedIn);
     _world.SetLevelSource(&*_loader);
 
     auto names = _loader->LevelNames();

@@ -84,6 +84,7 @@ LevelSource::Result LevelLoader::BuildFromText(World& world, const std::string& 
     ReadContext ctx(file, world);
     ctx.SetAssets(_assets);
     ctx.GatherFaults(true);
+    if (_prefetch) _prefetch(data);
     try {
         ReadLevel(data, text, file, ctx);
     } catch (const LevelError& e) {

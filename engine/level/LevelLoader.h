@@ -17,6 +17,7 @@
 // level, whose error has one line per fault found (every field, component and object is read):
 // "FILE: object "PATH", component TYPE, field "FIELD[i].sub": why".
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,11 @@ public:
     Result BuildFromText(World& world, const std::string& file, const std::string& text);
 
     void SetAssets(AssetLoader* assets) { _assets = assets; }
+    // Called with each level's parsed file before it is built, so that the files it names can
+    // start loading while its objects are made.
+    void SetPrefetch(std::function<void(const Json& level)> prefetch) {
+        _prefetch = std::move(prefetch);
+    }
     const std::string& LevelsDir() const { return _levelsDir; }
     // Names of the level files in the folder, sorted.
     std::vector<std::string> LevelNames() const;
@@ -58,6 +64,7 @@ private:
     static std::string JoinFaults(const std::vector<std::string>& faults);
 
     const ComponentRegistry& _registry;
+    std::function<void(const Json&)> _prefetch;
     std::string _levelsDir;
     AssetLoader* _assets = nullptr;
 };

@@ -1,7 +1,13 @@
 #include "engine/render/MeshSource.h"
 
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <functional>
 #include <map>
+#include <mutex>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "engine/render/ObjReader.h"
 #include "engine/render/RenderAssets.h"
@@ -10,9 +16,43 @@
 namespace Engine {
 
 namespace {
+// A file being read by a worker.
+struct Pending {
+    std::string file, path;
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    std::shared_ptr<MeshData> mesh;
+    std::string error;
+};
+
+// Workers reading a list of files, each taken once.
+struct Readers {
+    std::vector<std::shared_ptr<Pending>> files;
+    std::atomic<std::size_t> next{0};
+    std::vector<std::thread> threads;
+    ~Readers() {
+        for (std::thread& t : threads) t.join();
+    }
+    void Work() {
+        for (std::size_t i; (i = next.fetch_add(1)) < files.size();) {
+            Pending& p = *files[i];
+            std::string error;
+            auto mesh = ObjReader::ReadFile(p.file, p.path, error);
+            std::lock_guard<std::mutex> lock(p.mutex);
+            p.mesh = std::move(mesh);
+            p.error = std::move(error);
+            p.finished = true;
+            p.done.notify_all();
+        }
+    }
+};
+
 struct Cache {
     std::map<std::pair<MeshKind, int>, std::shared_ptr<const MeshData>> built;
     std::map<std::string, std::shared_ptr<const MeshData>> files;
+    std::map<std::string, std::shared_ptr<Pending>> pending;
+    std::vector<std::unique_ptr<Readers>> readers;  // last: joined before the rest goes
 };
 Cache& GetCache() { return Services::Current().Get<Cache>(); }
 
@@ -26,6 +66,17 @@ std::shared_ptr<const MeshData> MeshLibrary::Get(const MeshSource& source, std::
     Cache& cache = GetCache();
     if (source.kind == MeshKind::Obj) {
         if (auto it = cache.files.find(source.path); it != cache.files.end()) return it->second;
+        if (auto it = cache.pending.find(source.path); it != cache.pending.end()) {
+            const std::shared_ptr<Pending> read = it->second;
+            cache.pending.erase(it);
+            std::unique_lock<std::mutex> lock(read->mutex);
+            read->done.wait(lock, [&] { return read->finished; });
+            if (!read->mesh) {
+                outError = read->error;
+                return nullptr;
+            }
+            return cache.files.emplace(source.path, std::move(read->mesh)).first->second;
+        }
         std::string file = RenderAssets::Resolve(source.path, outError);
         if (file.empty()) return nullptr;
         auto mesh = ObjReader::ReadFile(file, source.path, outError);
@@ -39,9 +90,60 @@ std::shared_ptr<const MeshData> MeshLibrary::Get(const MeshSource& source, std::
     return cache.built.emplace(key, std::move(mesh)).first->second;
 }
 
+void MeshLibrary::Prefetch(const std::vector<std::string>& paths) {
+#ifndef __EMSCRIPTEN__
+    Cache& cache = GetCache();
+    auto readers = std::make_unique<Readers>();
+    for (const std::string& path : paths) {
+        if (cache.files.count(path) || cache.pending.count(path)) continue;
+        std::string error;
+        std::string file = RenderAssets::Resolve(path, error);
+        if (file.empty()) continue;  // Get reports it
+        auto read = std::make_shared<Pending>();
+        read->file = std::move(file);
+        read->path = path;
+        cache.pending.emplace(path, read);
+        readers->files.push_back(std::move(read));
+    }
+    if (readers->files.empty()) return;
+    const int threads = std::clamp(int(std::thread::hardware_concurrency()) - 1, 1, 3);
+    for (int i = 0; i < threads && std::size_t(i) < readers->files.size(); ++i)
+        readers->threads.emplace_back([r = readers.get()] { r->Work(); });
+    // Finished readers of earlier levels are joined here rather than kept.
+    cache.readers.erase(std::remove_if(cache.readers.begin(), cache.readers.end(),
+                                       [](const std::unique_ptr<Readers>& r) {
+                                           return r->next.load() >=
+                                                  r->files.size() + r->threads.size();
+                                       }),
+                        cache.readers.end());
+    cache.readers.push_back(std::move(readers));
+#else
+    (void)paths;
+#endif
+}
+
+void MeshLibrary::PrefetchNamedIn(const Json& level) {
+    std::vector<std::string> paths;
+    std::function<void(const Json&)> walk = [&](const Json& j) {
+        if (j.is_string()) {
+            const std::string& text = j.get_ref<const std::string&>();
+            if (EndsWith(text, ".obj") &&
+                std::find(paths.begin(), paths.end(), text) == paths.end())
+                paths.push_back(text);
+        } else if (j.is_structured()) {
+            for (const Json& item : j) walk(item);
+        }
+    };
+    walk(level);
+    Prefetch(paths);
+}
+
 void MeshLibrary::Clear() {
-    GetCache().built.clear();
-    GetCache().files.clear();
+    Cache& cache = GetCache();
+    cache.readers.clear();
+    cache.pending.clear();
+    cache.built.clear();
+    cache.files.clear();
 }
 
 void FieldCodec<MeshSource>::Read(const Json& j, MeshSource& out, ReadContext& ctx) {

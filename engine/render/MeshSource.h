@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/level/Fields.h"
 #include "engine/render/MeshData.h"
@@ -27,6 +28,12 @@ class MeshLibrary {
 public:
     // Null with `outError` set when an OBJ file cannot be read.
     static std::shared_ptr<const MeshData> Get(const MeshSource& source, std::string& outError);
+    // Starts reading the OBJ files (asset paths) not read yet on worker threads, so that a level
+    // names its meshes at once instead of reading them one after another while it is built; Get
+    // then waits for a file still being read. Nothing happens where there are no threads.
+    static void Prefetch(const std::vector<std::string>& paths);
+    // Prefetches the OBJ files a level's data names (any text ending in ".obj").
+    static void PrefetchNamedIn(const Json& level);
     static void Clear();
 };
 

@@ -121,3 +121,27 @@ TEST_F(RenderLevel, BadRenderFieldsNameTheFileObjectAndField) {
             EXPECT_NE(result.error.find(part), std::string::npos) << result.error;
     }
 }
+
+TEST_F(RenderLevel, MeshesReadAheadAreTheOnesTheLevelIsBuiltWithAndFailAlike) {
+    const std::string objects = R"(
+      {"name": "A", "components": [{"type": "MeshRenderer", "fields": {"_mesh": "meshes/wedge.obj"}}]},
+      {"name": "B", "components": [{"type": "MeshRenderer", "fields": {"_mesh": "meshes/wedge.obj"}}]})";
+    const std::string missing =
+        R"({"name": "Thing", "components": [{"type": "MeshRenderer", "fields": {"_mesh": "meshes/none.obj"}}]})";
+    std::string errors[2];
+    for (bool ahead : {false, true}) {
+        SCOPED_TRACE(ahead ? "read ahead" : "read when built");
+        MeshLibrary::Clear();
+        if (ahead) _loader.SetPrefetch(MeshLibrary::PrefetchNamedIn);
+        auto result = Build(objects);
+        ASSERT_EQ(result.error, "");
+        const auto& a = result.roots[0]->GetComponent<MeshRenderer>()->Mesh();
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a, result.roots[1]->GetComponent<MeshRenderer>()->Mesh()) << "one file, one mesh";
+        EXPECT_NEAR(result.roots[0]->GetComponent<MeshRenderer>()->LocalBounds().extents.x, 1.0f,
+                    1e-5f);
+        errors[ahead] = Build(missing).error;
+    }
+    EXPECT_NE(errors[1].find("none.obj"), std::string::npos) << errors[1];
+    EXPECT_EQ(errors[0], errors[1]);
+}
