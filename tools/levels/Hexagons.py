@@ -128,13 +128,14 @@ def exit_and_falls():
 
 def head():
     """The head hangs high over the far half of the hall and turns to follow the player; its
-    face changes between three pictures."""
+    face changes between three pictures. It keeps inside the camera's far plane, pale above
+    the haze."""
     frames = ["textures/HeadFrame%d.png" % i for i in range(3)]
     return obj("Head", components=[
         comp("SpriteRenderer", _sprite=frames[0]),
-        comp("BigHead", _transform=".", _target="Player", Angle=[0, 0, 0], _offset=[30, 10, 4],
+        comp("BigHead", _transform=".", _target="Player", Angle=[0, 0, 0], _offset=[24, 8, 3],
              _spriteRenderer=".:SpriteRenderer", _frames=frames, _times=[4.0, 0.25, 2.5, 0.2])],
-        scale=[14, 14, 14])
+        scale=[11, 11, 11])
 
 
 def lasers_and_fans():
@@ -188,7 +189,7 @@ def content():
     # The hall fades into a cold haze of the background's colour; what lies past the camera's far
     # plane is lost in it, so it is not drawn. No final pass: nothing here needs it.
     look_ = obj("Look", components=[comp("RenderSettings", _ambientColor=[0.07, 0.08, 0.11, 1], _fogColor=HAZE,
-                                         _fogStart=5.0, _fogDensity=0.085, _antiAliasing=False)])
+                                         _fogStart=5.0, _fogDensity=0.095, _antiAliasing=False)])
     return ([template, hall, wave, way, look_, obj("RuneStory", components=[story("HexFirstRune")]),
              exit_and_falls()[3], head(), tilt_panel()] + lasers_and_fans() + lights +
             [obj("Arrival", components=[comp("PlayStoryBehaviour", _replyId="HexStart", _delay=2.0)])])
@@ -196,4 +197,4 @@ def content():
 
 if __name__ == "__main__":
     write("Hexagons", content(), *PLAYER_START, ambience=clips("ambience/HallDrone", "ambience/LaserHum"), reverb="BigHall",
-          camera_far=32.0, background=HAZE[:3], pitch=5.0)
+          camera_far=28.0, background=HAZE[:3], pitch=5.0)
