@@ -1,5 +1,9 @@
 #include "analytics/Client.h"
 
+#include <utf8cpp/utf8.h>
+
+#include <charconv>
+#include <cmath>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -45,6 +49,45 @@ constexpr const char* OsName = "windows";
 constexpr const char* Platform = "Linux";
 constexpr const char* OsName = "linux";
 #endif
+
+// A JSON string: quotes, backslashes and control characters escaped, the rest as it is.
+void AppendString(std::string& out, std::string_view text) {
+    static const char* const Hex = "0123456789abcdef";
+    out += '"';
+    for (char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (u < 0x20) {
+            out += "\\u00";
+            out += Hex[u >> 4];
+            out += Hex[u & 15];
+        } else {
+            out += c;
+        }
+    }
+    out += '"';
+}
+
+template <class T>
+void AppendNumber(std::string& out, T value) {
+    char digits[32];
+    auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, end);
+}
+
+// As the JSON library writes a real number: "null" for one that is not finite, "2.0" for a whole
+// one, so that it reads back as a real.
+void AppendReal(std::string& out, double value) {
+    if (!std::isfinite(value)) {
+        out += "null";
+        return;
+    }
+    const std::size_t start = out.size();
+    AppendNumber(out, value);
+    if (out.find_first_of(".e", start) == std::string::npos) out += ".0";
+}
 
 }  // namespace
 
@@ -193,6 +236,7 @@ void Client::Initialize(const ProjectKey& key) {
     // Insert ids are this run's random name and a count: unique without a lookup.
     _runId = DeviceId::Generate().substr(0, 16);
     _queue = std::make_unique<UploadQueue>(std::move(store), std::move(loaded), _queueTiming);
+    _text.reserve(1024);
     if (std::size_t dropped = _queue->DroppedAtLoad(); dropped > 0)
         Engine::Log::Warning(Prefix() + "the queue held more than " +
                              std::to_string(UploadQueue::DefaultCapacity) + " records; the " +
@@ -313,6 +357,99 @@ void Client::LogEvent(const std::string& type, const nlohmann::json& properties)
     Record(type.c_str(), std::move(copy), now);
 }
 
+void Client::LogListedEvent(const std::string& type, std::span<const Property> properties) {
+    if (_optedOut) return;
+    if (!_initialized) {
+        // Kept as the other form keeps it, until Initialize.
+        nlohmann::json object = nlohmann::json::object();
+        for (const Property& p : properties)
+            std::visit(
+                [&](const auto& v) {
+                    using V = std::decay_t<decltype(v)>;
+                    if constexpr (std::is_same_v<V, std::string_view>)
+                        object[std::string(p.name)] = std::string(v);
+                    else
+                        object[std::string(p.name)] = v;
+                },
+                p.value);
+        LogEvent(type, object);
+        return;
+    }
+    ReportUploads();
+    int64_t now = Now();
+    Touch(now);
+    if (!WriteRecord(type, properties, now)) {
+        Engine::Log::Error(Prefix() + "record \"" + type + "\" dropped: a text in it is not UTF-8");
+        return;
+    }
+    if (std::size_t dropped = _queue->Push(_text); dropped > 0)
+        Engine::Log::Warning(Prefix() + "queue full; the " + std::to_string(dropped) +
+                             " oldest records were dropped");
+}
+
+bool Client::WriteRecord(const std::string& type, std::span<const Property> properties,
+                         int64_t now) {
+    if (!utf8::is_valid(type.begin(), type.end())) return false;
+    for (const Property& p : properties) {
+        if (!utf8::is_valid(p.name.begin(), p.name.end())) return false;
+        if (const auto* text = std::get_if<std::string_view>(&p.value))
+            if (!utf8::is_valid(text->begin(), text->end())) return false;
+    }
+    // The keys in the order the JSON library writes them.
+    std::string& out = _text;
+    out.clear();
+    out += '{';
+    if (!_appVersion.empty()) {
+        out += "\"app_version\":";
+        AppendString(out, _appVersion);
+        out += ',';
+    }
+    out += "\"device_id\":";
+    AppendString(out, _deviceId);
+    out += ",\"event_properties\":{";
+    for (std::size_t i = 0; i < properties.size(); ++i) {
+        if (i) out += ',';
+        AppendString(out, properties[i].name);
+        out += ':';
+        std::visit(
+            [&](const auto& v) {
+                using V = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<V, std::string_view>)
+                    AppendString(out, v);
+                else if constexpr (std::is_same_v<V, bool>)
+                    out += v ? "true" : "false";
+                else if constexpr (std::is_same_v<V, double>)
+                    AppendReal(out, v);
+                else
+                    AppendNumber(out, v);
+            },
+            properties[i].value);
+    }
+    out += "},\"event_type\":";
+    AppendString(out, type);
+    out += ",\"insert_id\":\"";
+    out += _runId;
+    out += '-';
+    AppendNumber(out, ++_sequence);
+    out += '"';
+    if (!_language.empty()) {
+        out += ",\"language\":";
+        AppendString(out, _language);
+    }
+    out += ",\"os_name\":\"";
+    out += OsName;
+    out += "\",\"platform\":\"";
+    out += Platform;
+    out += "\",\"session_id\":";
+    AppendNumber(out, _sessionId);
+    out += ",\"time\":";
+    AppendNumber(out, now);
+    out += ",\"user_properties\":";
+    out += _userPropertiesText;
+    out += '}';
+    return true;
+}
+
 void Client::SetTypedProperty(const std::string& name, nlohmann::json value) {
     if (_optedOut) return;
     if (!_initialized) {
@@ -331,6 +468,7 @@ void Client::SetTypedProperty(const std::string& name, nlohmann::json value) {
         return;
     }
     (*_userProperties)[name] = std::move(value);
+    _userPropertiesText = _userProperties->dump();
     Record("$identify", nlohmann::json::object(), now, &operation);
 }
 

@@ -42,7 +42,10 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
+#include <span>
 #include <string>
+#include <string_view>
+#include <variant>
 #include <vector>
 
 #include "analytics/ProjectKey.h"
@@ -111,6 +114,14 @@ public:
     // Calls made before Initialize are kept and queued by it.
     void LogEvent(const std::string& type, const nlohmann::json& properties);
     void LogEvent(const std::string& type);
+    // LogEvent with the properties as a list (names unique): the record's text is written
+    // straight into the queue's pooled buffer, so that once the client is initialised an event
+    // allocates nothing (the game sends them during play).
+    struct Property {
+        std::string_view name;
+        std::variant<std::string_view, int64_t, double, bool> value;
+    };
+    void LogListedEvent(const std::string& type, std::span<const Property> properties);
     void SetUserProperty(const std::string& name, const std::string& value);
     void SetUserProperty(const std::string& name, const char* value);
     void SetUserProperty(const std::string& name, int32_t value);
@@ -155,6 +166,9 @@ private:
     void Record(const char* type, nlohmann::json eventProperties, int64_t now,
                 const nlohmann::json* userProperties = nullptr);
     void Queue(nlohmann::json record, const std::string& type);
+    // The record's text for LogEvent's list form, into `_text`; false (and nothing written) when
+    // a text in it is not UTF-8.
+    bool WriteRecord(const std::string& type, std::span<const Property> properties, int64_t now);
     void SetTypedProperty(const std::string& name, nlohmann::json value);
     std::string Prefix() const;
 
@@ -183,6 +197,8 @@ private:
     // Held by pointer, like the early calls' records, so that this header needs only the JSON
     // declarations.
     std::unique_ptr<nlohmann::json> _userProperties;
+    std::string _userPropertiesText = "{}";  // its text, written into each record
+    std::string _text;                       // the record being written (keeps its room)
     // Calls made before Initialize.
     struct Early;
     std::vector<Early> _early;

@@ -12,20 +12,31 @@ UploadQueue::UploadQueue(std::unique_ptr<EventStore> store, std::vector<StoredRe
       _timing(timing),
       _capacity(std::max<std::size_t>(capacity, 1)),
       _trimTo(std::min(trimTo, _capacity)) {
+    _records.reserve(std::max(loaded.size(), _capacity + 1));
+    _removals.reserve(_capacity + 1);
+    _spare.reserve(_capacity + 1);
     for (StoredRecord& record : loaded) {
         _lastId = std::max(_lastId, record.id);
         _records.push_back(
-            {record.id, std::make_shared<const std::string>(std::move(record.json)), true});
+            {record.id, std::make_shared<std::string>(std::move(record.json)), true});
     }
     // A queue left over-full by an earlier run is trimmed like any other.
     if (_records.size() > _capacity) {
         _droppedAtLoad = _records.size() - _trimTo;
-        for (std::size_t i = 0; i < _droppedAtLoad; ++i) {
-            _removals.push_back(_records.front().id);
-            _records.pop_front();
-        }
+        for (std::size_t i = 0; i < _droppedAtLoad; ++i) _removals.push_back(_records[i].id);
+        _records.erase(_records.begin(), _records.begin() + std::ptrdiff_t(_droppedAtLoad));
         MarkChanged();
     }
+    while (_spare.size() + _records.size() <= _capacity) {
+        _spare.push_back(std::make_shared<std::string>());
+        _spare.back()->reserve(BufferBytes);
+    }
+}
+
+void UploadQueue::Recycle(Entry& entry) {
+    if (entry.json && entry.json.use_count() == 1 && _spare.size() < _spare.capacity())
+        _spare.push_back(std::move(entry.json));
+    entry.json.reset();
 }
 
 void UploadQueue::MarkChanged() {
@@ -33,10 +44,20 @@ void UploadQueue::MarkChanged() {
     _changed = true;
 }
 
-std::size_t UploadQueue::Push(std::string json) {
+std::size_t UploadQueue::Push(std::string_view json) {
     std::size_t dropped = 0;
     bool wake;
-    auto text = std::make_shared<const std::string>(std::move(json));
+    std::shared_ptr<std::string> text;
+    {
+        std::lock_guard lock(_mutex);
+        if (!_spare.empty()) {
+            text = std::move(_spare.back());
+            _spare.pop_back();
+        }
+    }
+    // Copied outside the lock; a new buffer only when the pool has run dry.
+    if (!text) text = std::make_shared<std::string>();
+    text->assign(json);
     {
         std::lock_guard lock(_mutex);
         wake = _store && !_changed;
@@ -45,9 +66,10 @@ std::size_t UploadQueue::Push(std::string json) {
             dropped = _records.size() - _trimTo;
             for (std::size_t i = 0; i < dropped; ++i) {
                 // Even one not yet stored: its write may be under way.
-                if (_store) _removals.push_back(_records.front().id);
-                _records.pop_front();
+                if (_store) _removals.push_back(_records[i].id);
+                Recycle(_records[i]);
             }
+            _records.erase(_records.begin(), _records.begin() + std::ptrdiff_t(dropped));
         }
         MarkChanged();
     }
@@ -75,6 +97,7 @@ void UploadQueue::RequestStop() {
 void UploadQueue::Clear() {
     {
         std::lock_guard lock(_mutex);
+        for (Entry& entry : _records) Recycle(entry);
         _records.clear();
         _removals.clear();
         _clear = true;
@@ -240,14 +263,17 @@ std::vector<StoredRecord> UploadQueue::Batch(std::size_t limit) {
 
 void UploadQueue::Remove(const std::vector<int64_t>& ids) {
     std::unordered_set<int64_t> gone(ids.begin(), ids.end());
-    std::deque<Entry> kept;
+    std::size_t kept = 0;
     for (Entry& entry : _records) {
-        if (gone.count(entry.id))
+        if (gone.count(entry.id)) {
             _removals.push_back(entry.id);
-        else
-            kept.push_back(std::move(entry));
+            Recycle(entry);
+        } else {
+            if (&_records[kept] != &entry) _records[kept] = std::move(entry);
+            ++kept;
+        }
     }
-    _records.swap(kept);
+    _records.erase(_records.begin() + std::ptrdiff_t(kept), _records.end());
     if (_store) {
         MarkChanged();
         // Settled records should leave the disk soon, so that a crash resends as few as may be.

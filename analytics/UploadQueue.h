@@ -19,10 +19,10 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "analytics/EventStore.h"
@@ -68,8 +68,9 @@ public:
 
     // Main thread.
     // Adds a record; past the capacity the oldest are dropped in one go, down to `trimTo`.
-    // Returns how many were dropped.
-    std::size_t Push(std::string json);
+    // Returns how many were dropped. The text is copied into a buffer of the queue's own pool,
+    // so that recording an event allocates nothing once the buffers have grown to fit.
+    std::size_t Push(std::string_view json);
     void RequestUpload();
     void RequestStop();
     // Drops every record, here and in the store (the player opted out).
@@ -118,11 +119,16 @@ private:
     // main thread never waits behind a long copy.
     struct Entry {
         int64_t id;
-        std::shared_ptr<const std::string> json;
+        std::shared_ptr<std::string> json;
         bool stored;
     };
+    // Room each pooled buffer starts with: a record with a few properties fits.
+    static constexpr std::size_t BufferBytes = 768;
 
     void Remove(const std::vector<int64_t>& ids);
+    // A record leaving the queue gives its buffer back to the pool, unless the uploader still
+    // holds it (its copy is let go outside the lock).
+    void Recycle(Entry& entry);
     void MarkChanged();
     bool WriteDue(Clock::time_point now) const;
     // `paced`: whether the wait for the service's rate counts (it does not for WaitUntilIdle,
@@ -137,7 +143,10 @@ private:
     std::size_t _capacity;
     std::size_t _trimTo;
 
-    std::deque<Entry> _records;
+    // Oldest first; room for the capacity and one more is kept, so that adding never grows it.
+    std::vector<Entry> _records;
+    // Buffers for the records to come: as many as the queue holds, made up front.
+    std::vector<std::shared_ptr<std::string>> _spare;
     std::size_t _droppedAtLoad = 0;
     int64_t _lastId = 0;
     // Ids whose rows must go from the store (some may never have been written: harmless).

@@ -17,9 +17,12 @@
 #include "engine/level/AssetCache.h"
 #include "engine/level/ComponentRegistry.h"
 #include "engine/level/LevelLoader.h"
+#include "engine/log/Log.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/World.h"
 #include "game/GameComponents.h"
+#include "game/analytics/AmplitudeProvider.h"
+#include "game/analytics/AnalyticsFront.h"
 
 namespace {
 bool g_failed = false;  // makes the exit status say what the report says
@@ -158,6 +161,34 @@ void BM_RatSqueakingEveryFrame(benchmark::State& state) {
     StepSteadyFrames(state, rat.world);
 }
 BENCHMARK(BM_RatSqueakingEveryFrame)->Unit(benchmark::kMicrosecond);
+
+// An analytics event on its way from the game to the client's queue, as a fall's respawn sends
+// it during play, with the provider set up as the game sets it up (no folder or server here:
+// the records stay in memory). 400 events first, then 500 measured: the queue (1,000 records)
+// does not fill, whose trimming says so in the log, which allocates.
+void BM_AnalyticsEventEveryFrame(benchmark::State& state) {
+    using Game::Service::Analytics::AnalyticsFront;
+    Engine::World world;          // its services hold the client
+    Engine::ScopedCapture quiet;  // the client says its records stay in memory
+    Game::Service::Analytics::AmplitudeProvider provider;
+    auto send = [] {
+        AnalyticsFront::Event("HexagonsRespawn")
+            .Arg("Name", "Hexagons")
+            .Arg("Falls", 3)
+            .Send(false);
+    };
+    for (int i = 0; i < 400; ++i) send();
+    const std::size_t queued = provider.Client().PendingCount();
+    uint64_t before = Bench::AllocationCount();
+    for (auto _ : state) send();
+    uint64_t allocations = Bench::AllocationCount() - before;
+    state.counters["allocs_per_event"] =
+        static_cast<double>(allocations) / static_cast<double>(state.iterations());
+    if (queued < 400 || provider.Client().PendingCount() != queued + 500)
+        return Fail(state, "the events did not reach the queue");
+    if (allocations > 0) Fail(state, "an analytics event allocates on the heap");
+}
+BENCHMARK(BM_AnalyticsEventEveryFrame)->Iterations(500)->Unit(benchmark::kMicrosecond);
 
 Engine::Routine OneFrame() { co_await Engine::NextFrame(); }
 

@@ -3,9 +3,13 @@
 #include <cxxabi.h>
 
 #include <any>
+#include <array>
 #include <cstdlib>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <span>
+#include <string_view>
+#include <type_traits>
 #include <variant>
 
 #include "core/BLog.h"
@@ -62,8 +66,31 @@ AmplitudeProvider::AmplitudeProvider()
 }
 
 void AmplitudeProvider::SendEvent(const AnalyticsEvent& eventData) {
-    // The arguments are the front's shared list: copied here, during the dispatch.
-    _client.LogEvent(eventData.Name, ToJson(eventData.Arguments));
+    // The arguments are the front's shared list, read during the dispatch. Listed on the stack,
+    // an event allocates nothing on its way to the queue (the game sends them during play).
+    constexpr std::size_t MaxListed = 16;
+    if (eventData.Arguments.size() > MaxListed) {
+        _client.LogEvent(eventData.Name, ToJson(eventData.Arguments));
+    } else {
+        std::array<::Analytics::Client::Property, MaxListed> listed;
+        std::size_t count = 0;
+        for (const auto& [name, value] : eventData.Arguments) {
+            ::Analytics::Client::Property& p = listed[count++];
+            p.name = name;
+            std::visit(
+                [&p](const auto& v) {
+                    using V = std::decay_t<decltype(v)>;
+                    if constexpr (std::is_same_v<V, std::string>)
+                        p.value = std::string_view(v);
+                    else if constexpr (std::is_same_v<V, float>)
+                        p.value = static_cast<double>(v);
+                    else
+                        p.value = static_cast<int64_t>(v);
+                },
+                value);
+        }
+        _client.LogListedEvent(eventData.Name, std::span(listed.data(), count));
+    }
     if (eventData.Immediately) _client.UploadEvents();
 }
 

@@ -598,6 +598,44 @@ TEST_F(ClientTest, ClosingDuringAnUploadAbandonsItAndKeepsItsRecords) {
         (std::vector<std::string>{"session_start", "InFlight", "session_end", "session_start"}));
 }
 
+TEST_F(ClientTest, AnEventGivenAsAListIsTheRecordItsJsonFormMakes) {
+    auto client = Make("", "");
+    client->SetUserProperty("s", "text");
+    client->SetUserProperty("f", 1.25f);
+    using P = Client::Property;
+    const std::string tricky = "a \"quote\", a \\ and a\ttab, \x01, \u00e9\u0436";
+    const P listed[] = {{"text", std::string_view(tricky)},
+                        {"negative", int64_t(-3)},
+                        {"large", int64_t(4000000000)},
+                        {"real", double(0.1f)},
+                        {"whole", 2.0},
+                        {"notANumber", std::nan("")},
+                        {"flag", true}};
+    const Json asJson = {{"text", tricky}, {"negative", -3}, {"large", 4000000000u},
+                         {"real", 0.1f},   {"whole", 2.0},   {"notANumber", nullptr},
+                         {"flag", true}};
+    client->LogListedEvent("Listed", listed);
+    client->LogEvent("Listed", asJson);
+    client->LogListedEvent("Bare", {});
+    client->LogEvent("Bare");
+    const P broken[] = {{"Name", std::string_view("\xff\xfe")}};
+    client->LogListedEvent("Broken", broken);
+    EXPECT_TRUE(capture->Contains(Engine::LogLevel::Error, "record \"Broken\" dropped"));
+
+    auto records = client->PendingRecords();
+    ASSERT_EQ(Types(records), (std::vector<std::string>{"session_start", "$identify", "$identify",
+                                                        "Listed", "Listed", "Bare", "Bare"}));
+    for (std::size_t i : {3u, 5u}) {
+        Json fromList = records[i], fromJson = records[i + 1];
+        EXPECT_NE(fromList["insert_id"], fromJson["insert_id"]);
+        fromList.erase("insert_id");
+        fromJson.erase("insert_id");
+        EXPECT_EQ(fromList, fromJson) << records[i].dump();
+    }
+    EXPECT_TRUE(records[3]["event_properties"]["whole"].is_number_float());
+    EXPECT_EQ(records[3]["user_properties"], (Json{{"s", "text"}, {"f", 1.25}}));
+}
+
 TEST_F(ClientTest, ARecordThatCannotBeWrittenAsJsonIsDroppedWithAnErrorAndTheRestGoOn) {
     auto client = Make("", "");
     client->LogEvent("Bad", {{"Name", std::string("\xff\xfe")}});
