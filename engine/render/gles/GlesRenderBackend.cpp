@@ -991,10 +991,20 @@ void GlesRenderBackend::Draw(const RenderFrame& frame) {
                 sprites.emplace_back(local.z, renderer);
                 continue;
             }
-            // By the distance to the nearest point of the box.
+            // By the distance to the nearest point of the box; a box around the eye (a sky, a
+            // room seen from inside) by the distance to its nearest side, where its surfaces are
+            // seen from in there: drawn first, it would be shaded wherever anything stands in
+            // front of it.
             const Bounds b = renderer->WorldBounds();
-            const glm::vec3 d = glm::max(glm::abs(view.position - b.center) - b.extents, 0.0f);
-            _opaque.push_back({glm::dot(d, d), index});
+            const glm::vec3 offset = glm::abs(view.position - b.center);
+            const glm::vec3 d = glm::max(offset - b.extents, 0.0f);
+            float distance = glm::dot(d, d);
+            if (distance == 0.0f) {
+                const glm::vec3 inside = b.extents - offset;
+                const float side = std::min({inside.x, inside.y, inside.z});
+                distance = side * side;
+            }
+            _opaque.push_back({distance, index});
         }
         // Nearest first, so that the depth test rejects what they hide before it is shaded (on
         // a software rasteriser shading is most of the frame). Ties keep the collection order.
