@@ -1,9 +1,9 @@
 #pragma once
 // Where a drawn frame's time goes, pass by pass. With DUSKROOM_PASS_TIMES set in the environment
-// (the render benchmark sets it), each Mark waits for the driver (glFinish) and books the time
-// since the previous mark to its pass, so the figures are the drawing's and not the queueing's;
-// unset, a mark costs one test. Waiting between passes keeps the driver from overlapping them, so
-// a frame measured so is a little slower than one that is not.
+// (for the render benchmark, which then reports each pass), each Mark waits for the driver
+// (glFinish) and books the time since the previous mark to its pass, so the figures are the
+// drawing's and not the queueing's; unset, a mark costs one test. Waiting between passes keeps the
+// driver from overlapping them, so a frame measured so is a little slower than one that is not.
 //
 // Process-wide: two renderers (the scene's backend and the overlay) draw a frame's passes, and
 // the benchmark reads them from outside the game's run.
