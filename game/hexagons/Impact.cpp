@@ -25,13 +25,15 @@ void Impact::OnStart() {
 void Impact::RebuildCaches(const RandomizeCubes& field) {
     const auto& columns = field.Hexagons();
     const std::size_t n = columns.size();
+    _local.assign(n, glm::vec3(0.0f));
     _positions.assign(n, glm::vec3(0.0f));
+    _fieldStamp = 0;
     _powers.assign(n, 0.0f);
     _meshes.assign(n, {});
     for (std::size_t i = 0; i < n; ++i) {
         Engine::SceneObject* column = columns[i].Get();
         if (!column) continue;
-        _positions[i] = column->GetTransform().Position();
+        _local[i] = field.GetTransform().InverseTransformPoint(column->GetTransform().Position());
         if (auto* renderer = column->GetComponentInChildren<Engine::MeshRenderer>())
             _meshes[i] = renderer->GetRefAs<Engine::MeshRenderer>();
     }
@@ -42,8 +44,13 @@ void Impact::OnUpdate() {
     if (!field) return;
     const glm::vec3 c = GetTransform().Position();
     const std::size_t n = field->Hexagons().size();
-    if (_positions.size() != n || _powers.size() != n || _meshes.size() != n) {
-        RebuildCaches(*field);
+    if (_positions.size() != n || _powers.size() != n || _meshes.size() != n) RebuildCaches(*field);
+    const Engine::Transform& place = field->GetTransform();
+    if (const uint64_t stamp = place.WorldStamp(); stamp != _fieldStamp) {
+        const glm::mat4& toWorld = place.LocalToWorld();
+        for (std::size_t i = 0; i < n; ++i)
+            _positions[i] = glm::vec3(toWorld * glm::vec4(_local[i], 1.0f));
+        _fieldStamp = stamp;
     } else if (c == _lastCentre && _lastRanges == glm::vec2(minRange, maxRange)) {
         return;
     }

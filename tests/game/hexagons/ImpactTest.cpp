@@ -122,6 +122,25 @@ TEST_F(ImpactTest, AChangedColumnCountRebuildsTheCachesAndWritesAfresh) {
     EXPECT_FALSE(capture->Contains(Engine::LogLevel::Exception, ""));
 }
 
+TEST_F(ImpactTest, TheWaveFollowsTheFieldWhenTheHallIsTurned) {
+    Hall({3, 5}, 4, 16);
+    At("Impact").SetPosition({3, 0, 0});
+    Step();
+    EXPECT_EQ(ScaleOf(0), -1.0f) << "under the impact: 0, not written";
+    EXPECT_EQ(ScaleOf(1), -1.0f) << "2 away, at the inner radius: 0";
+    // The hall turns a quarter about y under a still impact: the columns go to z = -3 and -5,
+    // 18 and 34 away (squared), both beyond the outer radius.
+    At("Field").SetEulerAngles({0, 90, 0});
+    Step();
+    EXPECT_EQ(ScaleOf(0), 1.0f);
+    EXPECT_EQ(ScaleOf(1), 1.0f);
+    // And the impact moving over the turned hall finds them where they now stand.
+    At("Impact").SetPosition({0, 0, -5});
+    Step();
+    EXPECT_EQ(ScaleOf(0), 0.0f) << "2 away in the turned hall";
+    EXPECT_EQ(ScaleOf(1), 0.0f);
+}
+
 TEST_F(ImpactTest, WithoutAFieldItSaysSoOnceAndDrivesNothing) {
     Load(
         {R"({ "name": "Impact", "components": [ { "type": "Impact", "fields": { "minRange": 1, "maxRange": 2 } } ] })"});
