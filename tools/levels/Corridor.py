@@ -37,10 +37,9 @@ def pieces(name, z0, z1, make):
 
 def shell():
     stone_floor = lambda y: lambda name, a, b: solid(
-        name, [0, y, (a + b) / 2], [W, 0.2, b - a], "StoneFloor", (0.28, 0.27, 0.26, 1), collider=False,
-        faces=True)
+        name, [0, y, (a + b) / 2], [W, 0.2, b - a], "StoneFloor", (0.28, 0.27, 0.26, 1), collider=False)
     slab = lambda x, y, sx, sy: lambda name, a, b: solid(
-        name, [x, y, (a + b) / 2], [sx, sy, b - a], "Stone", STONE, collider=False, faces=True)
+        name, [x, y, (a + b) / 2], [sx, sy, b - a], "Stone", STONE, collider=False)
     block = lambda name, y, z0, z1, **kw: collider_block(name, [0, y, (z0 + z1) / 2], [W, 0.2, z1 - z0], **kw)
     z0, z1 = -1.0, END + 2.0
     parts = [
@@ -51,16 +50,15 @@ def shell():
         pieces("FloorB", GAP[1], END, stone_floor(-0.4)),
         block("FloorBBlock", -0.4, GAP[1], END, tag="Stone"),
         solid("Island", [0, -0.4, sum(ISLAND) / 2], [W, 0.2, ISLAND[1] - ISLAND[0]], "StoneFloor",
-              (0.28, 0.27, 0.26, 1), tag="Stone", faces=True),
+              (0.28, 0.27, 0.26, 1), tag="Stone"),
         pieces("WallWest", z0, z1, slab(-W / 2 - 0.15, H / 2 - 3, 0.3, H + 6)),
         collider_block("WallWestBlock", [-W / 2 - 0.15, H / 2 - 3, (z0 + z1) / 2], [0.3, H + 6, z1 - z0]),
         pieces("WallEast", z0, z1, slab(W / 2 + 0.15, H / 2 - 3, 0.3, H + 6)),
         collider_block("WallEastBlock", [W / 2 + 0.15, H / 2 - 3, (z0 + z1) / 2], [0.3, H + 6, z1 - z0]),
         pieces("Ceiling", z0, z1, slab(0, H + 0.1, W + 0.6, 0.2)),
         collider_block("CeilingBlock", [0, H + 0.1, (z0 + z1) / 2], [W + 0.6, 0.2, z1 - z0]),
-        solid("WallStart", [0, H / 2, -1.15], [W + 0.6, H, 0.3], "Stone", STONE, faces=True),
-        solid("GapFloor", [0, -6.1, (GAP[0] + GAP[1]) / 2], [W, 0.2, GAP[1] - GAP[0]], "Stone", (0.1, 0.1, 0.1, 1),
-              faces=True),
+        solid("WallStart", [0, H / 2, -1.15], [W + 0.6, H, 0.3], "Stone", STONE),
+        solid("GapFloor", [0, -6.1, (GAP[0] + GAP[1]) / 2], [W, 0.2, GAP[1] - GAP[0]], "Stone", (0.1, 0.1, 0.1, 1)),
         # Daylight at the far end.
         obj("Daylight", [0, H / 2, END + 0.05], None, [W, H, 0.1],
             [comp("MeshRenderer", _material={"colors": {"_Color": [1, 0.92, 0.85, 1], "_EmissionColor": [1, 0.9, 0.8, 1]}})]),

@@ -165,35 +165,33 @@ def renderer(mesh_name, mat, fallback_color, fallback_mesh="Box", emission=None)
     return comp("MeshRenderer", **fields)
 
 
-def tiled(mat, fallback, size, metres=1.5, faces=False):
+def tiled(mat, fallback, size, metres=1.5):
     """The material repeated about once per `metres` over a block of `size` (an inline copy of
     the agreed file with its texture tiling), or the plain colour until the file exists.
 
-    By default the two longest sides give the counts, which fits a wall long along z; a floor
-    long along z gets its counts crossed (the texture squashed across it, stretched along it).
-    With `faces` the counts follow the box's broad faces: their texture runs u along z, v along
-    y on a block thinnest in x; u along x, v along z thinnest in y; u along x, v along y
-    thinnest in z."""
+    The counts follow the box's broad faces, whose texture runs u along z, v along y on a block
+    thinnest in x; u along x, v along z thinnest in y; u along x, v along y thinnest in z. (Taking
+    the two longest sides instead crosses the counts on a floor long along z.) A two-value `size`
+    is already (u, v), as for a sphere: around, over."""
     import json
     m = look(mat, fallback)
     if not isinstance(m, str):
         return m
     with open(_os.path.join(ASSETS, m)) as f:
         data = json.load(f)
-    if faces:
+    if len(size) == 3:
         u, v = {0: (2, 1), 1: (0, 2), 2: (0, 1)}[min(range(3), key=lambda a: size[a])]
         dims = [size[u], size[v]]
     else:
-        dims = sorted(size, reverse=True)
+        dims = list(size)
     st = [max(1, round(dims[0] / metres)), max(1, round(dims[1] / metres)), 0, 0]
     data.setdefault("colors", {})["_MainTex_ST"] = st
     return data
 
 
-def solid(name, pos, scale, mat, fallback_color, rot=None, tag=None, collider=True, faces=False):
-    """A textured block with its collider (walls, floors, slabs). `faces`: tiled along its broad
-    faces' own axes (see tiled)."""
-    comps = [comp("MeshRenderer", _material=tiled(mat, fallback_color, scale, faces=faces))]
+def solid(name, pos, scale, mat, fallback_color, rot=None, tag=None, collider=True):
+    """A textured block with its collider (walls, floors, slabs), tiled along its broad faces."""
+    comps = [comp("MeshRenderer", _material=tiled(mat, fallback_color, scale))]
     if collider:
         comps.append(comp("BoxCollider"))
     return obj(name, pos, rot, scale, comps, tag=tag)
