@@ -17,8 +17,9 @@ struct Options {
     std::optional<long long> frames;
     std::optional<double> fixedDt;
     // --render-scale: the 3D image is drawn at this fraction of the window's size (0.25 .. 1),
-    // then scaled up (a phone's fill rate; 1 draws every pixel).
-    double renderScale = 1.0;
+    // then scaled up (a phone's fill rate; 1 draws every pixel). Given, it overrides the player's
+    // setting for the run.
+    std::optional<double> renderScale;
     std::optional<uint64_t> seed;
     std::string dataDir;
     std::string levelsDir;  // --levels: level files from here; assets still from the data folder

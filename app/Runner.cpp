@@ -370,7 +370,6 @@ std::optional<int> Session::OpenDisplay() {
         if (_window) {
             auto size = [w = _window.get()] { return w->DrawableSize(); };
             _gles = Engine::GlesRenderBackend::Create(size, error);
-            if (_gles) _gles->SetRenderScale(float(_options.renderScale));
             if (_gles) _overlay = Engine::GlesUiRenderer::Create(size, error);
         }
         if (!_overlay) {
@@ -387,6 +386,7 @@ std::optional<int> Session::OpenDisplay() {
         _input.SetScreen(pixels, _window->Dpi());
     }
     _render.emplace(_gles ? static_cast<Engine::RenderBackend&>(*_gles) : _nullBackend);
+    if (_options.renderScale) _render->HoldRenderScale(float(*_options.renderScale));
     _world.AddSystem(&*_render);
     if (_overlay) _world.AddSystem(_overlay.get());
     return std::nullopt;

@@ -5,6 +5,7 @@ namespace Engine {
 void NullRenderBackend::Draw(const RenderFrame& frame) {
     _drawCounts.clear();
     for (auto& view : frame.views) _drawCounts.push_back(view.visible.size());
+    _sceneSize = SceneSize({frame.width, frame.height});
     ++_frames;
 }
 

@@ -18,11 +18,14 @@ public:
     // What the last Draw was given: per view, how many renderers it would have drawn.
     const std::vector<std::size_t>& LastDrawCounts() const { return _drawCounts; }
     long long FramesDrawn() const { return _frames; }
+    // The size of the cameras' image the last Draw would have drawn (the render scale's).
+    glm::ivec2 LastSceneSize() const { return _sceneSize; }
 
 private:
     glm::ivec2 _size;
     std::vector<std::size_t> _drawCounts;
     long long _frames = 0;
+    glm::ivec2 _sceneSize{0};
 };
 
 }  // namespace Engine

@@ -40,6 +40,17 @@ public:
     virtual void Prepare(const Renderer& /*renderer*/) {}
     // Writes the last drawn image as a PNG; returns the error, empty on success.
     virtual std::string Screenshot(const std::string& path) = 0;
+
+    // The fraction of the target's size the cameras draw at (clamped to 0.25 .. 1; 1 at first):
+    // fewer pixels to shade where the fill rate is short (phones, software rasterisers). The
+    // overlay is drawn at the target's size whatever the scale.
+    void SetRenderScale(float scale);
+    float RenderScale() const { return _renderScale; }
+    // The cameras' image for a target of `target` pixels: scaled, at least a pixel.
+    glm::ivec2 SceneSize(glm::ivec2 target) const;
+
+private:
+    float _renderScale = 1.0f;
 };
 
 }  // namespace Engine

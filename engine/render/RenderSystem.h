@@ -49,6 +49,15 @@ public:
     void AfterLateUpdate(World& world) override;
 
     RenderBackend& Backend() { return _backend; }
+    // The player's render scale, applied from the next frame; once held (the command line's for
+    // the run), later choices are ignored.
+    void SetRenderScale(float scale) {
+        if (!_scaleHeld) _backend.SetRenderScale(scale);
+    }
+    void HoldRenderScale(float scale) {
+        _backend.SetRenderScale(scale);
+        _scaleHeld = true;
+    }
     // Writes the last drawn frame as a PNG; returns the error, empty on success.
     std::string Screenshot(const std::string& path) { return _backend.Screenshot(path); }
 
@@ -65,6 +74,7 @@ private:
     std::vector<Camera*> _allCameras;
     std::vector<Light*> _lights;
     bool _joinedLive = false;
+    bool _scaleHeld = false;
 
     RenderBackend& _backend;
     // Reused every frame.

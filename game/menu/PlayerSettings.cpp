@@ -5,6 +5,7 @@
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/input/InputSystem.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/scene/World.h"
 #include "engine/settings/Settings.h"
 #include "game/menu/SubtitleStyle.h"
@@ -24,6 +25,12 @@ float PlayerSettings::SubtitleScale(int size) {
         default:
             return 1.0f;
     }
+}
+
+float PlayerSettings::NextRenderScale(float scale) {
+    for (float offered : RenderScales)
+        if (offered < scale - 1e-3f) return offered;
+    return RenderScales[0];
 }
 
 const char* PlayerSettings::VolumeKey(int volume) {
@@ -52,6 +59,7 @@ PlayerSettings PlayerSettings::Load(Engine::Settings& store) {
                                 static_cast<int>(Large));
     s.language = store.GetString(LanguageKey, "");
     if (s.language != "en" && s.language != "ru") s.language.clear();
+    s.renderScale = Within(store.GetFloat(RenderScaleKey, 1.0f), 0.25f, 1.0f, 1.0f);
     s.keys.Load(store);
     return s;
 }
@@ -63,6 +71,7 @@ void PlayerSettings::Save(Engine::Settings& store) const {
     store.SetInt(InvertLookKey, invertLook ? 1 : 0);
     store.SetInt(SubtitleSizeKey, subtitleSize);
     store.SetString(LanguageKey, language);
+    store.SetFloat(RenderScaleKey, renderScale);
     keys.Save(store);
 }
 
@@ -83,6 +92,8 @@ void PlayerSettings::Apply(Engine::World& world) const {
         audio->SetVolume(Engine::AudioCategory::Music, volumes[Music]);
     }
     SubtitleStyle::ApplyAll(world, SubtitleScale(subtitleSize));
+    if (auto* render = world.FindSystem<Engine::RenderSystem>())
+        render->SetRenderScale(renderScale);
 }
 
 std::optional<bool> PlayerSettings::LanguageChoice() const {

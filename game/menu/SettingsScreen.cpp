@@ -1,5 +1,6 @@
 #include "game/menu/SettingsScreen.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "core/Language.h"
@@ -40,6 +41,10 @@ static std::string LanguageName(const std::string& language) {
     if (language == "en") return "English";
     if (language == "ru") return "Русский";
     return Text("System", "Как в системе");
+}
+
+static std::string Percent(float scale) {
+    return std::to_string(static_cast<int>(std::lround(scale * 100.0f))) + " %";
 }
 
 static const char* const VolumeSliders[PlayerSettings::VolumeCount] = {
@@ -163,6 +168,13 @@ void SettingsScreen::Build() {
     });
     slider("Brightness", Text("Brightness", "Яркость"), Exposition::Min, Exposition::Max,
            Exposition::Default, [](float v) { Exposition::SetExposition(v); });
+    // Fewer pixels for a phone that cannot keep up; the menus stay sharp.
+    button("Resolution", Text("Resolution", "Разрешение"), [edit, self] {
+        edit([](PlayerSettings& s) {
+            s.renderScale = PlayerSettings::NextRenderScale(s.renderScale);
+        });
+        if (auto* screen = self.Get()) screen->Refresh();
+    });
     button("Language", Text("Language", "Язык"), [edit, self] {
         edit([](PlayerSettings& s) {
             s.language = s.language.empty() ? "en" : s.language == "en" ? "ru" : "";
@@ -234,6 +246,7 @@ void SettingsScreen::Refresh() {
     if (auto* b = FindButton("InvertLook")) Widgets::SetButtonText(*b, OnOff(s.invertLook));
     if (auto* b = FindButton("SubtitleSize")) Widgets::SetButtonText(*b, SizeName(s.subtitleSize));
     if (auto* b = FindButton("Language")) Widgets::SetButtonText(*b, LanguageName(s.language));
+    if (auto* b = FindButton("Resolution")) Widgets::SetButtonText(*b, Percent(s.renderScale));
     for (int i = 0; i < static_cast<int>(_keyButtons.size()); ++i)
         if (UIButton* b = _keyButtons[i].Get())
             Widgets::SetButtonText(

@@ -2,7 +2,8 @@
 // The settings screen, reached from the pause menu and from the main menu. Every change is
 // stored and applied at once through the pause menu: the volumes (master, effects, voice,
 // music), the anonymous statistics (opting out deletes what is queued), mouse and touch look
-// sensitivity, inverted vertical look, subtitle size, brightness, language (from the next
+// sensitivity, inverted vertical look, subtitle size, brightness, resolution of the 3D image
+// (100, 75 or 50 % of the screen's), language (from the next
 // level on, as the screen says) and the keys for walking, using and pausing, with a reset.
 // A key button waits for the next key; Escape cancels the wait.
 

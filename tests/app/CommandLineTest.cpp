@@ -20,7 +20,7 @@ TEST(CommandLine, NoArgumentsGiveTheDefaults) {
     EXPECT_FALSE(o.frames.has_value());
     EXPECT_FALSE(o.fixedDt.has_value());
     EXPECT_FALSE(o.seed.has_value());
-    EXPECT_EQ(1.0, o.renderScale);
+    EXPECT_FALSE(o.renderScale.has_value());
     EXPECT_EQ("", o.dataDir);
     EXPECT_EQ(LanguageRequest::System, o.RequestedLanguage());
     EXPECT_FALSE(o.help);
@@ -66,7 +66,7 @@ TEST(CommandLine, EveryFlagSetsItsOption) {
     EXPECT_EQ("run.log", o.logFile);
     EXPECT_EQ("run.jsonl", o.traceFile);
     EXPECT_EQ(LanguageRequest::Russian, o.RequestedLanguage());
-    EXPECT_EQ(0.5, o.renderScale);
+    EXPECT_EQ(0.5, o.renderScale.value_or(1.0));
 }
 
 TEST(CommandLine, ValuesMayFollowAnEqualsSign) {

@@ -915,10 +915,6 @@ void GlesRenderBackend::DrawRenderer(const RenderFrame& frame, const RenderView&
                             static_cast<GLsizei>(instances->size()));
 }
 
-void GlesRenderBackend::SetRenderScale(float scale) {
-    _renderScale = std::isfinite(scale) ? std::clamp(scale, 0.25f, 1.0f) : 1.0f;
-}
-
 void GlesRenderBackend::Draw(const RenderFrame& frame) {
     ++_frameNumber;
     _draws = 0;
@@ -934,12 +930,7 @@ void GlesRenderBackend::Draw(const RenderFrame& frame) {
     PassClock::Start();
     PrepareShadows(frame);
     PassClock::Mark(RenderPass::Shadows);
-    // The cameras' image: the target's size times the render scale, at least a pixel.
-    const glm::ivec2 size =
-        _renderScale < 1.0f
-            ? glm::max(glm::ivec2(glm::round(glm::vec2(frame.width, frame.height) * _renderScale)),
-                       glm::ivec2(1))
-            : glm::ivec2(frame.width, frame.height);
+    const glm::ivec2 size = SceneSize({frame.width, frame.height});
     const bool effects = FinalPassWanted();
     const bool final = effects || size != glm::ivec2(frame.width, frame.height);
     if (final) EnsureFinalTarget(size);

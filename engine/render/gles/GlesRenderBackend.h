@@ -79,10 +79,6 @@ public:
     std::string Screenshot(const std::string& path) override;
     // Mesh and sprite draw calls of the last frame (an instanced draw counts once).
     std::size_t LastFrameDraws() const { return _draws; }
-    // The fraction of the target's size the cameras draw at (clamped to 0.25 .. 1; 1 at first):
-    // fewer pixels to shade where the fill rate is short (phones, software rasterisers).
-    void SetRenderScale(float scale);
-    float RenderScale() const { return _renderScale; }
     // How many shadow maps were drawn since the backend was made (the cache's work).
     int ShadowMapsDrawn() const { return _shadowMapsDrawn; }
 
@@ -185,7 +181,6 @@ private:
     glm::ivec2 _finalSize{0, 0};
     std::vector<std::unique_ptr<ShadowMap>> _shadows;  // spots' then points' maps
     unsigned _frameNumber = 0;
-    float _renderScale = 1.0f;
     int _shadowMapsDrawn = 0;
     unsigned _emptyVao = 0;
     glm::mat4 _viewProjection{1.0f};

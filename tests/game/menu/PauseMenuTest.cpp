@@ -354,6 +354,41 @@ TEST_F(Comfort, ChangedSettingsSurviveARestartOfTheGame) {
     EXPECT_NEAR(again.audio.Volume(Engine::AudioCategory::Music), 0.5f, 0.02f);
 }
 
+TEST_F(Comfort, TheResolutionSettingSizesThe3DImageAtOnceAndAfterARestartUnlessTheRunHoldsOne) {
+    const glm::ivec2 full(Width, Height);
+    {
+        GameRun run("Sandbox", Folder());
+        run.Step();
+        EXPECT_EQ(run.backend.LastSceneSize(), full);
+        run.Tap(SDLK_ESCAPE);
+        run.ClickOn(run.PauseButton("Settings"));
+        UIButton& resolution = *run.Settings().FindButton("Resolution");
+        // Each click offers the next size down, and round again; each applies from the next frame.
+        for (glm::ivec2 expected : {glm::ivec2(960, 540), glm::ivec2(640, 360), full,
+                                    glm::ivec2(960, 540), glm::ivec2(640, 360)}) {
+            run.ClickOn(resolution);
+            run.Step();
+            EXPECT_EQ(run.backend.LastSceneSize(), expected);
+        }
+        EXPECT_EQ(Game::MainMenu::Widgets::ButtonText(resolution), "50 %");
+    }
+    {
+        GameRun again("Sandbox", Folder());
+        again.Step();
+        EXPECT_EQ(again.Menu().Current().renderScale, 0.5f);
+        EXPECT_EQ(again.backend.LastSceneSize(), glm::ivec2(640, 360)) << "restored and applied";
+    }
+    // A scale the run holds (the command line's) stands over the stored one and over new choices.
+    GameRun held("Sandbox", Folder());
+    held.render.HoldRenderScale(1.0f);
+    held.Menu().Change(held.Menu().Current());
+    held.Tap(SDLK_ESCAPE);
+    held.ClickOn(held.PauseButton("Settings"));
+    held.ClickOn(*held.Settings().FindButton("Resolution"));
+    held.Step();
+    EXPECT_EQ(held.backend.LastSceneSize(), full);
+}
+
 TEST_F(Comfort, AReboundKeyWalksTheDefaultKeyNoLongerDoesAndTheArrowsAlwaysDo) {
     GameRun run("Sandbox", Folder());
     run.Tap(SDLK_ESCAPE);
