@@ -1002,25 +1002,35 @@ void GlesRenderBackend::Draw(const RenderFrame& frame) {
         std::sort(_opaque.begin(), _opaque.end());
         _twoSided = false;
         // Renderers that share a mesh and a material whose shader takes instance data go out
-        // in one draw per pair, first (they are the big fields: the hall's columns, the rats);
-        // the rest one by one, nearest first.
+        // in one draw per pair and block of space, first (they are the big fields: the hall's
+        // columns, the rats), the blocks in the order of their nearest member; the rest one by
+        // one, nearest first.
         for (std::size_t b = 0; b < _batchCount; ++b) _batches[b].members.clear();
         _batchCount = 0;
+        std::size_t last = 0;  // neighbours in the order often share a batch
         for (auto& entry : _opaque) {
             Renderer* renderer = frame.renderers[entry.second];
             if (!Instanceable(*renderer)) continue;
             const Material* material = renderer->SharedMaterial().get();
             const MeshData* mesh = static_cast<MeshRenderer*>(renderer)->Mesh().get();
-            std::size_t b = 0;
-            while (b < _batchCount &&
-                   (_batches[b].material != material || _batches[b].mesh != mesh))
-                ++b;
+            const glm::ivec3 block(
+                glm::round(renderer->WorldBounds().center * (1.0f / InstanceBlockSize)));
+            auto matches = [&](const Batch& batch) {
+                return batch.material == material && batch.mesh == mesh && batch.block == block;
+            };
+            std::size_t b = last;
+            if (b >= _batchCount || !matches(_batches[b])) {
+                b = 0;
+                while (b < _batchCount && !matches(_batches[b])) ++b;
+            }
             if (b == _batchCount) {
                 if (_batchCount == _batches.size()) _batches.emplace_back();
                 _batches[b].material = material;
                 _batches[b].mesh = mesh;
+                _batches[b].block = block;
                 ++_batchCount;
             }
+            last = b;
             _batches[b].members.push_back(renderer);
             entry.second = std::numeric_limits<std::size_t>::max();  // drawn with its batch
         }

@@ -192,9 +192,14 @@ private:
     std::vector<std::pair<float, std::size_t>> _opaque;  // squared distance, renderer index
     // The frame's instanced draws: renderers of one mesh and one material, nearest first. The
     // lists are kept between frames so that a steady frame allocates nothing.
+    // A field of instanced renderers is drawn in blocks of this size (metres, on each axis,
+    // centred on its multiples), each with the lights that reach it: one draw for a whole hall
+    // would take only the first lights reaching any part of it, and leave the rest dark.
+    static constexpr float InstanceBlockSize = 8.0f;
     struct Batch {
         const Material* material = nullptr;
         const MeshData* mesh = nullptr;
+        glm::ivec3 block{0};
         std::vector<Renderer*> members;
     };
     std::vector<Batch> _batches;

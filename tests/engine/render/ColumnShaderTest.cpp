@@ -63,6 +63,7 @@ protected:
         auto& light = lamp.AddComponent<Light>();
         light.SetIntensity(1.5f);
         light.SetRange(12.0f);
+        _lamp = &light;
 
         // Columns as the demo hall has them, smaller: a six-sided cylinder standing on y = 0.
         for (int i = 0; i < 2; ++i) {
@@ -117,6 +118,7 @@ protected:
     std::unique_ptr<RenderSystem> _render;
     std::shared_ptr<Material> _material;
     MeshRenderer* _columns[2] = {};
+    Light* _lamp = nullptr;
 };
 
 }  // namespace
@@ -221,4 +223,45 @@ TEST_F(ColumnShader, ColumnsFadeIntoTheDistanceFog) {
     EXPECT_NEAR(p[1], 128, 4);
     EXPECT_NEAR(p[2], 77, 4);
     EXPECT_NE(clear.At(LeftX, y)[1], p[1]);
+}
+
+TEST_F(ColumnShader, EachBlockOfAFieldTakesTheLightsNearItPastTheFirstEightOfTheField) {
+    ScopedCapture capture;
+    SetColumn(0, 0.0f, 1.0f);
+    SetColumn(1, 0.0f, 1.0f);
+    // The right column stands 14 m away, in another block of the field; the camera takes in
+    // both. The lamp is put out, so only the lights below reach the columns.
+    _columns[1]->GetTransform().SetPosition({13.0f, 1.0f, 0.0f});
+    auto& eye = _world.Find("Camera")->GetTransform();
+    eye.SetPosition({6.0f, 4.0f, -16.0f});
+    eye.SetRotation(Math::LookRotation(glm::vec3(6.0f, 1.0f, 0.0f) - eye.Position()));
+    _lamp->SetIntensity(0.0f);
+    _lamp->SetRange(0.01f);
+    // Eight faint lights on the left column, made first, and one bright one on the right.
+    for (int i = 0; i < 8; ++i) {
+        auto& object = _world.CreateObject("Filler" + std::to_string(i));
+        object.GetTransform().SetPosition({-2.5f, 0.5f + 0.3f * float(i), -1.5f});
+        auto& light = object.AddComponent<Light>();
+        light.SetIntensity(0.05f);
+        light.SetRange(3.0f);
+    }
+    auto& spotObject = _world.CreateObject("Near");
+    spotObject.GetTransform().SetPosition({13.0f, 2.0f, -2.0f});
+    auto& near = spotObject.AddComponent<Light>();
+    near.SetIntensity(2.0f);
+    near.SetRange(5.0f);
+    auto rightHalf = [](const Image& image) {
+        long sum = 0;
+        for (int y = 0; y < image.Height(); ++y)
+            for (int x = image.Width() / 2; x < image.Width(); ++x)
+                for (int c = 0; c < 3; ++c) sum += image.At(x, y)[c];
+        return sum;
+    };
+    const Image lit = Shoot("columns-blocks-lit.png");
+    EXPECT_EQ(_backend->LastFrameDraws(), 2u) << "one draw per block";
+    spotObject.SetActive(false);
+    const Image dark = Shoot("columns-blocks-dark.png");
+    EXPECT_GT(rightHalf(lit), 2 * rightHalf(dark))
+        << "the ninth light of the field reaches the column beside it";
+    EXPECT_FALSE(capture->Contains(LogLevel::Error, ""));
 }
