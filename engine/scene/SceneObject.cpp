@@ -112,6 +112,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPose) {
     auto& from = _parent ? _parent->_children : _world._roots;
     from.erase(std::remove(from.begin(), from.end(), self), from.end());
     _parent = parent;
+    Transform::HierarchyChanged();
     if (parent) {
         parent->_children.push_back(self);
         _keepOnLoad = false;

@@ -13,7 +13,7 @@ Transform* Transform::Parent() const {
 glm::vec3 Transform::LocalEulerAngles() const { return Math::ToEuler(_localRotation); }
 void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
     _localRotation = Math::Euler(degrees);
-    _changed = true;
+    Changed();
 }
 
 namespace {
@@ -22,9 +22,11 @@ uint64_t lastStamp = 0;
 }  // namespace
 
 const glm::mat4& Transform::LocalToWorld() const {
+    if (_checkedAt == _edits) return _world;
     const Transform* parent = Parent();
     const glm::mat4* parentWorld = parent ? &parent->LocalToWorld() : nullptr;
     const uint64_t parentStamp = parent ? parent->_stamp : 0;
+    _checkedAt = _edits;
     if (_stamp != 0 && !_changed && parent == _builtParent && parentStamp == _parentStamp)
         return _world;
     const glm::mat4 local = glm::translate(glm::mat4(1.0f), _localPosition) *
@@ -61,13 +63,13 @@ glm::vec3 Transform::LossyScale() const {
 void Transform::SetPosition(const glm::vec3& world) {
     const Transform* parent = Parent();
     _localPosition = parent ? parent->InverseTransformPoint(world) : world;
-    _changed = true;
+    Changed();
 }
 
 void Transform::SetRotation(const glm::quat& world) {
     const Transform* parent = Parent();
     _localRotation = glm::normalize(parent ? glm::inverse(parent->Rotation()) * world : world);
-    _changed = true;
+    Changed();
 }
 
 void Transform::SetEulerAngles(const glm::vec3& degrees) { SetRotation(Math::Euler(degrees)); }

@@ -27,15 +27,15 @@ public:
     glm::vec3 LocalEulerAngles() const;
     void SetLocalPosition(const glm::vec3& p) {
         _localPosition = p;
-        _changed = true;
+        Changed();
     }
     void SetLocalRotation(const glm::quat& r) {
         _localRotation = glm::normalize(r);
-        _changed = true;
+        Changed();
     }
     void SetLocalScale(const glm::vec3& s) {
         _localScale = s;
-        _changed = true;
+        Changed();
     }
     void SetLocalEulerAngles(const glm::vec3& degrees);
 
@@ -59,11 +59,24 @@ public:
         return _stamp;
     }
     glm::mat4 WorldToLocal() const { return glm::inverse(LocalToWorld()); }
+    // To be called whenever some transform's place in the hierarchy changes (a new parent):
+    // until then, every world matrix checked since the last change is known to hold.
+    static void HierarchyChanged() { ++_edits; }
     glm::vec3 TransformPoint(const glm::vec3& local) const;
     glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
     glm::vec3 TransformDirection(const glm::vec3& local) const { return Rotation() * local; }
 
 private:
+    void Changed() {
+        _changed = true;
+        ++_edits;
+    }
+
+    // Counts every change of a local pose or a parent anywhere. A matrix checked against its
+    // parents' at the current count is returned as it is, without walking up to the root again
+    // (a field's columns are asked for theirs several times a frame, once per system).
+    inline static uint64_t _edits = 1;
+    mutable uint64_t _checkedAt = 0;
     SceneObject& _owner;
     glm::vec3 _localPosition{0.0f};
     glm::quat _localRotation{1.0f, 0.0f, 0.0f, 0.0f};
