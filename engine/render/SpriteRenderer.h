@@ -15,7 +15,8 @@ public:
     SpriteRenderer() : Renderer(RendererKind::Sprite) {}
     // Texture path under the assets folder; empty draws the tint colour alone.
     const std::string& Sprite() const { return _sprite.path; }
-    void SetSprite(std::string path) { _sprite.path = std::move(path); }
+    // Assigned into the held path, so that flipping between pictures allocates nothing.
+    void SetSprite(const std::string& path) { _sprite.path = path; }
     glm::vec4 Color() const { return _color; }
     void SetColor(const glm::vec4& color) { _color = color; }
     // Size in world units.
