@@ -23,8 +23,9 @@ GIRL_HAIR = (0.0, 0.5, 0.5, 1.0)
 GIRL_SKIN = (0.5, 0.5, 1.0, 1.0)
 
 # Rat (Fur)
-FUR_COAT = (0.0, 0.5, 1.0, 1.0)
-FUR_PINK = (0.0, 0.0, 0.5, 0.5)
+FUR_COAT = (0.0, 0.5, 1.0, 1.0)       # round the body: the belly at u 0.25, the spine at 0.75
+FUR_PINK = (0.0, 0.0, 0.5, 0.25)      # ears, feet, nose
+FUR_TAIL = (0.0, 0.25, 0.5, 0.5)      # the scaly tail and the shanks
 FUR_EYE = (0.5, 0.0, 1.0, 0.5)
 
 # Giant head

@@ -512,31 +512,71 @@ def padlock():
 # Creatures
 
 
+def _smoothed_normals(m):
+    """The mesh's normals again from its faces, shared by the vertices at one place, so that a
+    deformed lathe keeps its shading and its seam does not show."""
+    v = np.asarray(m.v)
+    acc = np.zeros_like(v)
+    for a, b, c in m.f:
+        face = np.cross(v[b] - v[a], v[c] - v[a])
+        for i in (a, b, c):
+            acc[i] += face
+    shared = {}
+    for i, p in enumerate(m.v):
+        key = tuple(np.round(p, 6))
+        shared[key] = shared.get(key, 0) + acc[i]
+    out = Mesh()
+    for p, t in zip(m.v, m.t):
+        out.vert(p, shared[tuple(np.round(p, 6))], t)
+    out.f = list(m.f)
+    return out
+
+
 @model("Rat", "Fur")
 def rat():
-    """A rat facing +z, body 0.25 long, the tail behind it (-z)."""
+    """A rat facing +z, body 0.25 long (rump at z -0.11, the snout's tip at 0.15), the tail
+    behind it to z -0.30 (the rat shader bends the body behind the shoulders and lashes the
+    tail by these coordinates). Pear-shaped: full haunches, the back arched, the head tapering
+    to a pointed snout; round ears, bead eyes, thin legs on pink feet, a long thin tail.
+    The coat's texture runs round the body (u: the belly at 0.25, the spine at 0.75) and from
+    the rump to the snout (v)."""
     m = Mesh()
-    F, P, E = A.FUR_COAT, A.FUR_PINK, A.FUR_EYE
-    # body turned about the z axis: radius by position along the body
-    prof = [(0.0, -0.11), (0.035, -0.1), (0.05, -0.06), (0.052, -0.01), (0.044, 0.04), (0.032, 0.075),
-            (0.022, 0.1), (0.012, 0.125), (0.003, 0.14)]
-    body = lathe([(r_, z) for r_, z in prof], 10, F)
-    # lathe turns about y; lay it along z and flatten the belly
-    body = body.transformed(rot_x(90) @ np.diag([1, 1, 1]), (0, 0, 0))
-    body = body.transformed(np.diag([1.0, 0.85, 1.0]), (0, 0.052, 0))
-    m.add(body)
+    F, P, E, T = A.FUR_COAT, A.FUR_PINK, A.FUR_EYE, A.FUR_TAIL
+    # radius by position along the body, rump to snout
+    prof = [(0.0, -0.115), (0.03, -0.106), (0.047, -0.08), (0.05, -0.045), (0.045, -0.005),
+            (0.035, 0.04), (0.03, 0.07), (0.027, 0.094), (0.017, 0.121), (0.007, 0.142), (0.002, 0.152)]
+    body = lathe(prof, 12, F).transformed(rot_x(90))   # the lathe's axis (y) now runs along z
+
+    def centre(z):
+        # the spine arched over the haunches, the head carried low; the belly flattened
+        return 0.047 + 0.009 * np.exp(-((z + 0.04) / 0.06) ** 2) - 0.012 * np.clip((z - 0.04) / 0.11, 0, 1)
+
+    shaped = Mesh()
+    for p, n, t in zip(body.v, body.n, body.t):
+        x, y, z = p
+        y = y * (0.78 if y < 0 else 0.92) + centre(z)
+        shaped.vert((x * 0.95, y, z), n, t)
+    shaped.f = body.f
+    m.add(_smoothed_normals(shaped))
+    head_y = centre(0.1)
     for s in (-1, 1):
-        ear = ellipsoid((s * 0.022, 0.09, 0.075), (0.014, 0.016, 0.005), 6, 3, P)
-        m.add(ear)
-        m.add(ellipsoid((s * 0.018, 0.068, 0.102), (0.005, 0.005, 0.005), 5, 3, E))
-        for z in (0.06, -0.05):
-            m.add(ellipsoid((s * 0.03, 0.006, z), (0.01, 0.006, 0.018), 5, 3, P))
-    m.add(ellipsoid((0, 0.045, 0.14), (0.005, 0.005, 0.005), 5, 3, P))    # nose
-    pts = [(0, 0.035, -0.1)]
-    for k in range(1, 9):
-        t = k / 8
-        pts.append((0.04 * np.sin(t * 3.0), 0.035 - 0.03 * t, -0.1 - 0.2 * t))
-    m.add(tube(pts, list(np.linspace(0.008, 0.0015, len(pts))), 5, P))
+        # ears: thin rounded cups behind the eyes, turned out and a little back
+        ear = ellipsoid((0, 0, 0), (0.015, 0.0165, 0.0035), 6, 2, P)
+        m.add(ear.transformed(rot_y(s * 30) @ rot_z(s * -15), (s * 0.02, head_y + 0.03, 0.08)))
+        m.add(ellipsoid((s * 0.0175, head_y + 0.011, 0.108), (0.0055, 0.0055, 0.006), 5, 2, E))
+        # legs: a thin shank from under the body to a pink foot on the floor; the hind feet long
+        for z, foot_len, top in ((0.055, 0.013, 0.03), (-0.06, 0.024, 0.035)):
+            hip = np.array([s * 0.024, top, z])
+            ankle = np.array([s * 0.032, 0.008, z + 0.004])
+            m.add(tube([hip, ankle], [0.0065, 0.0035], 3, T, cap_end=False))
+            m.add(ellipsoid((s * 0.033, 0.004, z + foot_len * 0.6), (0.0075, 0.004, foot_len), 4, 2, P))
+    m.add(ellipsoid((0, centre(0.15) + 0.003, 0.151), (0.0045, 0.004, 0.004), 4, 2, P))    # nose
+    # the tail: from the rump to the floor and back along it, tapering to a point
+    pts = [(0, 0.04, -0.105), (0, 0.028, -0.13)]
+    for k in range(1, 8):
+        t = k / 7
+        pts.append((0.03 * np.sin(t * 2.6), 0.022 - 0.016 * t, -0.13 - 0.17 * t))
+    m.add(tube(pts, list(np.linspace(0.0085, 0.0012, len(pts))), 4, T))
     return m
 
 

@@ -8,7 +8,7 @@ import numpy as np
 
 import atlas as A
 from common import (blur, fbm, lerp, normal_map, normalize01, rng, save_jpeg, save_material,
-                    save_normal, value_noise)
+                    save_normal, save_png, value_noise)
 
 N = 512
 
@@ -565,22 +565,55 @@ def girl_atlas():
 
 
 def fur_atlas():
+    """The rat's coat, brown-grey, darker along the spine and cream on the belly, its hairs
+    running from the rump to the snout, which is paler; the pink ears, feet and nose; the scaly
+    tail; black bead eyes. The emission map gives the eyes the glint they catch from a lamp, even
+    on a rat in the dark, and the coat a dim fill of its own colour: fur shows its colour against
+    the light, where a smooth surface would go black, and the swarm is mostly seen against the
+    corridor's lamps. Two materials: Fur (lit) and Rat (the same with the body wave)."""
     r = rng("Fur")
     img = np.zeros((N, N, 3))
+    height = np.full((N, N), 0.5)
     ys, xs = region(img, A.FUR_COAT)
     hh, ww = ys.stop - ys.start, xs.stop - xs.start
-    hairs = fbm(r, hh, ww, 8, 4, aspect=(4, 0.5))
+    uu, vv = np.meshgrid(np.arange(ww) / ww, 1 - np.arange(hh) / hh)
+    hairs = fbm(r, hh, ww, 16, 4, aspect=(1, 4))          # streaks along v, from rump to snout
+    tips = np.clip((fbm(r, hh, ww, 24, 2, aspect=(0.3, 5)) - 0.62) * 5, 0, 1)   # pale guard hairs
     patches = fbm(r, hh, ww, 3, 3)
-    img[ys, xs] = colorize(hairs * 0.6 + patches * 0.4, [(0, (28, 24, 20)), (0.5, (62, 52, 44)), (1, (96, 84, 70))])
+    belly = 0.5 + 0.5 * np.cos(2 * np.pi * (uu - 0.25))   # 1 under the belly, 0 along the spine
+    coat = colorize(np.clip(belly * 1.1 + (patches - 0.5) * 0.3, 0, 1),
+                    [(0, (74, 64, 55)), (0.45, (112, 98, 84)), (0.72, (132, 118, 102)), (1, (182, 170, 152))])
+    coat = coat * (0.86 + 0.28 * hairs)[..., None]
+    coat = lerp(coat, _rgb((168, 156, 138)), (tips * (1 - belly) * 0.6)[..., None])
+    snout = np.clip((vv - 0.8) / 0.2, 0, 1)[..., None]
+    coat = lerp(coat, _rgb((150, 128, 118)), snout * 0.7)
+    img[ys, xs] = coat
+    height[ys, xs] = hairs * 0.7 + tips * 0.3
     ys, xs = region(img, A.FUR_PINK)
     hh, ww = ys.stop - ys.start, xs.stop - xs.start
-    img[ys, xs] = colorize(fbm(r, hh, ww, 8, 3), [(0, (140, 96, 90)), (1, (176, 126, 116))])
+    img[ys, xs] = colorize(fbm(r, hh, ww, 8, 3), [(0, (172, 116, 108)), (1, (206, 148, 138))])
+    ys, xs = region(img, A.FUR_TAIL)
+    hh, ww = ys.stop - ys.start, xs.stop - xs.start
+    rings = 0.5 + 0.5 * np.sin(np.arange(hh) / hh * np.pi * 2 * 24)[:, None]   # scales round the tail
+    tail = colorize(fbm(r, hh, ww, 6, 3) * 0.6 + rings * 0.4, [(0, (112, 94, 88)), (1, (158, 132, 122))])
+    img[ys, xs] = tail
+    height[ys, xs] = np.broadcast_to(rings, (hh, ww)) * 0.6
     ys, xs = region(img, A.FUR_EYE)
-    img[ys, xs] = _rgb((8, 6, 6))
-    write_atlas_bump = fbm(r, N, N, 32, 3, aspect=(4, 0.5))
+    hh, ww = ys.stop - ys.start, xs.stop - xs.start
+    img[ys, xs] = _rgb((10, 7, 7))
+    glow = img * 0.3
+    # a ring high on the bead (v runs from its bottom to its top) holds the glint
+    v = 1 - np.arange(hh) / hh
+    cap = np.clip(1 - np.abs(v - 0.78) / 0.1, 0, 1)[:, None, None]
+    glow[ys, xs] = _rgb((36, 22, 20)) + cap * _rgb((170, 160, 150))
+    glow = glow.reshape(64, N // 64, 64, N // 64, 3).mean(axis=(1, 3))   # small: it is smooth
     save_jpeg("textures/Fur.jpg", img)
-    save_normal("textures/Fur_n.png", normal_map(write_atlas_bump, 2.0), 256)
-    save_material("Fur", "textures/Fur.jpg", "textures/Fur_n.png", specular=0.1)
+    save_normal("textures/Fur_n.png", normal_map(height, 2.0), 256)
+    save_png("textures/Fur_e.png", glow)
+    save_material("Fur", "textures/Fur.jpg", "textures/Fur_n.png", specular=0.2, emission_color=(1, 1, 1, 1),
+                  emission_map="textures/Fur_e.png")
+    save_material("Rat", "textures/Fur.jpg", "textures/Fur_n.png", specular=0.2, emission_color=(1, 1, 1, 1),
+                  emission_map="textures/Fur_e.png", shader="Rat", floats={"_Offset": 0})
 
 
 def _head_uv(x, sy):
