@@ -4,14 +4,20 @@
 
 namespace Engine {
 
-void MeshRenderer::SetMesh(MeshKind kind, int sides) { _mesh = MeshSource{kind, sides, {}}; }
+void MeshRenderer::SetMesh(MeshKind kind, int sides) {
+    _mesh = MeshSource{kind, sides, {}};
+    ++_meshEdits;
+}
 
 void MeshRenderer::SetObjMesh(std::string path) {
     _mesh = MeshSource{MeshKind::Obj, 0, std::move(path)};
+    ++_meshEdits;
 }
 
 const MeshData* MeshRenderer::CurrentMesh() const {
     // Fields are set by the level loader after construction, so the mesh is looked up lazily.
+    if (_dataEdits == _meshEdits) return _data.get();
+    _dataEdits = _meshEdits;
     if (!(_dataSource == _mesh)) {
         std::string error;
         _data = MeshLibrary::Get(_mesh, error);

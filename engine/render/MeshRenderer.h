@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "engine/render/MeshSource.h"
@@ -25,6 +26,11 @@ private:
     // Mesh() without the shared pointer's copy.
     const MeshData* CurrentMesh() const;
     MeshSource _mesh;
+    // Counts SetMesh and SetObjMesh calls: while it stands where it stood at the last lookup,
+    // the source is the one looked up, so a frame does not compare its path again. The level
+    // reads the field before the first lookup.
+    uint32_t _meshEdits = 0;
+    mutable uint32_t _dataEdits = ~0u;
     mutable std::shared_ptr<const MeshData> _data;
     mutable MeshSource _dataSource{MeshKind::Obj, 0, {}};  // what _data was made from
 };

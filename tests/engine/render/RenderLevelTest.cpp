@@ -145,3 +145,22 @@ TEST_F(RenderLevel, MeshesReadAheadAreTheOnesTheLevelIsBuiltWithAndFailAlike) {
     EXPECT_NE(errors[1].find("none.obj"), std::string::npos) << errors[1];
     EXPECT_EQ(errors[0], errors[1]);
 }
+
+TEST_F(RenderLevel, ALoadedRendererDrawsEachMeshItIsGivenLater) {
+    auto result = Build(R"({"name": "Rat", "components": [{"type": "MeshRenderer", "fields":
+                              {"_mesh": "meshes/wedge.obj", "_material": "materials/red.json"}}]})");
+    ASSERT_EQ(result.error, "");
+    auto* rat = result.roots[0]->GetComponent<MeshRenderer>();
+    const auto wedge = rat->Mesh();
+    ASSERT_NE(wedge, nullptr);
+    EXPECT_NEAR(rat->LocalBounds().extents.x, 1.0f, 1e-5f);
+    rat->SetMesh(MeshKind::Box);
+    EXPECT_NE(rat->Mesh(), wedge);
+    EXPECT_NEAR(rat->LocalBounds().extents.x, 0.5f, 1e-5f) << "the unit box's";
+    rat->SetObjMesh("meshes/wedge.obj");
+    EXPECT_EQ(rat->Mesh(), wedge) << "the same file, the same shared mesh";
+    ScopedCapture capture;
+    rat->SetObjMesh("meshes/missing.obj");
+    EXPECT_EQ(rat->Mesh(), nullptr);
+    EXPECT_TRUE(capture->Contains(LogLevel::Error, "missing.obj"));
+}
