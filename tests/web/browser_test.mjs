@@ -197,8 +197,8 @@ try {
   // 2. Settings (under New game) and Language, twice: from the system's language to English,
   // then Russian; then Back.
   await desk.tap(menuPanel, [210, 235]);
-  await desk.tap(settingsPanel, [600, 772]);
-  await desk.tap(settingsPanel, [600, 772]);
+  await desk.tap(settingsPanel, [600, 842]);
+  await desk.tap(settingsPanel, [600, 842]);
   await desk.screenshot('settings');
   await desk.tap(settingsPanel, [1560 - 60 - 160, 1000 - 40 - 35]);
 
