@@ -23,28 +23,20 @@
 #include "engine/render/Shader.h"
 #include "engine/render/gles/GlesRenderBackend.h"
 #include "engine/scene/World.h"
-#include "tests/engine/render/OffscreenWindow.h"
+#include "tests/engine/render/OffscreenScene.h"
 
 using namespace Engine;
 namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path OutputDir = fs::path(DUSKROOM_BINARY_DIR) / "render-test";
-
-class ColumnShader : public testing::Test {
+class ColumnShader : public RenderTest::OffscreenScene {
 protected:
     void SetUp() override {
         RenderAssets::SetRoot(DUSKROOM_SOURCE_DIR "/assets");
+        StartDrawing();
+        if (IsSkipped() || HasFatalFailure()) return;
         std::string error;
-        Window* window = RenderTest::SharedOffscreenWindow(error);
-        DUSKROOM_SKIP_UNLESS_OFFSCREEN(window, error)
-        _backend = GlesRenderBackend::Create([window] { return window->DrawableSize(); }, error);
-        ASSERT_NE(_backend, nullptr) << error;
-        _render = std::make_unique<RenderSystem>(*_backend);
-        _world.AddSystem(_render.get());
-        fs::create_directories(OutputDir);
-
         _material = MaterialLibrary::Global().Load("materials/HexColumn.json", error);
         ASSERT_NE(_material, nullptr) << error;
         ASSERT_EQ(_material->ShaderName(), "Column");
@@ -78,26 +70,12 @@ protected:
         }
     }
 
-    void TearDown() override {
-        if (_render) _world.RemoveSystem(_render.get());
-    }
-
     // As the field and the wave write them: one block per column, phase and scale together.
     void SetColumn(int i, float offset, float scale) {
         PropertyBlock block;
         block.SetFloat("_Offset", offset);
         block.SetFloat("_Scale", scale);
         _columns[i]->SetPropertyBlock(block);
-    }
-
-    Image Shoot(const std::string& name) {
-        _world.Step(1.0 / 60.0);
-        fs::path file = OutputDir / name;
-        std::string error = _render->Screenshot(file.string());
-        EXPECT_EQ(error, "");
-        Image image = Image::ReadPng(file.string(), error);
-        EXPECT_EQ(error, "");
-        return image;
     }
 
     // The first image row from the top, down the column x, that is not background.
@@ -113,9 +91,6 @@ protected:
     // +z, so the world's +x is on the image's right).
     static constexpr int LeftX = 52, RightX = 108;
 
-    World _world;
-    std::unique_ptr<GlesRenderBackend> _backend;
-    std::unique_ptr<RenderSystem> _render;
     std::shared_ptr<Material> _material;
     MeshRenderer* _columns[2] = {};
     Light* _lamp = nullptr;
@@ -146,7 +121,7 @@ TEST_F(ColumnShader, AColumnUnderTheWaveSinksAndGlowsWhileOneAwayFromItStands) {
 
     RenderTest::ExpectMatchesReference(
         image, fs::path(DUSKROOM_FIXTURES_DIR) / "render" / "hex-columns.png",
-        OutputDir / "columns.png");
+        _shots / "columns.png");
 }
 
 TEST_F(ColumnShader, AwayFromTheWaveTheColumnsPhaseRaisesOrLowersItsTop) {

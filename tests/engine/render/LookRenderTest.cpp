@@ -23,7 +23,7 @@
 #include "engine/render/Shader.h"
 #include "engine/render/gles/GlesRenderBackend.h"
 #include "engine/scene/World.h"
-#include "tests/engine/render/OffscreenWindow.h"
+#include "tests/engine/render/OffscreenScene.h"
 
 using namespace Engine;
 namespace fs = std::filesystem;
@@ -33,16 +33,14 @@ namespace {
 const fs::path References = fs::path(DUSKROOM_FIXTURES_DIR) / "render";
 const fs::path OutputRoot = fs::path(DUSKROOM_BINARY_DIR) / "look-test";
 
-class Look : public testing::Test {
+class Look : public RenderTest::OffscreenScene {
 protected:
-    fs::path OutputDir;
-
     void SetUp() override {
         // A folder per test: ctest runs the tests at once, and one test replacing the links
         // below while another loads its shaders through them fails the other.
-        OutputDir = OutputRoot / testing::UnitTest::GetInstance()->current_test_info()->name();
+        _shots = OutputRoot / testing::UnitTest::GetInstance()->current_test_info()->name();
         // The shaders of the game and the fixture's textures under one assets folder.
-        const fs::path assets = OutputDir / "assets";
+        const fs::path assets = _shots / "assets";
         fs::create_directories(assets);
         std::error_code ignored;
         fs::remove(assets / "shaders", ignored);
@@ -51,17 +49,8 @@ protected:
                                      assets / "shaders");
         fs::create_directory_symlink(References / "assets" / "textures", assets / "textures");
         RenderAssets::SetRoot(assets.string());
-        std::string error;
-        Window* window = RenderTest::SharedOffscreenWindow(error);
-        DUSKROOM_SKIP_UNLESS_OFFSCREEN(window, error)
-        _backend = GlesRenderBackend::Create([window] { return window->DrawableSize(); }, error);
-        ASSERT_NE(_backend, nullptr) << error;
-        _render = std::make_unique<RenderSystem>(*_backend);
-        _world.AddSystem(_render.get());
-    }
-
-    void TearDown() override {
-        if (_render) _world.RemoveSystem(_render.get());
+        StartDrawing();
+        if (IsSkipped() || HasFatalFailure()) return;
     }
 
     void AddCamera(const glm::vec3& eye, const glm::vec3& at) {
@@ -123,16 +112,6 @@ protected:
                            9.0f);
     }
 
-    Image Shoot(const std::string& name) {
-        _world.Step(1.0 / 60.0);
-        const fs::path file = OutputDir / name;
-        EXPECT_EQ(_render->Screenshot(file.string()), "");
-        std::string error;
-        Image image = Image::ReadPng(file.string(), error);
-        EXPECT_EQ(error, "");
-        return image;
-    }
-
     // The image pixel (rows from the top) where a world point is seen.
     static glm::ivec2 PixelOf(const glm::vec3& world) {
         const glm::vec3 p = Camera::Main()->WorldToScreenPoint(world);
@@ -156,9 +135,6 @@ protected:
         return counts;
     }
 
-    World _world;
-    std::unique_ptr<GlesRenderBackend> _backend;
-    std::unique_ptr<RenderSystem> _render;
     MeshRenderer* _wall = nullptr;
     MeshRenderer* _box = nullptr;
     Light* _light = nullptr;
@@ -171,8 +147,7 @@ TEST_F(Look, ATexturedNormalMappedWallShowsTheShadowOfABoxUnderASpot) {
     ScopedCapture capture;
     Image shadowed = Shoot("wall.png");
     EXPECT_FALSE(capture->Contains(LogLevel::Error, "")) << "the JPEG and the PNG both load";
-    RenderTest::ExpectMatchesReference(shadowed, References / "look-wall.png",
-                                       OutputDir / "wall.png");
+    RenderTest::ExpectMatchesReference(shadowed, References / "look-wall.png", _shots / "wall.png");
 
     // The shadow falls on the wall behind the box, away from the light, and only darkens.
     _light->SetShadows(false);
@@ -208,7 +183,7 @@ TEST_F(Look, APointLightsShadowFallsOnTheFloorAwayFromTheLight) {
     _light = &AddLight("Bulb", LightType::Point, {-1.2f, 1.6f, -0.4f}, {0, 0, 0}, 2.5f, 7.0f);
     Image shadowed = Shoot("point.png");
     RenderTest::ExpectMatchesReference(shadowed, References / "look-point-shadow.png",
-                                       OutputDir / "point.png");
+                                       _shots / "point.png");
 
     _light->SetShadows(false);
     Image open = Shoot("point-no-shadow.png");
@@ -256,7 +231,7 @@ TEST_F(Look, DistanceFogTendsToItsColourWithDistance) {
     settings.SetFogStart(3.0f);
     settings.SetFogDensity(0.8f);
     Image fogged = Shoot("fog.png");
-    RenderTest::ExpectMatchesReference(fogged, References / "look-fog.png", OutputDir / "fog.png");
+    RenderTest::ExpectMatchesReference(fogged, References / "look-fog.png", _shots / "fog.png");
 
     const glm::ivec2 wall = PixelOf({-1.5f, 2.0f, 1.5f});   // about 5 m away
     const glm::ivec2 floor = PixelOf({0.0f, 0.0f, -0.5f});  // inside the fog's start

@@ -24,7 +24,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/gles/GlesRenderBackend.h"
 #include "engine/scene/World.h"
-#include "tests/engine/render/OffscreenWindow.h"
+#include "tests/engine/render/OffscreenScene.h"
 
 using namespace Engine;
 namespace fs = std::filesystem;
@@ -32,34 +32,14 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path Reference = fs::path(DUSKROOM_FIXTURES_DIR) / "render" / "lit-box.png";
-const fs::path OutputDir = fs::path(DUSKROOM_BINARY_DIR) / "render-test";
-
-class Offscreen : public testing::Test {
+class Offscreen : public RenderTest::OffscreenScene {
 protected:
     void SetUp() override {
         ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
         RenderAssets::SetRoot(DUSKROOM_SOURCE_DIR "/assets");
-        std::string error;
-        Window* window = SharedWindow(error);
-        if (!window) {
-            if (std::getenv("DUSKROOM_REQUIRE_OFFSCREEN"))
-                FAIL() << "offscreen GLES 3.0 drawing is required here but unavailable: " << error;
-            GTEST_SKIP() << "offscreen GLES 3.0 drawing is unavailable on this machine (SDL "
-                            "offscreen driver with "
-                            "EGL on Mesa): "
-                         << error;
-        }
-        // From here on a failure is ours (a shader that does not build), never a reason to skip.
-        _backend = GlesRenderBackend::Create([window] { return window->DrawableSize(); }, error);
-        ASSERT_NE(_backend, nullptr) << error;
-        _render = std::make_unique<RenderSystem>(*_backend);
-        _world.AddSystem(_render.get());
-        fs::create_directories(OutputDir);
+        StartDrawing();
+        if (IsSkipped() || HasFatalFailure()) return;
         BuildScene();
-    }
-
-    void TearDown() override {
-        if (_render) _world.RemoveSystem(_render.get());
     }
 
     // A red box turned to show three faces on a grey floor, a warm point light in front and
@@ -109,26 +89,9 @@ protected:
         spot.SetSpotAngle(45.0f);
     }
 
-    Image Shoot(const std::string& name) {
-        _world.Step(1.0 / 60.0);
-        fs::path file = OutputDir / name;
-        std::string error = _render->Screenshot(file.string());
-        EXPECT_EQ(error, "");
-        Image image = Image::ReadPng(file.string(), error);
-        EXPECT_EQ(error, "");
-        return image;
-    }
-
     // The box's middle in the 160 x 120 image.
     static const uint8_t* BoxPixel(const Image& image) { return image.At(80, 60); }
 
-    static Window* SharedWindow(std::string& outError) {
-        return RenderTest::SharedOffscreenWindow(outError);
-    }
-
-    World _world;
-    std::unique_ptr<GlesRenderBackend> _backend;
-    std::unique_ptr<RenderSystem> _render;
     MeshRenderer* _box = nullptr;
 };
 
@@ -146,7 +109,7 @@ TEST_F(Offscreen, ALitBoxMatchesTheStoredImage) {
     }
     std::string error;
     Image expected = Image::ReadPng(Reference.string(), error);
-    ASSERT_EQ(error, "") << "no reference image; look at " << (OutputDir / "lit-box.png")
+    ASSERT_EQ(error, "") << "no reference image; look at " << (_shots / "lit-box.png")
                          << " and rerun with DUSKROOM_UPDATE_REFERENCES=1 to store it";
 
     // Small differences in rasterisation between drivers are allowed; a wrong colour, a missing
@@ -155,7 +118,7 @@ TEST_F(Offscreen, ALitBoxMatchesTheStoredImage) {
     bool same = d.sizeMatches && d.pixelsOver <= actual.Width() * actual.Height() / 100 &&
                 d.meanChannelDelta < 2.0;
     if (!same) {
-        fs::path diff = OutputDir / "lit-box.diff.png";
+        fs::path diff = _shots / "lit-box.diff.png";
         Image::Difference(actual, expected).WritePng(diff.string());
         ADD_FAILURE() << "the image differs from " << Reference << ": " << d.pixelsOver
                       << " pixels off, mean " << d.meanChannelDelta << ", worst "
@@ -190,7 +153,7 @@ TEST_F(Offscreen, APropertyBlockRecoloursOneRendererWithoutTouchingItsMaterial) 
 
 TEST_F(Offscreen, ASpriteShowsItsTextureUprightAndFlipsOnRequest) {
     // An 8 x 8 texture in four quadrants: green and blue on top, white and black below.
-    fs::path assets = OutputDir / "assets";
+    fs::path assets = _shots / "assets";
     fs::create_directories(assets / "textures");
     Image texture(8, 8);
     const uint8_t colours[4][4] = {
@@ -320,6 +283,6 @@ TEST_F(Offscreen, TheSpotListedBeforeThePointLightLightsTheBoxTheSame) {
     point.SetRange(6.0f);
     ScopedCapture capture;
     RenderTest::ExpectMatchesReference(Shoot("lit-box-spot-first.png"), Reference,
-                                       OutputDir / "lit-box-spot-first.png");
+                                       _shots / "lit-box-spot-first.png");
     EXPECT_FALSE(capture->Contains(LogLevel::Error, ""));
 }

@@ -29,7 +29,7 @@
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/UiCanvas.h"
 #include "engine/ui/UiImage.h"
-#include "tests/engine/render/OffscreenWindow.h"
+#include "tests/engine/render/OffscreenScene.h"
 
 using namespace Engine;
 namespace fs = std::filesystem;
@@ -37,26 +37,19 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path References = fs::path(DUSKROOM_FIXTURES_DIR) / "render";
-const fs::path OutputDir = fs::path(DUSKROOM_BINARY_DIR) / "render-test";
-
-class Overlay : public testing::Test {
+class Overlay : public RenderTest::OffscreenScene {
 protected:
     void SetUp() override {
         RenderAssets::SetRoot(DUSKROOM_SOURCE_DIR "/assets");
         // One canvas unit per pixel of the 160 x 120 window.
         UiCanvas::SetReferenceSize({160.0f, 120.0f});
+        StartDrawing();
+        if (IsSkipped() || HasFatalFailure()) return;
         std::string error;
         Window* window = RenderTest::SharedOffscreenWindow(error);
-        DUSKROOM_SKIP_UNLESS_OFFSCREEN(window, error)
-        auto size = [window] { return window->DrawableSize(); };
-        _backend = GlesRenderBackend::Create(size, error);
-        ASSERT_NE(_backend, nullptr) << error;
-        _overlay = GlesUiRenderer::Create(size, error);
+        _overlay = GlesUiRenderer::Create([window] { return window->DrawableSize(); }, error);
         ASSERT_NE(_overlay, nullptr) << error;
-        _render = std::make_unique<RenderSystem>(*_backend);
-        _world.AddSystem(_render.get());
         _world.AddSystem(_overlay.get());
-        fs::create_directories(OutputDir);
 
         auto& cameraObject = _world.CreateObject("Camera");
         cameraObject.SetTag("MainCamera");
@@ -70,7 +63,7 @@ protected:
 
     void TearDown() override {
         if (_overlay) _world.RemoveSystem(_overlay.get());
-        if (_render) _world.RemoveSystem(_render.get());
+        OffscreenScene::TearDown();
     }
 
     SceneObject& Element(const std::string& name, glm::vec2 position, glm::vec2 size,
@@ -92,16 +85,6 @@ protected:
         return label;
     }
 
-    Image Shoot(const std::string& name) {
-        _world.Step(1.0 / 60.0);
-        fs::path file = OutputDir / name;
-        std::string error = _render->Screenshot(file.string());
-        EXPECT_EQ(error, "");
-        Image image = Image::ReadPng(file.string(), error);
-        EXPECT_EQ(error, "");
-        return image;
-    }
-
     // Pixels of the image brighter than the background in the rectangle (text ink).
     static int InkIn(const Image& image, int x0, int y0, int x1, int y1) {
         int ink = 0;
@@ -110,10 +93,7 @@ protected:
         return ink;
     }
 
-    World _world;
-    std::unique_ptr<GlesRenderBackend> _backend;
     std::unique_ptr<GlesUiRenderer> _overlay;
-    std::unique_ptr<RenderSystem> _render;
 };
 
 }  // namespace
@@ -146,7 +126,7 @@ TEST_F(Overlay, LabelsInEnglishAndRussianMatchTheStoredImages) {
         EXPECT_GT(InkIn(actual, 110, 88, 150, 112), 10) << "right-aligned text at the right";
         EXPECT_EQ(InkIn(actual, 10, 88, 60, 112), 0) << "and not at the left";
         RenderTest::ExpectMatchesReference(actual, References / (std::string(c.name) + ".png"),
-                                           OutputDir / (std::string(c.name) + ".png"));
+                                           _shots / (std::string(c.name) + ".png"));
     }
 }
 
@@ -188,8 +168,7 @@ TEST_F(Overlay, AFadeGroupMultipliesItsChildrensAlpha) {
     for (int ch = 0; ch < 3; ++ch) EXPECT_NEAR(b[ch], (a[ch] + c[ch]) / 2, 3) << "channel " << ch;
     // The rounded corner is not painted.
     EXPECT_LT(opaque.At(21, 21)[2], 100);
-    RenderTest::ExpectMatchesReference(half, References / "fade-0.5.png",
-                                       OutputDir / "fade-0.5.png");
+    RenderTest::ExpectMatchesReference(half, References / "fade-0.5.png", _shots / "fade-0.5.png");
 }
 
 TEST_F(Overlay, AtlasPagesAreUploadedAgainOnlyWhenNewGlyphsArrive) {
@@ -211,7 +190,7 @@ TEST_F(Overlay, AtlasPagesAreUploadedAgainOnlyWhenNewGlyphsArrive) {
 
 TEST_F(Overlay, ImagesAreDrawnUprightTintedAndAMissingOneFallsBackToItsColour) {
     // A 4 x 4 image in quadrants: green and blue on top, white and black below.
-    fs::path assets = OutputDir / "overlay-assets";
+    fs::path assets = _shots / "overlay-assets";
     fs::create_directories(assets / "ui");
     Image texture(4, 4);
     const uint8_t colours[4][4] = {

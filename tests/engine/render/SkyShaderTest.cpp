@@ -18,29 +18,21 @@
 #include "engine/render/Shader.h"
 #include "engine/render/gles/GlesRenderBackend.h"
 #include "engine/scene/World.h"
-#include "tests/engine/render/OffscreenWindow.h"
+#include "tests/engine/render/OffscreenScene.h"
 
 using namespace Engine;
 namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path OutputDir = fs::path(DUSKROOM_BINARY_DIR) / "render-test";
-
-class SkyShader : public testing::Test {
+class SkyShader : public RenderTest::OffscreenScene {
 protected:
     void SetUp() override {
         RenderAssets::SetRoot(DUSKROOM_SOURCE_DIR "/assets");
         Shader::ClearGlobals();
+        StartDrawing();
+        if (IsSkipped() || HasFatalFailure()) return;
         std::string error;
-        Window* window = RenderTest::SharedOffscreenWindow(error);
-        DUSKROOM_SKIP_UNLESS_OFFSCREEN(window, error)
-        _backend = GlesRenderBackend::Create([window] { return window->DrawableSize(); }, error);
-        ASSERT_NE(_backend, nullptr) << error;
-        _render = std::make_unique<RenderSystem>(*_backend);
-        _world.AddSystem(_render.get());
-        fs::create_directories(OutputDir);
-
         auto material = MaterialLibrary::Global().Load("materials/Sky.json", error);
         ASSERT_NE(material, nullptr) << error;
         ASSERT_EQ(material->ShaderName(), "Sky");
@@ -62,7 +54,7 @@ protected:
     }
 
     void TearDown() override {
-        if (_render) _world.RemoveSystem(_render.get());
+        OffscreenScene::TearDown();
         Shader::ClearGlobals();
     }
 
@@ -70,13 +62,7 @@ protected:
         PropertyBlock block;
         block.SetFloat("_Progress", progress);
         _sky->SetPropertyBlock(block);
-        _world.Step(1.0 / 60.0);
-        fs::path file = OutputDir / name;
-        std::string error = _render->Screenshot(file.string());
-        EXPECT_EQ(error, "");
-        Image image = Image::ReadPng(file.string(), error);
-        EXPECT_EQ(error, "");
-        return image;
+        return OffscreenScene::Shoot(name);
     }
 
     // Mean of one channel (0 red .. 2 blue, 3 all) over the rows [from, to) of the image.
@@ -90,9 +76,6 @@ protected:
         return sum / (double(to - from) * image.Width());
     }
 
-    World _world;
-    std::unique_ptr<GlesRenderBackend> _backend;
-    std::unique_ptr<RenderSystem> _render;
     Camera* _camera = nullptr;
     MeshRenderer* _sky = nullptr;
 };
